@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/time/Action.h"
+
+namespace engine {
+
+// Keyframed tracks on named nodes of a layout, at 60 timeline frames per second. Run it on the layout
+// root (root->runAction(timeline)), then play(start, end, loop). Between keyframes values are
+// interpolated (linear, or eased as the keyframe says); before the first keyframe the first value
+// holds, after the last the last. Playing once rests on the end frame; looping wraps to the start.
+class Timeline : public Action {
+public:
+    enum class Property { Position, Scale, Rotation, Opacity, Visible };
+    enum class Ease { Linear, EaseIn, EaseOut, EaseInOut, Step };
+    struct Key {
+        int frame = 0;
+        float x = 0;  // position x, scale x, rotation, opacity, or visible (0/1)
+        float y = 0;  // position y, scale y
+        Ease ease = Ease::Linear;
+    };
+    struct Track {
+        std::string node;  // name of the node, found depth-first from the root
+        Property property = Property::Position;
+        std::vector<Key> keys;  // ascending frames
+    };
+
+    static Timeline* create(int frameCount, std::vector<Track> tracks);
+
+    void play(int startFrame, int endFrame, bool loop);
+    void pause() { playing_ = false; }
+    void gotoFrame(int frame);
+    [[nodiscard]] float currentFrame() const { return frame_; }
+    [[nodiscard]] int frameCount() const { return frameCount_; }
+    [[nodiscard]] bool isPlaying() const { return playing_; }
+    [[nodiscard]] const std::vector<Track>& tracks() const { return tracks_; }
+
+    void start(Node* target) override;
+    void step(float dt) override;
+    // A timeline never finishes by itself: it rests on its end frame until its node goes.
+    [[nodiscard]] bool isDone() const override { return false; }
+
+    static constexpr float kFramesPerSecond = 60;
+
+private:
+    Timeline(int frameCount, std::vector<Track> tracks);
+    void apply();
+    int frameCount_ = 0;
+    std::vector<Track> tracks_;
+    std::vector<Node*> targets_;  // resolved per track; children of the root, owned by the tree
+    float frame_ = 0;
+    int start_ = 0;
+    int end_ = 0;
+    bool loop_ = false;
+    bool playing_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/GLView.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/MainThreadQueue.h"
+#include "engine/time/Scheduler.h"
+
+namespace engine {
+
+class Audio;
+class Clock;
+class Files;
+class JavaBridge;
+class KeyValueStore;
+class Locale;
+class MessageBox;
+class Platform;
+class Random;
+class TextureCache;
+
+// The services the game reaches through the Director. Not owned; they outlive the Director.
+struct Services {
+    KeyValueStore* store = nullptr;
+    Files* files = nullptr;
+    JavaBridge* javaBridge = nullptr;
+    Random* random = nullptr;
+    Clock* clock = nullptr;
+    Locale* locale = nullptr;
+};
+
+// Statistics of the last frames, for the debug overlay and benchmarks.
+struct FrameStats {
+    uint64_t frames = 0;
+    double lastFrameSeconds = 0;
+    uint64_t lastDrawCalls = 0;
+};
+
+// Owns the frame. One frame is tick(dt):
+//   input events -> scheduler (updates, interval callbacks, actions) -> main-thread queue ->
+//   pending scene replacement (old scene onExit, new scene onEnter) -> draw -> autorelease pool drain.
+// There is one Director at a time; constructing it makes it current, destroying it clears that.
+class Director {
+public:
+    Director(Platform& platform, const Services& services);
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    // The current Director; only valid while one exists.
+    static Director& getInstance();
+    static bool exists();
+
+    // ---- view
+    [[nodiscard]] GLView* openGLView() const { return view_.get(); }
+    void setOpenGLView(GLView* view);
+    [[nodiscard]] Size visibleSize() const;
+    [[nodiscard]] Vec2 visibleOrigin() const;
+    [[nodiscard]] Size winSize() const;
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    [[nodiscard]] bool isDisplayStats() const { return displayStats_; }
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    [[nodiscard]] double animationInterval() const { return animationInterval_; }
+    // Background: stop ticking updates and drawing; the running scene stays as it is.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    [[nodiscard]] bool isAnimating() const { return animating_; }
+
+    // ---- scenes
+    void runWithScene(Scene* scene);
+    // Takes effect at the next frame boundary, never in the middle of a callback.
+    void replaceScene(Scene* scene);
+    [[nodiscard]] Scene* runningScene() const { return running_.get(); }
+    [[nodiscard]] Scene* pendingScene() const { return next_.get(); }
+
+    // ---- the frame
+    // One frame of `dt` seconds. Does nothing but drain tasks while not animating.
+    void tick(float dt);
+    // Queued input, delivered at the start of the next tick. Design units, origin bottom left.
+    void injectTouch(TouchPhase phase, int id, Vec2 location);
+    void injectKey(const KeyEvent& event);
+    [[nodiscard]] const FrameStats& frameStats() const { return stats_; }
+    // Main-loop exit request (the app's loop checks it).
+    void end() { ended_ = true; }
+    [[nodiscard]] bool isEnded() const { return ended_; }
+
+    // Callable from any thread; the task runs on the main thread at the next frame, in posting order.
+    void runOnMainThread(std::function<void()> task);
+    [[nodiscard]] bool isMainThread() const { return mainThread_.isMainThread(); }
+
+    // ---- engine parts and services
+    Scheduler& scheduler() { return scheduler_; }
+    EventDispatcher& eventDispatcher() { return dispatcher_; }
+    MainThreadQueue& mainThreadQueue() { return mainThread_; }
+    Platform& platform() { return platform_; }
+    TextureCache& textureCache() { return *textures_; }
+    Audio& audio();
+    MessageBox& messageBox() { return *messageBox_; }
+    KeyValueStore& store() { return *services_.store; }
+    Files& files() { return *services_.files; }
+    JavaBridge& javaBridge() { return *services_.javaBridge; }
+    Random& random() { return *services_.random; }
+    Clock& clock() { return *services_.clock; }
+    Locale& locale() { return *services_.locale; }
+
+private:
+    static Director* current_;
+    Platform& platform_;
+    Services services_;
+    Scheduler scheduler_;
+    EventDispatcher dispatcher_;
+    MainThreadQueue mainThread_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<MessageBox> messageBox_;
+    RefPtr<GLView> view_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    struct InputEvent {
+        bool isKey = false;
+        TouchPhase phase = TouchPhase::Began;
+        int id = 0;
+        Vec2 location;
+        KeyEvent key;
+    };
+    std::deque<InputEvent> input_;
+    FrameStats stats_;
+    double animationInterval_ = 1.0 / 60;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    bool ended_ = false;
+    void setNextScene();
+    void drawScene();
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+
+// A button made of a normal, a pressed ("selected") and an optional disabled image; it lives in a Menu,
+// which delivers taps. The callback gets the button as sender. Anchored at its centre; content size
+// is the normal image's size.
+class ImageButton : public Node {
+public:
+    using Callback = std::function<void(Ref* sender)>;
+
+    static ImageButton* create(std::string_view normalImage, std::string_view pressedImage,
+                               Callback callback);
+    static ImageButton* create(std::string_view normalImage, std::string_view pressedImage,
+                               std::string_view disabledImage, Callback callback);
+
+    void setCallback(Callback callback) { callback_ = std::move(callback); }
+    // Runs the callback (the menu calls it for a tap that ends on the button).
+    void activate();
+    void setEnabled(bool enabled);
+    [[nodiscard]] bool isEnabled() const { return enabled_; }
+    void setSelected(bool selected);
+    [[nodiscard]] bool isSelected() const { return selected_; }
+
+    // Swap the images; the content size follows the normal image.
+    void setNormalImage(Sprite* sprite);
+    void setSelectedImage(Sprite* sprite);
+    void setDisabledImage(Sprite* sprite);
+    void setNormalImage(std::string_view path) { setNormalImage(Sprite::create(path)); }
+    void setSelectedImage(std::string_view path) { setSelectedImage(Sprite::create(path)); }
+    void setDisabledImage(std::string_view path) { setDisabledImage(Sprite::create(path)); }
+    [[nodiscard]] Sprite* normalImage() const { return normal_.get(); }
+    [[nodiscard]] Sprite* selectedImage() const { return pressed_.get(); }
+    [[nodiscard]] Sprite* disabledImage() const { return disabled_.get(); }
+    // The image shown now (disabled, pressed or normal).
+    [[nodiscard]] Sprite* currentImage() const;
+
+    void draw(Renderer& renderer, const Affine& transform, uint8_t opacity, Color3B color) override;
+
+protected:
+    ImageButton();
+
+private:
+    RefPtr<Sprite> normal_;
+    RefPtr<Sprite> pressed_;
+    RefPtr<Sprite> disabled_;
+    Callback callback_;
+    bool enabled_ = true;
+    bool selected_ = false;
+};
+
+// Holds image buttons; placed at the origin by default. It claims and swallows a touch that begins on
+// one of its enabled, shown buttons; the button shows pressed while the touch stays on it and is
+// activated when the touch ends on it.
+class Menu : public Node {
+public:
+    static Menu* create();
+    static Menu* create(std::initializer_list<ImageButton*> buttons);
+    void addButton(ImageButton* button, int localZOrder = 0);
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    [[nodiscard]] bool isEnabled() const { return enabled_; }
+    void onEnter() override;
+
+protected:
+    Menu();
+    bool init() override;
+
+private:
+    [[nodiscard]] ImageButton* buttonAt(Vec2 worldPoint) const;
+    ImageButton* tracked_ = nullptr;  // the pressed button during a touch; a child, so owned by the tree
+    bool enabled_ = true;
+    bool listening_ = false;
+};
+
+}  // namespace engine

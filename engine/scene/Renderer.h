@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Geometry.h"
+
+namespace engine {
+
+class Texture;
+class Label;
+
+// What the node tree draws with; the platform supplies one (SDL renderer, or the headless one that
+// only counts). Coordinates are design units, origin bottom left; `transform` maps the quad
+// (0, 0)-(size) of the node's content into world space.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
+    virtual void drawTexture(Texture& texture, const Affine& transform, Size size, Color4B tint) = 0;
+    virtual void drawLabel(Label& label, const Affine& transform, Color4B tint) = 0;
+    // Clip rectangles (world space) nest: drawing is limited to the intersection of all pushed.
+    virtual void pushClip(const Rect& worldRect) = 0;
+    virtual void popClip() = 0;
+
+    [[nodiscard]] uint64_t drawCalls() const { return drawCalls_; }
+    void resetDrawCalls() { drawCalls_ = 0; }
+
+protected:
+    uint64_t drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class ScrollView;
+
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView*) {}
+    virtual void scrollViewDidZoom(ScrollView*) {}
+};
+
+// A window of `viewSize` (from its position, anchor (0, 0)) onto a larger container that the player
+// drags. The container's position is the content offset. Its content is clipped to the view when
+// drawn, and nodes outside the view get no touches. The scroll view's own touch listener claims a
+// touch that begins inside the view and does not swallow, so buttons inside still get their touches.
+// While dragging, the container follows the finger exactly along the scroll direction; with bounce on
+// it may pass the ends and springs back after the touch ends; a released drag coasts to a stop.
+class ScrollView : public Layer {
+public:
+    enum class Direction { Horizontal, Vertical, Both };
+
+    static ScrollView* create(Size viewSize, Node* container = nullptr);
+
+    void setContainer(Node* container);
+    [[nodiscard]] Node* container() const { return container_; }
+    void setViewSize(Size size);
+    [[nodiscard]] Size viewSize() const { return viewSize_; }
+    void setDirection(Direction direction) { direction_ = direction; }
+    [[nodiscard]] Direction direction() const { return direction_; }
+    void setBounceable(bool bounce) { bounceable_ = bounce; }
+    [[nodiscard]] bool isBounceable() const { return bounceable_; }
+    // Not owned; must outlive the scroll view or be cleared.
+    void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
+    void setContentOffset(Vec2 offset, bool animated = false);
+    [[nodiscard]] Vec2 contentOffset() const;
+    [[nodiscard]] Vec2 minContainerOffset() const;
+    [[nodiscard]] Vec2 maxContainerOffset() const;
+    void setTouchEnabled(bool enabled);
+    [[nodiscard]] bool isTouchEnabled() const { return touchEnabled_; }
+    [[nodiscard]] bool isDragging() const { return dragging_; }
+    [[nodiscard]] bool isTouchMoved() const { return touchMoved_; }
+    // Recomputes the scroll limits after the container's size changed.
+    void updateInset();
+    // The view rectangle in world space.
+    [[nodiscard]] Rect viewRectInWorld() const;
+
+    void onEnter() override;
+    void update(float dt) override;
+    void visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity,
+               Color3B parentColor) override;
+
+protected:
+    ScrollView();
+    bool initWithViewSize(Size viewSize, Node* container);
+
+private:
+    Node* container_ = nullptr;  // a child, owned by the tree
+    Size viewSize_;
+    Direction direction_ = Direction::Both;
+    bool bounceable_ = true;
+    ScrollViewDelegate* delegate_ = nullptr;
+    bool touchEnabled_ = false;
+    bool dragging_ = false;
+    bool touchMoved_ = false;
+    int touchId_ = -1;
+    Vec2 velocity_;
+    class TouchListener* listener_ = nullptr;  // registered with the dispatcher, which owns it
+};
+
+}  // namespace engine

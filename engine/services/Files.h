@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Reads assets by relative path ("images/BlackPage.png") through search paths, first match wins.
+// Absolute paths and paths that climb out with ".." are refused and logged. A missing file is logged
+// once per path. Thread-safe for reads.
+class Files {
+public:
+    void addSearchPath(std::string directory, bool front = false);
+    [[nodiscard]] const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // The full path of an existing asset, or nothing.
+    [[nodiscard]] std::optional<std::string> fullPath(std::string_view relative) const;
+    [[nodiscard]] bool exists(std::string_view relative) const;
+    [[nodiscard]] std::optional<std::vector<uint8_t>> readBytes(std::string_view relative) const;
+    [[nodiscard]] std::optional<std::string> readText(std::string_view relative) const;
+    // True when `relative` is a path the service would look up (relative, no "..", not empty).
+    [[nodiscard]] static bool isSafeRelativePath(std::string_view relative);
+
+private:
+    std::vector<std::string> searchPaths_;
+};
+
+}  // namespace engine

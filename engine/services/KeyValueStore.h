@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The player's persistent key-value store: typed int and string values, read with a default.
+// Writes are held in memory until flush(); a returned flush is durable. Main thread only.
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    [[nodiscard]] virtual int getInt(std::string_view key, int defaultValue) const = 0;
+    [[nodiscard]] virtual std::string getString(std::string_view key, std::string_view defaultValue) const = 0;
+    [[nodiscard]] virtual bool contains(std::string_view key) const = 0;
+    virtual void setInt(std::string_view key, int value) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+    // Writes every pending change in one transaction. False (and logged) when the commit failed; the
+    // values stay pending and the next flush writes them again.
+    virtual bool flush() = 0;
+};
+
+// SQLite file, one table kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID, WAL, synchronous=FULL. Every key is
+// read into memory at open. A file that cannot be opened or fails quick_check is moved aside (kept
+// as "<name>.corrupt-<time>"), logged, and a fresh store is made in its place.
+class SqliteKeyValueStore : public KeyValueStore {
+public:
+    // Null only when not even a fresh file can be made at `path` (logged).
+    [[nodiscard]] static std::unique_ptr<SqliteKeyValueStore> open(const std::string& path);
+    ~SqliteKeyValueStore() override;
+
+    int getInt(std::string_view key, int defaultValue) const override;
+    std::string getString(std::string_view key, std::string_view defaultValue) const override;
+    bool contains(std::string_view key) const override;
+    void setInt(std::string_view key, int value) override;
+    void setString(std::string_view key, std::string_view value) override;
+    bool flush() override;
+
+    [[nodiscard]] const std::string& path() const;
+    // Where a damaged file was moved at open, if it was.
+    [[nodiscard]] std::optional<std::string> movedAsidePath() const;
+
+    struct Impl;
+
+private:
+    explicit SqliteKeyValueStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

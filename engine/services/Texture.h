@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+// Decoded pixels as the platform keeps them (an SDL surface on the desktop; nothing headless).
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<void> pixels;  // platform-specific; may be null (headless: size only)
+};
+
+// An image known to the texture cache: its size is always real (read from the file, also headless);
+// what the renderer uploads lives in `gpu`, made lazily on the main thread.
+class Texture : public Ref {
+public:
+    static Texture* create(std::string path, DecodedImage image, bool placeholder = false);
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] Size size() const { return {float(image_.width), float(image_.height)}; }
+    // True for the stand-in drawn where an image is missing.
+    [[nodiscard]] bool isPlaceholder() const { return placeholder_; }
+    [[nodiscard]] const DecodedImage& image() const { return image_; }
+
+    // Renderer-owned upload of this texture (main thread only).
+    std::shared_ptr<void> gpu;
+
+private:
+    Texture(std::string path, DecodedImage image, bool placeholder);
+    std::string path_;
+    DecodedImage image_;
+    bool placeholder_;
+};
+
+}  // namespace engine
