@@ -25,10 +25,14 @@ public:
 
 // SQLite file, one table kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID, WAL, synchronous=FULL. Every key is
 // read into memory at open. A file that cannot be opened or fails quick_check is moved aside (kept
-// as "<name>.corrupt-<time>"), logged, and a fresh store is made in its place.
+// as "<name>.corrupt-<time>", with its -wal/-shm), logged, and a fresh store is made in its place.
+// getInt of a text value parses its leading number (the default when there is none); getString of an
+// int gives its decimal text.
 class SqliteKeyValueStore : public KeyValueStore {
 public:
-    // Null only when not even a fresh file can be made at `path` (logged).
+    // Null (logged) only when not even a fresh file can be made at `path`, or when another process
+    // holds the file locked: a busy store is healthy and is never moved aside. Missing parent folders
+    // are created.
     [[nodiscard]] static std::unique_ptr<SqliteKeyValueStore> open(const std::string& path);
     ~SqliteKeyValueStore() override;
 
@@ -42,6 +46,9 @@ public:
     [[nodiscard]] const std::string& path() const;
     // Where a damaged file was moved at open, if it was.
     [[nodiscard]] std::optional<std::string> movedAsidePath() const;
+    // Test hook: runs one SQL statement on the store's connection, e.g. "PRAGMA max_page_count=N" to
+    // make the next commit fail as on a full disk. True when it succeeded.
+    bool executeForTesting(std::string_view sql);
 
     struct Impl;
 

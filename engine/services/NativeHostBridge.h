@@ -16,6 +16,12 @@ namespace engine {
 // A JavaBridge whose "Java" methods are C++ functions registered by class path, name and signature:
 // the desktop host and the tests use it. Strings and byte arrays are real objects behind local
 // references, which it counts, so reference leaks show up in tests as they would under JNI.
+// Thread-safe: the host may register and call from its own threads; a registered function runs
+// without the bridge's lock held, so it may call back into the bridge. A function that throws is
+// treated as a Java exception: logged, and the call answers its default. Method ids stay valid for
+// the bridge's lifetime (unregistering only empties them). newStringFromBytes takes "UTF-8" and the
+// GB family ("GB2312", "GBK", "GB18030") keeping the bytes as given, and "ISO-8859-1"/"US-ASCII"
+// decoded; any other charset gives null.
 class NativeHostBridge : public JavaBridge {
 public:
     using VoidFn = std::function<void()>;
@@ -42,6 +48,11 @@ public:
     class Env;
 
 private:
+    void registerMethod(std::string_view classPath, std::string_view name, std::string_view signature,
+                        const std::function<void(Method&)>& set);
+    // Whether `method` is one of ours (method ids come back from callers). Under mutex_.
+    [[nodiscard]] bool owns(const Method* method) const;
+
     mutable std::mutex mutex_;
     std::map<std::string, std::unique_ptr<Method>, std::less<>> methods_;
     std::unique_ptr<Env> env_;

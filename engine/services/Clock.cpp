@@ -1,0 +1,21 @@
+#include "engine/services/Clock.h"
+
+namespace engine {
+
+int64_t SystemClock::now() const { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::tm SystemClock::localNow() const {
+    const std::time_t t = std::time(nullptr);
+    std::tm out{};
+    localtime_r(&t, &out);
+    return out;
+}
+
+std::tm FixedClock::localNow() const {
+    const std::time_t t = static_cast<std::time_t>(seconds_);
+    std::tm out{};
+    gmtime_r(&t, &out);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/services/Random.h"
+
+#include <stdlib.h>
+
+namespace engine {
+
+namespace {
+
+// splitmix64: a small, well-mixed generator, so a seeded run repeats exactly.
+uint64_t splitmix64(uint64_t& state) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
+SystemRandom::SystemRandom(long seed) : seeded_(true), state_(static_cast<uint64_t>(seed)) { ::srand48(seed); }
+
+uint32_t SystemRandom::strong() {
+    if (seeded_) return static_cast<uint32_t>(splitmix64(state_) >> 32);
+    return ::arc4random();
+}
+
+long SystemRandom::lrand48() { return ::lrand48(); }
+
+}  // namespace engine
