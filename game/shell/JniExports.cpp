@@ -1,0 +1,25 @@
+// The game library's JNI entry points: JNI_OnLoad and the native methods of the host activity.
+// Built only into the JNI shared library (it needs jni.h).
+#include <jni.h>
+
+#include "engine/jni/JniBridge.h"
+#include "game/shell/HostCallbacks.h"
+#include "game/shell/SDKInterfaceJNI.h"
+
+// The bridge made at load; it caches the class loader of the host activity for native threads.
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    // Kept for the life of the process: the VM outlives every native frame.
+    static auto* bridge = new engine::JniBridge(vm, AppActivityClassName);
+    engine::JniBridge::setLoaded(bridge);
+    return JNI_VERSION_1_6;
+}
+
+extern "C" JNIEXPORT void JNICALL Java_org_lumo_game_AppActivity_nativePaySuccess(JNIEnv* /*env*/, jclass /*caller*/,
+                                                                                  jint amount) {
+    HostCallbacks::nativePaySuccess(amount);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_org_lumo_game_AppActivity_MessageBox(JNIEnv* env, jclass /*caller*/,
+                                                                            jstring text, jstring title) {
+    HostCallbacks::MessageBox(engine::jstringToUtf8(env, text), engine::jstringToUtf8(env, title));
+}

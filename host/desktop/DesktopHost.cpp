@@ -1,0 +1,329 @@
+#include "host/desktop/DesktopHost.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Log.h"
+
+namespace host {
+
+namespace {
+
+struct Pack {
+    const char* method;
+    int coins;
+};
+constexpr Pack kPacks[] = {
+    {"buy300Coins", 300},     {"buy945Coins", 945},     {"buy1725Coins", 1725},
+    {"buy3750Coins", 3750},   {"buy13500Coins", 13500}, {"buy60000Coins", 60000},
+};
+
+constexpr const char* kInstallChecks[] = {"Rowan", "Hazel", "Willow", "Cedar", "Larch", "Maple", "Alder", "Birch"};
+constexpr const char* kStorePages[] = {"Alder", "Birch", "Cedar", "Hazel", "Maple", "Lumo"};
+constexpr const char* kLinks[] = {"LikeOnFB", "ShareOnAndroid", "OpenMoreGame"};
+
+}  // namespace
+
+DesktopHost::DesktopHost(engine::NativeHostBridge& bridge, DesktopHostOptions options, PaySuccess paySuccess)
+    : bridge_(bridge),
+      options_(std::move(options)),
+      paySuccess_(std::move(paySuccess)),
+      start_(std::chrono::steady_clock::now()) {
+    registerMethods();
+    if (!options_.recording) {
+        worker_ = std::thread([this] { workerLoop(); });
+    }
+}
+
+DesktopHost::~DesktopHost() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    for (const auto& [name, signature] : registered_) {
+        bridge_.unregister(options_.classPath, name, signature);
+    }
+}
+
+double DesktopHost::now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void DesktopHost::record(const std::string& name, const std::string& argument) {
+    if (argument.empty()) {
+        engine::log("host: %s", name.c_str());
+    } else {
+        engine::log("host: %s(\"%s\")", name.c_str(), argument.c_str());
+    }
+    std::lock_guard lock(mutex_);
+    calls_.push_back({name, argument, now()});
+}
+
+void DesktopHost::later(double seconds, std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        double base = options_.recording ? virtualTime_ : now();
+        tasks_.push_back({base + std::max(0.0, seconds), taskOrder_++, std::move(task)});
+    }
+    wake_.notify_all();
+}
+
+bool DesktopHost::takeDue(double until, Task& task) {
+    // Caller holds mutex_.
+    auto first = std::min_element(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    if (first == tasks_.end() || first->due > until) {
+        return false;
+    }
+    task = std::move(*first);
+    tasks_.erase(first);
+    return true;
+}
+
+void DesktopHost::workerLoop() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        Task task;
+        if (takeDue(now(), task)) {
+            lock.unlock();
+            task.run();
+            lock.lock();
+            continue;
+        }
+        if (tasks_.empty()) {
+            wake_.wait(lock);
+        } else {
+            double next = std::min_element(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
+                              return a.due < b.due;
+                          })->due;
+            wake_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, next - now())));
+        }
+    }
+}
+
+size_t DesktopHost::completePending() {
+    size_t ran = 0;
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(mutex_);
+            if (!takeDue(std::numeric_limits<double>::infinity(), task)) {
+                return ran;
+            }
+            virtualTime_ = std::max(virtualTime_, task.due);
+        }
+        task.run();
+        ++ran;
+    }
+}
+
+size_t DesktopHost::advance(double seconds) {
+    double until;
+    {
+        std::lock_guard lock(mutex_);
+        virtualTime_ += seconds;
+        until = virtualTime_;
+    }
+    size_t ran = 0;
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(mutex_);
+            if (!takeDue(until, task)) {
+                return ran;
+            }
+        }
+        task.run();
+        ++ran;
+    }
+}
+
+size_t DesktopHost::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+}
+
+std::vector<HostCall> DesktopHost::calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+std::vector<std::string> DesktopHost::callNames() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& call : calls_) {
+        names.push_back(call.name);
+    }
+    return names;
+}
+
+size_t DesktopHost::count(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const HostCall& call) { return call.name == name; }));
+}
+
+void DesktopHost::clearCalls() {
+    std::lock_guard lock(mutex_);
+    calls_.clear();
+}
+
+HostOverlay DesktopHost::overlay() const {
+    std::lock_guard lock(mutex_);
+    return overlay_;
+}
+
+bool DesktopHost::isLoggedIn() const {
+    std::lock_guard lock(mutex_);
+    return loggedIn_;
+}
+
+void DesktopHost::dismissInterstitial() {
+    std::lock_guard lock(mutex_);
+    overlay_.interstitialShowing = false;
+}
+
+void DesktopHost::setNetwork(bool on) {
+    std::lock_guard lock(mutex_);
+    options_.network = on;
+}
+
+void DesktopHost::setNewVersion(int value) {
+    std::lock_guard lock(mutex_);
+    options_.newVersion = value;
+}
+
+void DesktopHost::setInstalled(std::set<std::string> titles) {
+    std::lock_guard lock(mutex_);
+    options_.installed = std::move(titles);
+}
+
+void DesktopHost::registerMethods() {
+    const std::string& cls = options_.classPath;
+    auto addVoid = [&](const std::string& name, std::function<void()> fn) {
+        bridge_.registerVoid(cls, name, [this, name, fn = std::move(fn)] {
+            record(name);
+            if (fn) {
+                fn();
+            }
+        });
+        registered_.emplace_back(name, "()V");
+    };
+    auto addBool = [&](const std::string& name, std::function<bool()> fn) {
+        bridge_.registerBool(cls, name, [this, name, fn = std::move(fn)] {
+            record(name);
+            return fn();
+        });
+        registered_.emplace_back(name, "()Z");
+    };
+    auto addInt = [&](const std::string& name, std::function<int()> fn) {
+        bridge_.registerInt(cls, name, [this, name, fn = std::move(fn)] {
+            record(name);
+            return fn();
+        });
+        registered_.emplace_back(name, "()I");
+    };
+
+    // Facebook: the login completes after a delay; the game polls getIsFBLogined.
+    addVoid("FBLogin", [this] {
+        later(options_.loginSeconds, [this] {
+            std::lock_guard lock(mutex_);
+            loggedIn_ = true;
+        });
+    });
+    addBool("getIsFBLogined", [this] { return isLoggedIn(); });
+    bridge_.registerString(cls, "FBPostWithDialog", [this](const std::string& text) {
+        record("FBPostWithDialog", text);
+        std::lock_guard lock(mutex_);
+        overlay_.notice = "Facebook post: " + text;
+    });
+    registered_.emplace_back("FBPostWithDialog", "(Ljava/lang/String;)V");
+    addVoid("FBInviteFriend", [this] {
+        std::lock_guard lock(mutex_);
+        overlay_.notice = "Facebook: invite friends";
+    });
+
+    addBool("isNetwork", [this] {
+        std::lock_guard lock(mutex_);
+        return options_.network;
+    });
+    addInt("IsNewVersionAvailable", [this] {
+        std::lock_guard lock(mutex_);
+        return options_.newVersion;
+    });
+
+    // Ads.
+    addVoid("showAd", [this] {
+        std::lock_guard lock(mutex_);
+        overlay_.bannerVisible = true;
+    });
+    addVoid("hideAd", [this] {
+        std::lock_guard lock(mutex_);
+        overlay_.bannerVisible = false;
+    });
+    addVoid("displayInterstitial", [this] {
+        uint64_t id;
+        {
+            std::lock_guard lock(mutex_);
+            overlay_.interstitialShowing = true;
+            id = ++interstitialId_;
+        }
+        later(options_.interstitialSeconds, [this, id] {
+            std::lock_guard lock(mutex_);
+            if (interstitialId_ == id) {  // a later interstitial keeps its own time
+                overlay_.interstitialShowing = false;
+            }
+        });
+    });
+    addVoid("showUnityAds", [this] {
+        {
+            std::lock_guard lock(mutex_);
+            overlay_.videoShowing = true;
+        }
+        later(options_.videoSeconds, [this] {
+            {
+                std::lock_guard lock(mutex_);
+                overlay_.videoShowing = false;
+            }
+            engine::log("host: video finished, reward %d coins", options_.videoReward);
+            if (paySuccess_) {
+                paySuccess_(options_.videoReward);
+            }
+        });
+    });
+
+    // Sandbox store: every purchase succeeds.
+    for (const Pack& pack : kPacks) {
+        int coins = pack.coins;
+        std::string method = pack.method;
+        addVoid(method, [this, coins, method] {
+            later(options_.purchaseSeconds, [this, coins, method] {
+                engine::log("host: %s completed, %d coins", method.c_str(), coins);
+                if (paySuccess_) {
+                    paySuccess_(coins);
+                }
+            });
+        });
+    }
+
+    for (const char* title : kInstallChecks) {
+        std::string name = title;
+        addInt(std::string("IsDownloadProject") + title, [this, name] {
+            std::lock_guard lock(mutex_);
+            return options_.installed.count(name) != 0 ? 1 : 0;
+        });
+    }
+    for (const char* title : kStorePages) {
+        addVoid(std::string("DownloadProject") + title, {});
+    }
+    for (const char* link : kLinks) {
+        addVoid(link, {});
+    }
+}
+
+}  // namespace host

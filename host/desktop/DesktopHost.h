@@ -1,0 +1,118 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/services/NativeHostBridge.h"
+
+namespace host {
+
+// The class path the desktop host registers its methods under unless told otherwise; the game's
+// AppActivityClassName names the same class.
+inline constexpr const char kDefaultActivityClassPath[] = "org/lumo/game/AppActivity";
+
+struct DesktopHostOptions {
+    std::string classPath = kDefaultActivityClassPath;
+    bool network = true;
+    int newVersion = 0;                // IsNewVersionAvailable
+    std::set<std::string> installed;   // {"Alder", "Birch"}: IsDownloadProjectAlder and ...Birch answer 1
+    // Recording mode (tests): no host thread and no delays; what would complete later waits until
+    // completePending() or advance().
+    bool recording = false;
+    double purchaseSeconds = 0.4;      // sandbox store
+    double loginSeconds = 0.5;         // Facebook login
+    double interstitialSeconds = 3.0;  // shown until tapped or this long
+    double videoSeconds = 2.0;
+    int videoReward = 10;              // coins credited when a video ad has played
+};
+
+// One call the game made into the host.
+struct HostCall {
+    std::string name;
+    std::string argument;  // the text of FBPostWithDialog; "" otherwise
+    double time = 0;       // seconds since the host was made
+};
+
+// What the platform draws over the scene for the host: ad placeholders and a line of host notice.
+struct HostOverlay {
+    bool bannerVisible = false;
+    bool interstitialShowing = false;
+    bool videoShowing = false;
+    std::string notice;  // what a Facebook post or invite would send; "" for none
+};
+
+// The host activity on the desktop: every host method registered natively on a NativeHostBridge.
+// Completed purchases and video rewards reach the game through `paySuccess`, called on the host's own
+// thread (or, in recording mode, on the thread that completes them).
+class DesktopHost {
+public:
+    using PaySuccess = std::function<void(int coins)>;
+
+    // `bridge` must outlive the host; the methods are unregistered when the host is destroyed.
+    DesktopHost(engine::NativeHostBridge& bridge, DesktopHostOptions options, PaySuccess paySuccess);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // ---- record (thread-safe)
+    [[nodiscard]] std::vector<HostCall> calls() const;
+    [[nodiscard]] std::vector<std::string> callNames() const;
+    [[nodiscard]] size_t count(std::string_view name) const;
+    void clearCalls();
+
+    // ---- state
+    [[nodiscard]] HostOverlay overlay() const;
+    [[nodiscard]] bool isLoggedIn() const;
+    // A tap on the interstitial placeholder closes it.
+    void dismissInterstitial();
+    void setNetwork(bool on);
+    void setNewVersion(int value);
+    void setInstalled(std::set<std::string> titles);
+
+    // ---- recording mode
+    // Runs what is waiting (purchases, login, ends of ads) now, on the calling thread; returns how many.
+    size_t completePending();
+    // Moves the host's clock on and runs what falls due, in order.
+    size_t advance(double seconds);
+    [[nodiscard]] size_t pendingCount() const;
+
+private:
+    struct Task {
+        double due;
+        uint64_t order;
+        std::function<void()> run;
+    };
+
+    void registerMethods();
+    void record(const std::string& name, const std::string& argument = {});
+    void later(double seconds, std::function<void()> task);
+    void workerLoop();
+    double now() const;
+    bool takeDue(double until, Task& task);
+
+    engine::NativeHostBridge& bridge_;
+    DesktopHostOptions options_;
+    PaySuccess paySuccess_;
+    std::chrono::steady_clock::time_point start_;
+    std::vector<std::pair<std::string, std::string>> registered_;  // name, signature
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<HostCall> calls_;
+    std::vector<Task> tasks_;
+    uint64_t taskOrder_ = 0;
+    double virtualTime_ = 0;  // recording mode clock
+    uint64_t interstitialId_ = 0;
+    HostOverlay overlay_;
+    bool loggedIn_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace host
