@@ -325,6 +325,8 @@ def animate_images(items):
     items[A + "badge.png"] = svg(34, 34, f'<circle cx="17" cy="17" r="15" fill="{P["wrong"]}" stroke="#ffffff" '
                                          f'stroke-width="3"/>' + text("!", 17, 17, 20, 20, "EN", 20, "#ffffff", 900))
     items[A + "start_bg.png"] = background(top_bar=False, uid="sb")
+    items[A + "progress_pill.png"] = svg(260, 60, f'<g filter="url(#shadow)">'
+                                                  f'{rrect(4, 3, 252, 46, 23, P["cream"], P["pink"], 3)}</g>')
     items[A + "setting_btn.png"] = round_btn(90, P["violet"], "gear", uid="gear")
     # settings
     S = A + "setting/"
@@ -350,7 +352,7 @@ def animate_images(items):
     grad = lingrad("rp", [(0, P["plum"]), (1, P["night"])])
     items[A + "result_panel.png"] = svg(620, 600, f'<g filter="url(#shadow)">'
                                                   f'{rrect(8, 8, 604, 578, 40, "url(#rp)", P["pink"], 4)}</g>'
-                                                  + rrect(40, 150, 540, 190, 24, "#0c0822", extra='opacity="0.75"'),
+                                                  + rrect(36, 186, 548, 168, 24, "#0c0822", extra='opacity="0.8"'),
                                         grad)
     items[A + "coin_add5.png"] = svg(170, 70, f'<g filter="url(#shadow)">{rrect(4, 4, 162, 56, 28, P["gold"], "#ffffff", 3)}</g>'
                                               + icon("coin", 38, 32, 42)
