@@ -27,7 +27,7 @@ def _sound(recipe, rate, out, tmp):
              "fade", "q", 0.002, length, min(0.03, length / 3), "pad", start)
         parts.append(part)
     mix = ["-m", *parts] if len(parts) > 1 else parts
-    _sox(*mix, out, *recipe.get("effects", []), "gain", "-n", "-2")
+    _sox(*mix, "-b", 16, out, *recipe.get("effects", []), "gain", "-n", "-2")
 
 
 class _Notes:
