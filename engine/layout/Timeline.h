@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
 #include "engine/time/Action.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ namespace engine {
 // root (root->runAction(timeline)), then play(start, end, loop). Between keyframes values are
 // interpolated (linear, or eased as the keyframe says); before the first keyframe the first value
 // holds, after the last the last. Playing once rests on the end frame; looping wraps to the start.
+// Nothing moves before play() or gotoFrame(); `visible` switches at its keys, never interpolated.
 class Timeline : public Action {
 public:
     enum class Property { Position, Scale, Rotation, Opacity, Visible };
@@ -40,6 +42,10 @@ public:
 
     void start(Node* target) override;
     void step(float dt) override;
+    // Lets go of the nodes it animates.
+    void stop() override;
+    // The value of `track` at `frame` (x, y as in Key), eased between its keys.
+    [[nodiscard]] static Vec2 valueAt(const Track& track, float frame);
     // A timeline never finishes by itself: it rests on its end frame until its node goes.
     [[nodiscard]] bool isDone() const override { return false; }
 
@@ -50,7 +56,14 @@ private:
     void apply();
     int frameCount_ = 0;
     std::vector<Track> tracks_;
-    std::vector<Node*> targets_;  // resolved per track; children of the root, owned by the tree
+    // Resolved per track at start(); null when the name is not found. A node other than the root is
+    // retained, so one removed from the tree while the timeline runs is still safe to animate (the
+    // root is target_ itself, not retained: it owns this action).
+    struct Target {
+        Node* node = nullptr;
+        RefPtr<Node> keep;
+    };
+    std::vector<Target> targets_;
     float frame_ = 0;
     int start_ = 0;
     int end_ = 0;

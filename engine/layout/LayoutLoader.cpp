@@ -1,0 +1,371 @@
+#include "engine/layout/LayoutLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <climits>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/Files.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+enum class Kind { Node, Sprite, Label };
+
+// A layout as read and checked, before any node exists: the tree is built from it on every load.
+struct NodeSpec {
+    std::string name;
+    Kind kind = Kind::Node;
+    std::string image;
+    std::string text;
+    std::string font;
+    float fontSize = 24;
+    Color3B color = Color3B::kWhite;
+    Vec2 position;
+    std::optional<Vec2> anchor;
+    std::optional<Size> size;
+    Vec2 scale{1, 1};
+    float rotation = 0;
+    uint8_t opacity = 255;
+    bool visible = true;
+    int tag = Node::kInvalidTag;
+    std::vector<NodeSpec> children;
+};
+
+struct LayoutSpec {
+    NodeSpec root;
+    int frames = 0;
+    std::vector<Timeline::Track> tracks;
+};
+
+// The first problem found: where in the document (a JSON path) and what was expected.
+struct LayoutError {
+    std::string where;
+    std::string what;
+};
+
+[[noreturn]] void fail(const std::string& where, std::string what) { throw LayoutError{where, std::move(what)}; }
+
+std::string member(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
+std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+const json* field(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+std::string readString(const json& v, const std::string& where) {
+    if (!v.is_string()) fail(where, "expected a string");
+    return v.get<std::string>();
+}
+
+float readNumber(const json& v, const std::string& where) {
+    if (!v.is_number()) fail(where, "expected a number");
+    return v.get<float>();
+}
+
+int readInt(const json& v, const std::string& where, int min = INT_MIN) {
+    if (!v.is_number_integer()) fail(where, "expected an integer");
+    const auto i = v.get<int64_t>();
+    if (i < min || i > INT_MAX) fail(where, "expected an integer from " + std::to_string(min));
+    return static_cast<int>(i);
+}
+
+bool readBool(const json& v, const std::string& where) {
+    if (!v.is_boolean()) fail(where, "expected true or false");
+    return v.get<bool>();
+}
+
+Vec2 readPair(const json& v, const std::string& where, const char* shape) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+        fail(where, std::string("expected ") + shape);
+    }
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+
+// A number or [sx, sy].
+Vec2 readScale(const json& v, const std::string& where) {
+    if (v.is_number()) return {v.get<float>(), v.get<float>()};
+    if (v.is_array()) return readPair(v, where, "a number or [sx, sy]");
+    fail(where, "expected a number or [sx, sy]");
+}
+
+float readOpacity(const json& v, const std::string& where) {
+    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 255) fail(where, "expected an opacity 0-255");
+    return v.get<float>();
+}
+
+Color3B readColor(const json& v, const std::string& where) {
+    bool ok = v.is_array() && v.size() == 3;
+    for (size_t i = 0; ok && i < 3; ++i) ok = v[i].is_number_integer() && v[i].get<int>() >= 0 && v[i].get<int>() <= 255;
+    if (!ok) fail(where, "expected [r, g, b] with values 0-255");
+    return {v[0].get<uint8_t>(), v[1].get<uint8_t>(), v[2].get<uint8_t>()};
+}
+
+NodeSpec readNode(const json& v, const std::string& path, std::set<std::string>& names) {
+    if (!v.is_object()) fail(path, "expected a node object");
+    NodeSpec n;
+    if (const json* f = field(v, "name")) n.name = readString(*f, member(path, "name"));
+    names.insert(n.name);
+    if (const json* f = field(v, "kind")) {
+        const std::string kind = readString(*f, member(path, "kind"));
+        if (kind == "node") n.kind = Kind::Node;
+        else if (kind == "sprite") n.kind = Kind::Sprite;
+        else if (kind == "label") n.kind = Kind::Label;
+        else fail(member(path, "kind"), "expected \"node\", \"sprite\" or \"label\", not \"" + kind + "\"");
+    }
+    if (n.kind == Kind::Sprite) {
+        const json* image = field(v, "image");
+        if (!image) fail(member(path, "image"), "missing: a sprite needs an image");
+        n.image = readString(*image, member(path, "image"));
+        if (n.image.empty()) fail(member(path, "image"), "expected an asset path");
+    }
+    if (n.kind == Kind::Label) {
+        if (const json* f = field(v, "text")) n.text = readString(*f, member(path, "text"));
+        if (const json* f = field(v, "font")) n.font = readString(*f, member(path, "font"));
+        if (const json* f = field(v, "fontSize")) {
+            n.fontSize = readNumber(*f, member(path, "fontSize"));
+            if (n.fontSize <= 0) fail(member(path, "fontSize"), "expected a size above 0");
+        }
+        if (const json* f = field(v, "color")) n.color = readColor(*f, member(path, "color"));
+    }
+    if (const json* f = field(v, "position")) n.position = readPair(*f, member(path, "position"), "[x, y]");
+    if (const json* f = field(v, "anchor")) n.anchor = readPair(*f, member(path, "anchor"), "[x, y]");
+    if (const json* f = field(v, "size")) {
+        const Vec2 s = readPair(*f, member(path, "size"), "[w, h]");
+        if (s.x < 0 || s.y < 0) fail(member(path, "size"), "expected [w, h] not below 0");
+        n.size = Size(s.x, s.y);
+    }
+    if (const json* f = field(v, "scale")) n.scale = readScale(*f, member(path, "scale"));
+    if (const json* f = field(v, "rotation")) n.rotation = readNumber(*f, member(path, "rotation"));
+    if (const json* f = field(v, "opacity")) n.opacity = static_cast<uint8_t>(std::lround(readOpacity(*f, member(path, "opacity"))));
+    if (const json* f = field(v, "visible")) n.visible = readBool(*f, member(path, "visible"));
+    if (const json* f = field(v, "tag")) n.tag = readInt(*f, member(path, "tag"));
+    if (const json* f = field(v, "children")) {
+        const std::string where = member(path, "children");
+        if (!f->is_array()) fail(where, "expected an array of nodes");
+        for (size_t i = 0; i < f->size(); ++i) n.children.push_back(readNode((*f)[i], index(where, i), names));
+    }
+    return n;
+}
+
+Timeline::Key readKey(const json& v, const std::string& path, Timeline::Property property) {
+    if (!v.is_object()) fail(path, "expected a key object");
+    Timeline::Key key;
+    const json* frame = field(v, "frame");
+    if (!frame) fail(member(path, "frame"), "missing");
+    key.frame = readInt(*frame, member(path, "frame"), 0);
+
+    const json* value = field(v, "value");
+    const std::string where = member(path, "value");
+    if (!value) fail(where, "missing");
+    switch (property) {
+        case Timeline::Property::Position: {
+            const Vec2 p = readPair(*value, where, "[x, y]");
+            key.x = p.x;
+            key.y = p.y;
+            break;
+        }
+        case Timeline::Property::Scale: {
+            const Vec2 s = readScale(*value, where);
+            key.x = s.x;
+            key.y = s.y;
+            break;
+        }
+        case Timeline::Property::Rotation: key.x = readNumber(*value, where); break;
+        case Timeline::Property::Opacity: key.x = readOpacity(*value, where); break;
+        case Timeline::Property::Visible: key.x = readBool(*value, where) ? 1 : 0; break;
+    }
+
+    if (const json* f = field(v, "ease")) {
+        static const std::map<std::string, Timeline::Ease, std::less<>> kEases = {
+            {"linear", Timeline::Ease::Linear},       {"easeIn", Timeline::Ease::EaseIn},
+            {"easeOut", Timeline::Ease::EaseOut},     {"easeInOut", Timeline::Ease::EaseInOut},
+            {"step", Timeline::Ease::Step},
+        };
+        const std::string ease = readString(*f, member(path, "ease"));
+        const auto it = kEases.find(ease);
+        if (it == kEases.end()) {
+            fail(member(path, "ease"), "expected linear, easeIn, easeOut, easeInOut or step, not \"" + ease + "\"");
+        }
+        key.ease = it->second;
+    }
+    return key;
+}
+
+Timeline::Track readTrack(const json& v, const std::string& path, const std::set<std::string>& names) {
+    static const std::map<std::string, Timeline::Property, std::less<>> kProperties = {
+        {"position", Timeline::Property::Position}, {"scale", Timeline::Property::Scale},
+        {"rotation", Timeline::Property::Rotation}, {"opacity", Timeline::Property::Opacity},
+        {"visible", Timeline::Property::Visible},
+    };
+    if (!v.is_object()) fail(path, "expected a track object");
+    Timeline::Track track;
+    const json* node = field(v, "node");
+    if (!node) fail(member(path, "node"), "missing");
+    track.node = readString(*node, member(path, "node"));
+    if (!names.count(track.node)) fail(member(path, "node"), "no node named \"" + track.node + "\" in the layout");
+
+    const json* property = field(v, "property");
+    if (!property) fail(member(path, "property"), "missing");
+    const std::string name = readString(*property, member(path, "property"));
+    const auto it = kProperties.find(name);
+    if (it == kProperties.end()) {
+        fail(member(path, "property"), "expected position, scale, rotation, opacity or visible, not \"" + name + "\"");
+    }
+    track.property = it->second;
+
+    const json* keys = field(v, "keys");
+    const std::string where = member(path, "keys");
+    if (!keys || !keys->is_array()) fail(where, "expected an array of keys");
+    for (size_t i = 0; i < keys->size(); ++i) {
+        track.keys.push_back(readKey((*keys)[i], index(where, i), track.property));
+        if (i > 0 && track.keys[i].frame < track.keys[i - 1].frame) {
+            fail(member(index(where, i), "frame"), "keys must be in ascending frame order");
+        }
+    }
+    return track;
+}
+
+LayoutSpec readLayout(const std::string& text) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // Turn the byte offset into a line and column a content author can go to.
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        fail("line " + std::to_string(line) + ", column " + std::to_string(column), "invalid JSON");
+    }
+    if (!doc.is_object()) fail("(document)", "expected a JSON object");
+    const json* format = field(doc, "format");
+    if (!format || !format->is_string() || format->get<std::string>() != "lumo-layout") {
+        fail("format", "expected \"lumo-layout\"");
+    }
+    if (const json* version = field(doc, "version")) {
+        if (!version->is_number_integer() || version->get<int64_t>() != 1) fail("version", "expected 1");
+    }
+    const json* root = field(doc, "root");
+    if (!root) fail("root", "missing");
+
+    LayoutSpec layout;
+    std::set<std::string> names;
+    layout.root = readNode(*root, "root", names);
+    if (const json* timeline = field(doc, "timeline")) {
+        if (!timeline->is_object()) fail("timeline", "expected an object");
+        if (const json* frames = field(*timeline, "frames")) layout.frames = readInt(*frames, "timeline.frames", 0);
+        if (const json* tracks = field(*timeline, "tracks")) {
+            if (!tracks->is_array()) fail("timeline.tracks", "expected an array of tracks");
+            for (size_t i = 0; i < tracks->size(); ++i) {
+                layout.tracks.push_back(readTrack((*tracks)[i], index("timeline.tracks", i), names));
+            }
+        }
+    }
+    return layout;
+}
+
+// Layouts by path, with the text they were read from: the game loads each file twice in a row (tree,
+// then timeline), and a changed file is read again. A broken layout is logged once per content.
+struct CacheEntry {
+    std::optional<std::string> text;
+    std::shared_ptr<const LayoutSpec> layout;  // null when the file is missing or malformed
+};
+std::mutex cacheMutex;
+std::map<std::string, CacheEntry, std::less<>> cache;
+
+std::shared_ptr<const LayoutSpec> layoutAt(std::string_view path) {
+    if (!Director::exists()) {
+        logError("%.*s: layout loaded with no Director to read files through", static_cast<int>(path.size()),
+                 path.data());
+        return nullptr;
+    }
+    Files& files = Director::getInstance().files();
+    // Check first, so a missing layout is one line from us rather than one from Files and one from us.
+    std::optional<std::string> text = files.exists(path) ? files.readText(path) : std::nullopt;
+
+    std::lock_guard lock(cacheMutex);
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.text == text) return it->second.layout;
+
+    CacheEntry entry{text, nullptr};
+    const std::string name(path);
+    if (!text) {
+        logError("%s: layout file not found", name.c_str());
+    } else {
+        try {
+            entry.layout = std::make_shared<const LayoutSpec>(readLayout(*text));
+        } catch (const LayoutError& e) {
+            logError("%s: %s: %s", name.c_str(), e.where.c_str(), e.what.c_str());
+        } catch (const std::exception& e) {
+            logError("%s: %s", name.c_str(), e.what());
+        }
+    }
+    auto& slot = cache[name];
+    slot = std::move(entry);
+    return slot.layout;
+}
+
+Node* build(const NodeSpec& spec) {
+    Node* node = nullptr;
+    switch (spec.kind) {
+        case Kind::Node:
+            node = Node::create();
+            if (spec.size) node->setContentSize(*spec.size);
+            break;
+        case Kind::Sprite: node = Sprite::create(spec.image); break;
+        case Kind::Label: {
+            Label* label = spec.font.empty() ? Label::createWithSystemFont(spec.text, "", spec.fontSize)
+                                             : Label::createWithTTF(spec.text, spec.font, spec.fontSize);
+            if (label) label->setColor(spec.color);
+            node = label;
+            break;
+        }
+    }
+    if (!node) node = Node::create();
+    node->setName(spec.name);
+    node->setTag(spec.tag);
+    node->setPosition(spec.position);
+    if (spec.anchor) node->setAnchorPoint(*spec.anchor);
+    node->setScale(spec.scale.x, spec.scale.y);
+    node->setRotation(spec.rotation);
+    node->setOpacity(spec.opacity);
+    node->setVisible(spec.visible);
+    for (const NodeSpec& child : spec.children) node->addChild(build(child));
+    return node;
+}
+
+}  // namespace
+
+Node* LayoutLoader::loadNode(std::string_view path) {
+    const auto layout = layoutAt(path);
+    return layout ? build(layout->root) : Node::create();
+}
+
+Timeline* LayoutLoader::loadTimeline(std::string_view path) {
+    const auto layout = layoutAt(path);
+    return layout ? Timeline::create(layout->frames, layout->tracks) : Timeline::create(0, {});
+}
+
+}  // namespace engine
