@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/services/NativeHostBridge.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace {
+
+using host::DesktopHost;
+using host::DesktopHostOptions;
+
+constexpr const char* kClass = host::kDefaultActivityClassPath;
+
+struct Method {
+    const char* name;
+    const char* signature;
+};
+// Every static method the game calls on its host activity.
+const Method kMethods[] = {
+    {"FBLogin", "()V"},
+    {"getIsFBLogined", "()Z"},
+    {"FBPostWithDialog", "(Ljava/lang/String;)V"},
+    {"FBInviteFriend", "()V"},
+    {"isNetwork", "()Z"},
+    {"IsNewVersionAvailable", "()I"},
+    {"showAd", "()V"},
+    {"hideAd", "()V"},
+    {"showUnityAds", "()V"},
+    {"displayInterstitial", "()V"},
+    {"buy300Coins", "()V"},
+    {"buy945Coins", "()V"},
+    {"buy1725Coins", "()V"},
+    {"buy3750Coins", "()V"},
+    {"buy13500Coins", "()V"},
+    {"buy60000Coins", "()V"},
+    {"LikeOnFB", "()V"},
+    {"ShareOnAndroid", "()V"},
+    {"IsDownloadProjectRowan", "()I"},
+    {"IsDownloadProjectHazel", "()I"},
+    {"IsDownloadProjectWillow", "()I"},
+    {"IsDownloadProjectCedar", "()I"},
+    {"IsDownloadProjectLarch", "()I"},
+    {"IsDownloadProjectMaple", "()I"},
+    {"IsDownloadProjectAlder", "()I"},
+    {"IsDownloadProjectBirch", "()I"},
+    {"DownloadProjectAlder", "()V"},
+    {"DownloadProjectBirch", "()V"},
+    {"DownloadProjectCedar", "()V"},
+    {"DownloadProjectHazel", "()V"},
+    {"DownloadProjectMaple", "()V"},
+    {"DownloadProjectLumo", "()V"},
+    {"OpenMoreGame", "()V"},
+};
+
+// Calls a host method the way the game does; the int result for ()Z and ()I.
+int callHost(engine::JavaBridge& bridge, const std::string& name, const std::string& signature,
+             const std::string& text = "") {
+    engine::JavaMethodInfo info;
+    if (!bridge.getStaticMethodInfo(info, kClass, name, signature)) {
+        ADD_FAILURE() << name << signature << " not found";
+        return -1;
+    }
+    int result = 0;
+    if (signature == "()V") {
+        info.env->callStaticVoidMethod(info.classId, info.methodId);
+    } else if (signature == "()Z") {
+        result = info.env->callStaticBooleanMethod(info.classId, info.methodId) ? 1 : 0;
+    } else if (signature == "()I") {
+        result = info.env->callStaticIntMethod(info.classId, info.methodId);
+    } else {
+        engine::JavaObject bytes = info.env->newByteArray(text.data(), text.size());
+        engine::JavaObject string = info.env->newStringFromBytes(bytes, "UTF-8");
+        info.env->callStaticVoidMethod(info.classId, info.methodId, string);
+        info.env->deleteLocalRef(string);
+        info.env->deleteLocalRef(bytes);
+    }
+    info.env->deleteLocalRef(info.classId);
+    return result;
+}
+
+struct Recorded {
+    std::vector<int> credits;
+    DesktopHost::PaySuccess callback() {
+        return [this](int coins) { credits.push_back(coins); };
+    }
+};
+
+DesktopHostOptions recording() {
+    DesktopHostOptions options;
+    options.recording = true;
+    return options;
+}
+
+TEST(DesktopHost, AnswersEveryHostMethodByNameAndSignature) {
+    engine::NativeHostBridge bridge;
+    Recorded paid;
+    DesktopHostOptions options = recording();
+    options.installed = {"Alder", "Birch"};
+    options.newVersion = 3;
+    DesktopHost host(bridge, options, paid.callback());
+
+    for (const Method& m : kMethods) {
+        SCOPED_TRACE(m.name);
+        host.clearCalls();
+        callHost(bridge, m.name, m.signature, "posted text");
+        ASSERT_EQ(host.callNames(), std::vector<std::string>{m.name});
+        // The same name under another signature is not the host's method.
+        engine::JavaMethodInfo info;
+        EXPECT_FALSE(bridge.getStaticMethodInfo(info, kClass, m.name, "(I)V"));
+    }
+    EXPECT_EQ(host.calls().front().argument, "");
+    EXPECT_EQ(bridge.env()->liveLocalRefs(), 0u);
+}
+
+TEST(DesktopHost, AnswersFromItsOptions) {
+    engine::NativeHostBridge bridge;
+    Recorded paid;
+    DesktopHostOptions options = recording();
+    options.installed = {"Alder", "Birch"};
+    options.newVersion = 2;
+    options.network = false;
+    DesktopHost host(bridge, options, paid.callback());
+
+    EXPECT_EQ(callHost(bridge, "isNetwork", "()Z"), 0);
+    EXPECT_EQ(callHost(bridge, "IsNewVersionAvailable", "()I"), 2);
+    const std::pair<const char*, int> installed[] = {
+        {"Rowan", 0}, {"Hazel", 0}, {"Willow", 0}, {"Cedar", 0},
+        {"Larch", 0}, {"Maple", 0}, {"Alder", 1}, {"Birch", 1},
+    };
+    for (const auto& [title, answer] : installed) {
+        SCOPED_TRACE(title);
+        EXPECT_EQ(callHost(bridge, std::string("IsDownloadProject") + title, "()I"), answer);
+    }
+    host.setNetwork(true);
+    EXPECT_EQ(callHost(bridge, "isNetwork", "()Z"), 1);
+
+    callHost(bridge, "FBPostWithDialog", "(Ljava/lang/String;)V", "나의 점수 — 我的分數");
+    EXPECT_EQ(host.calls().back().argument, "나의 점수 — 我的分數");
+    EXPECT_NE(host.overlay().notice.find("나의 점수"), std::string::npos);
+}
+
+TEST(DesktopHost, SandboxPurchaseCreditsItsPackOnce) {
+    const std::pair<const char*, int> packs[] = {
+        {"buy300Coins", 300},   {"buy945Coins", 945},     {"buy1725Coins", 1725},
+        {"buy3750Coins", 3750}, {"buy13500Coins", 13500}, {"buy60000Coins", 60000},
+    };
+    for (const auto& [method, coins] : packs) {
+        SCOPED_TRACE(method);
+        engine::NativeHostBridge bridge;
+        Recorded paid;
+        DesktopHost host(bridge, recording(), paid.callback());
+        callHost(bridge, method, "()V");
+        EXPECT_TRUE(paid.credits.empty()) << "a purchase completes later, not inside the call";
+        EXPECT_EQ(host.completePending(), 1u);
+        EXPECT_EQ(host.completePending(), 0u);
+        EXPECT_EQ(paid.credits, std::vector<int>{coins});
+    }
+}
+
+TEST(DesktopHost, PurchaseCompletesOnTheHostThread) {
+    engine::NativeHostBridge bridge;
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<int> credits;
+    std::thread::id creditThread;
+    DesktopHostOptions options;
+    options.purchaseSeconds = 0.01;
+    DesktopHost host(bridge, options, [&](int coins) {
+        std::lock_guard lock(mutex);
+        credits.push_back(coins);
+        creditThread = std::this_thread::get_id();
+        done.notify_all();
+    });
+    callHost(bridge, "buy945Coins", "()V");
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(10), [&] { return !credits.empty(); }));
+    EXPECT_EQ(credits, std::vector<int>{945});
+    EXPECT_NE(creditThread, std::this_thread::get_id());
+}
+
+TEST(DesktopHost, AdsAndFacebookFollowTheirTimers) {
+    engine::NativeHostBridge bridge;
+    Recorded paid;
+    DesktopHostOptions options = recording();
+    DesktopHost host(bridge, options, paid.callback());
+
+    callHost(bridge, "showAd", "()V");
+    EXPECT_TRUE(host.overlay().bannerVisible);
+    callHost(bridge, "hideAd", "()V");
+    EXPECT_FALSE(host.overlay().bannerVisible);
+
+    callHost(bridge, "displayInterstitial", "()V");
+    EXPECT_TRUE(host.overlay().interstitialShowing);
+    host.dismissInterstitial();
+    EXPECT_FALSE(host.overlay().interstitialShowing);
+    callHost(bridge, "displayInterstitial", "()V");
+    host.advance(options.interstitialSeconds);
+    EXPECT_FALSE(host.overlay().interstitialShowing) << "an untapped interstitial closes on its own";
+
+    callHost(bridge, "showUnityAds", "()V");
+    EXPECT_TRUE(host.overlay().videoShowing);
+    host.advance(options.videoSeconds / 2);
+    EXPECT_TRUE(host.overlay().videoShowing);
+    EXPECT_TRUE(paid.credits.empty());
+    host.advance(options.videoSeconds);
+    EXPECT_FALSE(host.overlay().videoShowing);
+    EXPECT_EQ(paid.credits, std::vector<int>{options.videoReward});
+
+    EXPECT_EQ(callHost(bridge, "getIsFBLogined", "()Z"), 0);
+    callHost(bridge, "FBLogin", "()V");
+    EXPECT_EQ(callHost(bridge, "getIsFBLogined", "()Z"), 0) << "the login takes a moment";
+    host.advance(options.loginSeconds);
+    EXPECT_EQ(callHost(bridge, "getIsFBLogined", "()Z"), 1);
+}
+
+TEST(DesktopHost, UnregistersItsMethodsWhenDestroyed) {
+    engine::NativeHostBridge bridge;
+    {
+        DesktopHost host(bridge, recording(), {});
+    }
+    engine::JavaMethodInfo info;
+    EXPECT_FALSE(bridge.getStaticMethodInfo(info, kClass, "isNetwork", "()Z"));
+}
+
+}  // namespace
