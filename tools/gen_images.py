@@ -225,7 +225,9 @@ def free_coin_images(items):
             body = (f'<g filter="url(#shadow)">{rrect(4, 3, bw - 8, bh - 12, 26, "#ffffff", c, 4)}</g>'
                     + rrect(4, 3, 120, bh - 12, 26, c)
                     + f'<rect x="90" y="3" width="34" height="{bh - 12}" fill="{c}"/>'
-                    + icon(ic, 62, (bh - 12) / 2 + 3, 52, "#ffffff")
+                    + (icon(ic, 62, (bh - 12) / 2 + 3, 52, "#ffffff") if not name.startswith("Project") else
+                       icon(ic, 62, 34, 40, "#ffffff")
+                       + text(name[7:-3], 62, 70, 100, 20, family=LATIN_FACE, size=18, weight=700))
                     + icon("coin", 150, (bh - 12) / 2 + 3, 32)
                     + text(f"+{reward}", 200, (bh - 12) / 2 + 3, 72, 34, family=LATIN_FACE, size=30,
                            fill=shade(c, 0.6), weight=700))
