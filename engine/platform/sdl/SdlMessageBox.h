@@ -1,0 +1,53 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "engine/platform/sdl/OverlaySource.h"
+#include "engine/services/MessageBox.h"
+
+namespace engine {
+
+class SdlText;
+struct KeyEvent;
+
+// The desktop's message box: an in-game modal (dimmed scene, rounded panel, title, wrapped text, OK)
+// drawn over the scene. While one is shown it takes all input; boxes shown meanwhile wait in order.
+// OK closes it by tap, Enter or Escape. Main thread.
+class SdlMessageBox : public MessageBoxPresenter, public OverlaySource {
+public:
+    // `text` measures the wrapped text; not owned.
+    explicit SdlMessageBox(SdlText& text) : text_(text) {}
+
+    void present(const std::string& text, const std::string& title) override;
+    [[nodiscard]] bool isShowing() const { return !queue_.empty(); }
+    [[nodiscard]] size_t pending() const { return queue_.size(); }
+    [[nodiscard]] const std::string& currentText() const;
+    // Closes the box on top (as OK would).
+    void dismiss();
+
+    void drawOverlay(OverlayCanvas& canvas) override;
+    bool touchOverlay(TouchPhase phase, Vec2 location) override;
+    // True while a box is shown (the key is taken).
+    bool key(const KeyEvent& event);
+
+    // Where OK is, in design units, for the box on top (tests and scripts).
+    [[nodiscard]] Rect okButtonRect(Size design) const;
+
+private:
+    struct Box {
+        std::string text;
+        std::string title;
+        float textHeight = -1;
+    };
+    struct Geometry {
+        Rect panel, title, text, ok;
+    };
+    [[nodiscard]] Geometry layout(Size design) const;
+    SdlText& text_;
+    std::deque<Box> queue_;
+    Size design_{720, 1136};  // of the last drawn frame
+    bool pressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,332 @@
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/input/KeyEvent.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kWindowWidth = 450;
+constexpr int kWindowHeight = 710;
+constexpr int kShotWidth = 720;
+constexpr int kShotHeight = 1136;
+
+const char kScene = 1;
+const char kMessageBoxOwner = 2;
+
+// One engine Character event per UTF-8 character.
+std::vector<std::string> splitUtf8(const char* text) {
+    std::vector<std::string> out;
+    for (const char* p = text; *p;) {
+        const auto c = static_cast<unsigned char>(*p);
+        const int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        int n = 0;
+        while (n < len && p[n]) ++n;
+        out.emplace_back(p, size_t(n));
+        p += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+class SdlPlatform::View : public GLView {
+public:
+    View(std::string_view title, Size frameSize) : GLView(title, frameSize) {}
+};
+
+SdlPlatform::SdlPlatform(const SdlPlatformOptions& options) : options_(options) {}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformOptions& options) {
+    std::unique_ptr<SdlPlatform> platform(new SdlPlatform(options));
+    if (!platform->open()) return nullptr;
+    return platform;
+}
+
+bool SdlPlatform::open() {
+    if (options_.headless) {
+        // Explicitly, or SDL tries Wayland and X11 first and complains without a display.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (!getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    int width = options_.width > 0 ? options_.width : options_.headless ? kShotWidth : kWindowWidth;
+    int height = options_.height > 0 ? options_.height : options_.headless ? kShotHeight : kWindowHeight;
+
+    sdlReady_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!sdlReady_) {
+        if (!options_.headless) {
+            logError("no display: %s (run with --headless, or take screenshots with ./lumo shot)", SDL_GetError());
+            return false;
+        }
+        logWarning("offscreen video unavailable (%s); drawing with the software renderer", SDL_GetError());
+        SDL_Init(SDL_INIT_EVENTS);
+    }
+    // Before any worker thread decodes an image.
+    const int imgFlags = IMG_INIT_PNG | IMG_INIT_JPG;
+    imgReady_ = (IMG_Init(imgFlags) & IMG_INIT_PNG) != 0;
+    if (!imgReady_) logError("SDL_image: no PNG support: %s", IMG_GetError());
+
+    if (sdlReady_) {
+        Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (!options_.headless) flags |= SDL_WINDOW_RESIZABLE;
+        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (window_) {
+            Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+            if (options_.vsync && !options_.headless) rflags |= SDL_RENDERER_PRESENTVSYNC;
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, rflags);
+            if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+        } else if (!options_.headless) {
+            logError("cannot open a window: %s", SDL_GetError());
+            return false;
+        }
+    }
+    if (!sdlRenderer_) {
+        if (!options_.headless) {
+            logError("cannot make a renderer: %s", SDL_GetError());
+            return false;
+        }
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdlRenderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        if (!sdlRenderer_) {
+            logError("cannot make even a software renderer: %s", SDL_GetError());
+            return false;
+        }
+    }
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, text_);
+    renderer_->setClearColor(Color4B{0, 0, 0, 255});
+    text_.setFiles(options_.files);
+    audio_ = std::make_unique<SdlAudio>(options_.files);
+    SDL_StartTextInput();
+    log("platform: SDL %s renderer, %d x %d%s", rendererName().c_str(), width, height,
+        options_.headless ? ", headless" : "");
+    return true;
+}
+
+SdlPlatform::~SdlPlatform() {
+    audio_.reset();
+    renderer_.reset();  // its textures go while their renderer still exists
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (imgReady_) IMG_Quit();
+    SDL_Quit();
+}
+
+std::string SdlPlatform::rendererName() const {
+    SDL_RendererInfo info;
+    if (sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && info.name) return info.name;
+    return "none";
+}
+
+Size SdlPlatform::pixelSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    return {float(w), float(h)};
+}
+
+GLView* SdlPlatform::createView(std::string_view title) {
+    if (window_) {
+        SDL_SetWindowTitle(window_, std::string(title).c_str());
+        if (!options_.headless) SDL_ShowWindow(window_);
+    }
+    auto* view = new View(title, pixelSize());
+    view_ = view;
+    renderer_->setView(view);
+    view->autorelease();
+    return view;
+}
+
+void SdlPlatform::updateFrameSize() {
+    if (view_) view_->setFrameSize(pixelSize());
+}
+
+void SdlPlatform::addOverlay(OverlaySource* overlay) {
+    if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end()) overlays_.push_back(overlay);
+}
+
+void SdlPlatform::removeOverlay(OverlaySource* overlay) {
+    std::erase(overlays_, overlay);
+    std::erase_if(touchOwners_, [&](const auto& kv) { return kv.second == overlay; });
+}
+
+Vec2 SdlPlatform::windowPointToDesign(float x, float y) const {
+    // Mouse coordinates are in window points; the view works in drawable pixels (high DPI).
+    int ww = 1, wh = 1;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    const Size px = pixelSize();
+    const Vec2 pixel{x * px.width / float(std::max(ww, 1)), y * px.height / float(std::max(wh, 1))};
+    return view_ ? view_->windowToDesign(pixel) : Vec2{pixel.x, px.height - pixel.y};
+}
+
+void SdlPlatform::injectTouch(Director& director, TouchPhase phase, int id, Vec2 location) {
+    const void* owner = &kScene;
+    if (phase == TouchPhase::Began) {
+        if (messageBox_.isShowing()) {
+            owner = &kMessageBoxOwner;
+        } else {
+            for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+                if ((*it)->touchOverlay(phase, location)) {
+                    owner = *it;
+                    break;
+                }
+            }
+        }
+        touchOwners_[id] = owner;
+    } else {
+        auto it = touchOwners_.find(id);
+        if (it == touchOwners_.end()) return;  // its began never arrived
+        owner = it->second;
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touchOwners_.erase(it);
+    }
+    if (owner == &kMessageBoxOwner) {
+        messageBox_.touchOverlay(phase, location);
+    } else if (owner == &kScene) {
+        // A box that opened during the touch takes its end, so the scene's button does not fire under it.
+        if (messageBox_.isShowing() && phase == TouchPhase::Ended) phase = TouchPhase::Cancelled;
+        director.injectTouch(phase, id, location);
+    } else if (phase != TouchPhase::Began) {
+        const_cast<OverlaySource*>(static_cast<const OverlaySource*>(owner))->touchOverlay(phase, location);
+    }
+}
+
+void SdlPlatform::injectKey(Director& director, const KeyEvent& event) {
+    if (messageBox_.key(event)) return;
+    director.injectKey(event);
+}
+
+bool SdlPlatform::pollEvents(Director& director) {
+    SDL_Event e;
+    bool keepRunning = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: keepRunning = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepRunning = false;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateFrameSize();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown_ = true;
+                    injectTouch(director, TouchPhase::Began, 0, windowPointToDesign(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                    injectTouch(director, TouchPhase::Moved, 0, windowPointToDesign(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown_ = false;
+                    injectTouch(director, TouchPhase::Ended, 0, windowPointToDesign(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const int64_t key = int64_t(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) fingerIds_[key] = nextFingerId_++;
+                auto it = fingerIds_.find(key);
+                if (it == fingerIds_.end()) break;
+                const Size px = pixelSize();
+                const Vec2 pixel{e.tfinger.x * px.width, e.tfinger.y * px.height};
+                const Vec2 at = view_ ? view_->windowToDesign(pixel) : pixel;
+                const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                         : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                  : TouchPhase::Moved;
+                injectTouch(director, phase, it->second, at);
+                if (e.type == SDL_FINGERUP) fingerIds_.erase(it);
+                break;
+            }
+            case SDL_KEYDOWN: {
+                KeyEvent key;
+                const SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_BACKSPACE) key.code = KeyCode::Backspace;
+                else if (k == SDLK_ESCAPE) key.code = KeyCode::Escape;
+                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) key.code = KeyCode::Enter;
+                else if (k == SDLK_F3) {
+                    director.setDisplayStats(!director.isDisplayStats());
+                    break;
+                } else if (k >= SDLK_a && k <= SDLK_z && !SDL_IsTextInputActive()) {
+                    // With text input on, letters arrive as SDL_TEXTINPUT instead.
+                    key.code = KeyCode::Character;
+                    key.text = std::string(1, char(k));
+                } else {
+                    break;
+                }
+                injectKey(director, key);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                for (std::string& c : splitUtf8(e.text.text)) injectKey(director, KeyEvent{KeyCode::Character, std::move(c)});
+                break;
+            default: break;
+        }
+    }
+    return keepRunning;
+}
+
+void SdlPlatform::drawStats(Director& director) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (lastPresent_ != 0) {
+        const double dt = double(now - lastPresent_) / double(SDL_GetPerformanceFrequency());
+        smoothedFrame_ = smoothedFrame_ == 0 ? dt : smoothedFrame_ * 0.9 + dt * 0.1;
+    }
+    lastPresent_ = now;
+    if (!director.isDisplayStats()) return;
+    const FrameStats& s = director.frameStats();
+    char line[128];
+    std::snprintf(line, sizeof line, "%.1f fps  %.2f ms  %llu draws  frame %llu",
+                  smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0, s.lastFrameSeconds * 1000.0,
+                  static_cast<unsigned long long>(s.lastDrawCalls), static_cast<unsigned long long>(s.frames));
+    renderer_->fillRect(Rect(0, 0, 440, 40), Color4B{0, 0, 0, 170});
+    renderer_->drawText(line, 22, Rect(8, 0, 0, 40), Color4B{120, 255, 140, 255}, TextHAlign::Left, TextVAlign::Center);
+}
+
+void SdlPlatform::present() {
+    for (OverlaySource* overlay : overlays_) overlay->drawOverlay(*renderer_);
+    messageBox_.drawOverlay(*renderer_);
+    if (Director::exists()) drawStats(Director::getInstance());
+    renderer_->flush();
+    if (!screenshotPath_.empty()) saveScreenshot();
+    if (window_ && !surface_) SDL_RenderPresent(sdlRenderer_);
+}
+
+void SdlPlatform::requestScreenshot(std::string path, int width, int height) {
+    screenshotPath_ = std::move(path);
+    screenshotWidth_ = width;
+    screenshotHeight_ = height;
+    screenshotOk_ = false;
+}
+
+void SdlPlatform::saveScreenshot() {
+    const std::string path = std::exchange(screenshotPath_, std::string{});
+    SDL_Surface* frame = renderer_->readPixels();
+    if (!frame) return;
+    SDL_Surface* out = frame;
+    if (screenshotWidth_ > 0 && screenshotHeight_ > 0 && (screenshotWidth_ != frame->w || screenshotHeight_ != frame->h)) {
+        out = SDL_CreateRGBSurfaceWithFormat(0, screenshotWidth_, screenshotHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!out || SDL_SoftStretchLinear(frame, nullptr, out, nullptr) != 0) {
+            logError("%s: cannot scale the screenshot: %s", path.c_str(), SDL_GetError());
+            if (out) SDL_FreeSurface(out);
+            out = frame;
+        }
+    }
+    screenshotOk_ = IMG_SavePNG(out, path.c_str()) == 0;
+    if (!screenshotOk_) logError("%s: cannot write the screenshot: %s", path.c_str(), IMG_GetError());
+    if (out != frame) SDL_FreeSurface(out);
+    SDL_FreeSurface(frame);
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/platform/sdl/SdlText.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/services/Files.h"
+
+namespace engine {
+
+SdlText::SdlText() {
+    ttfReady_ = TTF_Init() == 0;  // reference-counted by SDL_ttf
+    if (!ttfReady_) logError("SDL_ttf: cannot initialise: %s", TTF_GetError());
+}
+
+SdlText::~SdlText() {
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+    if (ttfReady_) TTF_Quit();
+}
+
+void SdlText::setSystemFontFace(int face) {
+    if (face >= kJapanese && face <= kHongKong) face_ = face;
+}
+
+TTF_Font* SdlText::font(const std::string& fontPath, int pixelSize) {
+    if (!ttfReady_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 1000);
+    const bool system = fontPath.empty();
+    const int face = system ? face_ : 0;
+    const auto key = std::make_tuple(fontPath, face, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+
+    std::string file = kSystemFontPath;
+    if (!system) {
+        std::optional<std::string> full = files_ ? files_->fullPath(fontPath) : std::nullopt;
+        if (!full) {
+            // A missing TTF falls back to the system font, so the text still shows.
+            if (!failed_[fontPath]) logError("%s: font not found; using the system font", fontPath.c_str());
+            failed_[fontPath] = true;
+            return font("", pixelSize);
+        }
+        file = *full;
+    }
+    TTF_Font* f = TTF_OpenFontIndex(file.c_str(), pixelSize, face);
+    if (!f) {
+        if (!failed_[file]) logError("%s: cannot open font: %s", file.c_str(), TTF_GetError());
+        failed_[file] = true;
+        if (!system) return font("", pixelSize);
+        return nullptr;
+    }
+    fonts_.emplace(key, f);
+    return f;
+}
+
+SDL_Surface* SdlText::render(std::string_view text, const std::string& fontPath, int pixelSize, int wrapPixels,
+                             TextHAlign hAlign) {
+    if (text.empty()) return nullptr;
+    TTF_Font* f = font(fontPath, pixelSize);
+    if (!f) return nullptr;
+    TTF_SetFontWrappedAlign(f, hAlign == TextHAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                               : hAlign == TextHAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                             : TTF_WRAPPED_ALIGN_LEFT);
+    const std::string s(text);
+    return TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255}, uint32_t(std::max(0, wrapPixels)));
+}
+
+Size SdlText::measure(std::string_view text, const TextStyle& style) {
+    const int px = std::max(1, int(std::lround(style.size)));
+    TTF_Font* f = font(style.font, px);
+    if (!f || text.empty()) return {style.dimensions.width, style.dimensions.height};
+    if (style.dimensions.width > 0) {
+        // Wrapping decides the height; render once to learn it (measuring is rare: on text changes).
+        SDL_Surface* s = render(text, style.font, px, int(style.dimensions.width), style.hAlign);
+        Size size{style.dimensions.width, s ? float(s->h) : 0.0f};
+        if (style.dimensions.height > 0) size.height = style.dimensions.height;
+        SDL_FreeSurface(s);
+        return size;
+    }
+    int width = 0;
+    int lines = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line(text.substr(start, end - start));
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) width = std::max(width, w);
+        ++lines;
+        start = end + 1;
+    }
+    const int height = TTF_FontHeight(f) + (lines - 1) * TTF_FontLineSkip(f);
+    return {float(width), float(height)};
+}
+
+}  // namespace engine

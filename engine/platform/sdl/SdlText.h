@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "engine/scene/Platform.h"
+
+typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
+
+namespace engine {
+
+class Files;
+
+// SDL_ttf fonts, opened once per (file, face, pixel size), and the text measurer on top of them.
+// The system font is Noto Sans CJK; its face (0 JP, 1 KR, 2 SC, 3 TC, 4 HK) decides the Han glyph
+// shapes. TTF fonts named by a label's style are asset paths resolved through Files. Main thread.
+class SdlText : public TextMeasurer {
+public:
+    static constexpr const char* kSystemFontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    enum Face { kJapanese = 0, kKorean = 1, kSimplifiedChinese = 2, kTraditionalChinese = 3, kHongKong = 4 };
+
+    SdlText();
+    ~SdlText() override;
+    SdlText(const SdlText&) = delete;
+    SdlText& operator=(const SdlText&) = delete;
+
+    // Not owned; must outlive this object. Without it only the system font is available.
+    void setFiles(Files* files) { files_ = files; }
+    void setSystemFontFace(int face);
+    [[nodiscard]] int systemFontFace() const { return face_; }
+
+    // Null when no font could be opened (logged once per file).
+    [[nodiscard]] TTF_Font* font(const std::string& fontPath, int pixelSize);
+    // White text, wrapped at `wrapPixels` (0: only at '\n'), lines aligned as `hAlign`. Null for empty
+    // text or failure. The caller frees the surface.
+    [[nodiscard]] SDL_Surface* render(std::string_view text, const std::string& fontPath, int pixelSize,
+                                      int wrapPixels, TextHAlign hAlign);
+
+    // Design units, at the style's size; '\n' starts a line, a box wraps at its width.
+    Size measure(std::string_view text, const TextStyle& style) override;
+
+private:
+    Files* files_ = nullptr;
+    int face_ = kJapanese;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    std::map<std::string, bool> failed_;
+    bool ttfReady_ = false;
+};
+
+}  // namespace engine
