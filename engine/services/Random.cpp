@@ -16,6 +16,8 @@ uint64_t splitmix64(uint64_t& state) {
 
 }  // namespace
 
+SystemRandom::SystemRandom() { ::srand48(static_cast<long>(::arc4random())); }
+
 SystemRandom::SystemRandom(long seed) : seeded_(true), state_(static_cast<uint64_t>(seed)) { ::srand48(seed); }
 
 uint32_t SystemRandom::strong() {

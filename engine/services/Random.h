@@ -13,10 +13,12 @@ public:
     [[nodiscard]] virtual long lrand48() = 0;
 };
 
-// arc4random and the C library's lrand48 stream (seeded with srand48 when a seed is given).
+// arc4random and the C library's lrand48 stream. Unseeded, lrand48 is seeded once from arc4random, so
+// shuffles differ between runs; with a seed, srand48(seed) and a seeded splitmix64 in place of
+// arc4random make a run repeat exactly. The lrand48 stream is process-wide, as in the C library.
 class SystemRandom : public Random {
 public:
-    SystemRandom() = default;
+    SystemRandom();
     explicit SystemRandom(long seed);
     uint32_t strong() override;
     long lrand48() override;
