@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/platform/sdl/OverlaySource.h"
+
+namespace host {
+class DesktopHost;
+}
+
+namespace app {
+
+// Draws the desktop host's ad placeholders over the scene: a banner strip at the bottom, a full-screen
+// interstitial (any tap closes it) and a video placeholder counting down its seconds. While the
+// interstitial or the video shows it takes every touch.
+class HostOverlays : public engine::OverlaySource {
+public:
+    // `host` is not owned and must outlive this object.
+    HostOverlays(host::DesktopHost& host, double videoSeconds) : host_(host), videoSeconds_(videoSeconds) {}
+
+    void drawOverlay(engine::OverlayCanvas& canvas) override;
+    bool touchOverlay(engine::TouchPhase phase, engine::Vec2 location) override;
+
+private:
+    host::DesktopHost& host_;
+    double videoSeconds_;
+    long videoFrames_ = -1;  // frames drawn since the video placeholder appeared; -1 when hidden
+    bool closing_ = false;
+};
+
+}  // namespace app

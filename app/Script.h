@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/input/KeyEvent.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+class Director;
+class SdlPlatform;
+}  // namespace engine
+
+namespace app {
+
+// One frame of a script: the input it injects and the shot it takes of the frame drawn.
+struct ScriptFrame {
+    struct TouchInput {
+        engine::TouchPhase phase;
+        engine::Vec2 location;
+    };
+    std::vector<TouchInput> touches;
+    std::vector<engine::KeyEvent> keys;
+    std::string shot;  // file name (NAME.png), "" for none
+    int shotWidth = 0;
+    int shotHeight = 0;
+    int line = 0;
+};
+
+// A line-based script, in design units with the origin at the bottom left:
+//   tap X Y | drag X1 Y1 X2 Y2 STEPS | wait FRAMES | shot NAME [WxH] | key NAME | text STRING
+// '#' starts a comment line; blank lines are skipped. Every command takes at least one frame.
+// Parsing reads the whole file first, so a malformed line stops the run before anything happens;
+// `error` is "FILE:LINE: what was expected".
+[[nodiscard]] std::optional<std::vector<ScriptFrame>> parseScript(const std::string& path, std::string& error);
+[[nodiscard]] std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text, const std::string& name,
+                                                                      std::string& error);
+
+// Plays parsed frames one per frame.
+class ScriptRunner {
+public:
+    ScriptRunner(std::vector<ScriptFrame> frames, std::string shotsDir)
+        : frames_(std::move(frames)), shotsDir_(std::move(shotsDir)) {}
+    [[nodiscard]] bool done() const { return next_ >= frames_.size(); }
+    // Before the frame's tick: injects its input and asks for its shot (taken at present).
+    void beforeTick(engine::SdlPlatform& platform, engine::Director& director);
+    // After present: false when the shot of this frame could not be written (logged).
+    bool afterPresent(engine::SdlPlatform& platform);
+
+private:
+    std::vector<ScriptFrame> frames_;
+    std::string shotsDir_;
+    size_t next_ = 0;
+    bool shotPending_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,192 @@
+// The `lumo` executable: the desktop (or headless) frame around the game.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <SDL.h>
+
+#include "app/FontFace.h"
+#include "app/HostOverlays.h"
+#include "app/Options.h"
+#include "app/Preview.h"
+#include "app/Script.h"
+#include "app/StartAt.h"
+#include "app/Launch.h"
+#include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/scene/Director.h"
+#include "engine/services/Clock.h"
+#include "engine/services/Files.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Locale.h"
+#include "engine/services/NativeHostBridge.h"
+#include "engine/services/Random.h"
+#include "engine/services/TextureCache.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The build's asset root: <build>/assets beside <build>/app/lumo.
+std::string defaultAssetRoot() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = exe.parent_path().parent_path() / "assets";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+    return "assets";
+}
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "lumo").string();
+    if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/lumo").string();
+    return ".lumo";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<app::Options> parsed = app::parseOptions(argc, argv, error);
+    if (!parsed) {
+        std::fprintf(stderr, "lumo: %s\n", error.c_str());
+        return 2;
+    }
+    const app::Options& o = *parsed;
+    if (o.help) {
+        std::fputs(app::helpText(), stdout);
+        return 0;
+    }
+    const app::StartAtEntry* startAt = app::findStartAt(o.startAt);
+    if (!startAt) {
+        std::fprintf(stderr, "lumo: --start-at: unknown scene '%s' (known: %s)\n", o.startAt.c_str(),
+                     app::startAtNames().c_str());
+        return 2;
+    }
+    std::optional<app::ScriptRunner> script;
+    if (!o.script.empty()) {
+        auto frames = app::parseScript(o.script, error);
+        if (!frames) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        std::string shots = o.shots.empty() ? std::string(".") : o.shots;
+        std::error_code ec;
+        fs::create_directories(shots, ec);
+        script.emplace(std::move(*frames), shots);
+    }
+    const bool headless = o.headless;
+
+    // ---- services
+    engine::Files files;
+    const std::string assets = o.assets.empty() ? defaultAssetRoot() : o.assets;
+    if (!fs::is_directory(assets)) engine::logError("%s: no asset root there; images and texts will be missing", assets.c_str());
+    files.addSearchPath(assets);
+    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    std::unique_ptr<engine::SqliteKeyValueStore> store =
+        engine::SqliteKeyValueStore::open((fs::path(dataDir) / "progress.db").string());
+    if (!store) {
+        std::fprintf(stderr, "lumo: cannot open the player data in %s (see the log above)\n", dataDir.c_str());
+        return 1;
+    }
+    engine::NativeHostBridge bridge;
+    std::unique_ptr<engine::SystemRandom> random =
+        o.seed ? std::make_unique<engine::SystemRandom>(*o.seed) : std::make_unique<engine::SystemRandom>();
+    engine::SystemClock clock;
+    std::unique_ptr<engine::Locale> locale;
+    if (o.lang.empty()) locale = std::make_unique<engine::SystemLocale>();
+    else locale = std::make_unique<engine::FixedLocale>(o.lang);
+
+    // ---- platform and Director
+    engine::SdlPlatformOptions po;
+    po.headless = headless;
+    po.width = o.windowWidth;
+    po.height = o.windowHeight;
+    po.files = &files;
+    std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::create(po);
+    if (!platform) {
+        std::fprintf(stderr, "lumo: no window could be opened here; try --headless, or ./lumo shot SCRIPT\n");
+        return 1;
+    }
+    engine::Services services;
+    services.store = store.get();
+    services.files = &files;
+    services.javaBridge = &bridge;
+    services.random = random.get();
+    services.clock = &clock;
+    services.locale = locale.get();
+    int exitCode = 0;
+    {
+        engine::Director director(*platform, services);
+
+        host::DesktopHostOptions hostOptions;
+        hostOptions.network = !o.offline;
+        hostOptions.newVersion = o.newVersion ? 1 : 0;
+        hostOptions.installed = o.installed;
+        host::DesktopHost desktopHost(bridge, hostOptions, app::paySuccessCallback());
+        app::HostOverlays hostOverlays(desktopHost, hostOptions.videoSeconds);
+        platform->addOverlay(&hostOverlays);
+
+        std::string language = locale->deviceLanguage();
+        platform->setSystemFontFace(app::fontFaceFor(language));
+        if (!app::launchGame(director)) {
+            engine::logError("launch: the game did not start");
+            platform->removeOverlay(&hostOverlays);
+            return 1;
+        }
+        if (o.stats) director.setDisplayStats(true);
+        if (!o.preview.empty()) {
+            platform->sdlRenderer().setClearColor(engine::Color4B{92, 96, 108, 255});
+            director.replaceScene(app::makePreviewScene(o.preview, files));
+        } else if (engine::Scene* first = startAt->make(o.stage, o.quest)) {
+            director.replaceScene(first);
+        }
+
+        // Fixed steps headless, so scripted runs are the same every time; real time on the desktop.
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        long frames = 0;
+        std::string storedLanguage;
+        while (true) {
+            if (!platform->pollEvents(director) || director.isEnded()) break;
+            if (script) {
+                if (script->done()) break;
+                script->beforeTick(*platform, director);
+            }
+            // The game's language choice decides the Han glyph shapes once it is made.
+            const std::string chosen = store->getString("Language", "NONE");
+            if (chosen != storedLanguage) {
+                storedLanguage = chosen;
+                platform->setSystemFontFace(app::fontFaceFor(chosen == "NONE" ? language : chosen));
+            }
+            const double interval = director.animationInterval() > 0 ? director.animationInterval() : 1.0 / 60;
+            float dt = float(interval);
+            if (!headless) {
+                const auto now = Clock::now();
+                dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+                last = now;
+            }
+            director.tick(dt);
+            platform->present();
+            if (script && !script->afterPresent(*platform)) exitCode = 1;
+            if (o.frames >= 0 && ++frames >= o.frames) break;
+            if (!headless) {
+                const auto spent = Clock::now() - last;
+                const auto target = std::chrono::duration<double>(interval);
+                if (spent < target) std::this_thread::sleep_for(target - spent);
+            }
+        }
+        director.textureCache().waitForWorker();
+        platform->removeOverlay(&hostOverlays);
+        store->flush();
+    }
+    return exitCode;
+}
