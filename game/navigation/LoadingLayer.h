@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+
+namespace engine {
+class Ref;
+}
+
+// Laid over the current scene: blocks touches, preloads the next scene's frame images and then
+// replaces the scene. Target 1 = stage scene, 2 = quest scene, 3 = game scene.
+class LoadingLayer : public engine::Layer {
+public:
+    static LoadingLayer* createLayer(int target);
+
+    void InitLayer(int target);
+    void loadStart();
+    void loadingCallBack(engine::Ref* sender);
+    void update(float dt) override;
+    void loadSuccess();
+    void menuOnBtnNull(engine::Ref* sender);
+    void onExit() override;
+
+    [[nodiscard]] int targetScene() const { return target; }
+    [[nodiscard]] int expected() const { return expectedCount; }
+    [[nodiscard]] int loaded() const { return loadedCount; }
+
+protected:
+    LoadingLayer() = default;
+    ~LoadingLayer() override = default;
+
+private:
+    int target = 0;
+    int expectedCount = 0;
+    int loadedCount = 0;
+};

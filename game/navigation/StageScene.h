@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/ScrollView.h"
+
+namespace engine {
+class Label;
+class Sprite;
+class Touch;
+class TouchEvent;
+class Ref;
+}  // namespace engine
+
+// The stage list: one button per stage in a scrolling column, a top bar with back, coins (the shop)
+// and the achievement icon, whose badge animates while a reward can be collected.
+class StageScene : public engine::Layer, public engine::ScrollViewDelegate {
+public:
+    static constexpr int kMaxStages = 100;
+    static constexpr int kAchievementIndex = 1000;
+
+    static engine::Scene* createScene();
+    static StageScene* create();
+
+    bool init() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    void refreshAchievementBtn();
+    void setSpriteTouchListener(engine::Node* sprite, int index);
+    bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index);
+    void onTouchMoved(engine::Touch* touch, engine::TouchEvent* event, int index);
+    void onTouchEnded(engine::Touch* touch, engine::TouchEvent* event, int index);
+
+    void menuToStartScene(engine::Ref* sender);
+    void menuOnBtnShopDlg(engine::Ref* sender);
+    void openAchievementLayer();
+    void menuToQuestScene(engine::Ref* sender, int index);
+
+    // For tests and tools: what init() built.
+    [[nodiscard]] int stageCount() const { return stageCount_; }
+    [[nodiscard]] int totalClearedCount() const { return totalCleared; }
+    [[nodiscard]] engine::Sprite* stageButton(int i) const;
+    [[nodiscard]] engine::ScrollView* stageScrollView() const { return scrollView; }
+    [[nodiscard]] engine::Label* coins() const { return coinLabel; }
+    [[nodiscard]] engine::Node* achievementButton() const { return achievementIcon; }
+    [[nodiscard]] bool isBadgeOn() const { return badgeOn_; }
+
+protected:
+    StageScene() = default;
+    ~StageScene() override = default;
+
+private:
+    [[nodiscard]] bool isOpen(int index) const { return totalCleared >= (index * 30) / 2; }
+
+    int touchBeginX = 0;
+    int touchBeginY = 0;
+    int totalCleared = 0;
+    std::array<engine::Sprite*, kMaxStages> stageButtons{};  // in the tree
+    engine::Label* coinLabel = nullptr;
+    engine::ScrollView* scrollView = nullptr;
+    engine::Node* achievementIcon = nullptr;
+    int stageCount_ = 0;
+    bool badgeOn_ = false;
+};
