@@ -1,0 +1,126 @@
+#!/usr/bin/python3
+"""Writes the quiz tables data/<CODE>/*.csv of all seven languages from the master in content/.
+
+Checks the pack while it writes (row counts, answer cells, marks, tags) and stops with the quest and
+language at fault, so a broken master never reaches the game.
+"""
+import re
+import sys
+from collections import Counter
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import content_model as cm  # noqa: E402
+
+LATIN_FILLERS = {"EN": [chr(c) for c in range(ord("A"), ord("Z") + 1)]}
+LATIN_FILLERS["DE"] = LATIN_FILLERS["EN"] + ["Ä", "Ö", "Ü"]
+FILLER_COUNT = 60
+PIC_ID = re.compile(r"^[a-z0-9_]+$")
+
+
+def csv_cell(text):
+    text = str(text)
+    if "\n" in text or "\r" in text:
+        raise cm.ContentError(f"line break inside a cell: {text!r}")
+    if "," in text or '"' in text:
+        return '"' + text.replace('"', '""') + '"'
+    return text
+
+
+def csv_text(rows):
+    return "".join(",".join(csv_cell(c) for c in row) + "\n" for row in rows)
+
+
+def fillers(lang, answers):
+    """Filler tiles: the commonest letters of the language's own answers, so fillers look plausible."""
+    if lang in LATIN_FILLERS:
+        return LATIN_FILLERS[lang]
+    counts = Counter(c for rows in answers for row in rows for c in row if c and c not in cm.MARKS)
+    return [c for c, _ in counts.most_common(FILLER_COUNT)]
+
+
+def check_pack(quests, rows_by_lang):
+    problems = []
+    pics = Counter(q["pic"] for _, _, q in quests)
+    problems += [f"picture id {p!r} used {n} times" for p, n in pics.items() if n > 1]
+    tags = Counter(t for _, _, q in quests for t in q["tags"])
+    for tag, least in cm.TAG_MINIMUMS.items():
+        if tags[tag] < least:
+            problems.append(f"tag {tag!r} on {tags[tag]} quests, needs at least {least}")
+    used = {c for rows in rows_by_lang.values() for pair in rows for row in pair for c in row}
+    missing = [m for m in cm.MARKS if m not in used]
+    if missing:
+        problems.append(f"marks never used: {' '.join(missing)}")
+    for m, stage, q in quests:
+        where = f"quest {m} ({q['pic']})"
+        if not PIC_ID.match(q["pic"]):
+            problems.append(f"{where}: picture id must be lower-case letters, digits and _")
+        if q["category"] not in cm.CATEGORIES:
+            problems.append(f"{where}: category {q['category']!r}")
+        levels = [t for t in q["tags"] if t.startswith("level")]
+        if levels != [f"level{stage}"]:
+            problems.append(f"{where}: level tags {levels}, expected ['level{stage}']")
+        if any(not t for t in q["tags"]):
+            problems.append(f"{where}: empty tag ends the tag list early")
+        for lang in cm.LANGS:
+            d = q["des"][lang]
+            if not d["line"] or not (1 <= len(d["facts"]) <= cm.MAX_DESC_ENTRIES):
+                problems.append(f"{where} {lang}: description needs a line and 1..12 entries")
+            if any(f in ("", "0") for f in d["facts"]):
+                problems.append(f"{where} {lang}: an entry that is empty or \"0\" ends the list early")
+    if problems:
+        raise cm.ContentError("content check failed:\n  " + "\n  ".join(problems))
+
+
+def build(out_dir: Path, repo: Path) -> list:
+    stages = cm.load_stages(repo)
+    quests = list(cm.all_quests(stages))
+    rows_by_lang = {}
+    for lang in cm.LANGS:
+        rows = []
+        for m, _, q in quests:
+            try:
+                pair = cm.answer_rows(q["answer"][lang])
+            except cm.ContentError as err:
+                raise cm.ContentError(f"quest {m} ({q['pic']}) {lang}: {err}") from None
+            if not 1 <= cm.letter_count(pair) <= 2 * cm.LINE_CELLS:
+                raise cm.ContentError(f"quest {m} ({q['pic']}) {lang}: needs 1..20 letter cells")
+            rows.append(pair)
+        rows_by_lang[lang] = rows
+    check_pack(quests, rows_by_lang)
+
+    written = []
+    for lang in cm.LANGS:
+        files = {
+            "StageDataNormal.csv": [[doc.get("label", f"Stage {doc['stage']}")] + [q["pic"] for q in doc["quests"]]
+                                    for doc in stages],
+            "QuestDataNormal.csv": [r for (m, _, q), pair in zip(quests, rows_by_lang[lang])
+                                    for r in ([str(m)] + q["tags"], pair[0], pair[1])],
+            "QuestDesDataNormal.csv": [r for m, _, q in quests
+                                       for r in ([str(m), q["des"][lang]["line"]], q["des"][lang]["facts"])],
+            "WordData.csv": [fillers(lang, rows_by_lang[lang])],
+            "GuessWhatData.csv": [[str(m), q["category"]] for m, _, q in quests],
+            "PicRULData.csv": [[str(m), q["link"]] for m, _, q in quests],
+        }
+        folder = out_dir / "data" / lang
+        folder.mkdir(parents=True, exist_ok=True)
+        for name, rows in files.items():
+            path = folder / name
+            text = csv_text(rows)
+            if not path.exists() or path.read_text(encoding="utf-8") != text:
+                path.write_text(text, encoding="utf-8", newline="\n")
+            written.append(f"data/{lang}/{name}")
+    return written
+
+
+if __name__ == "__main__":
+    import argparse
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--out", type=Path, required=True)
+    args = parser.parse_args()
+    repo = Path(__file__).resolve().parent.parent
+    try:
+        paths = build(args.out, repo)
+    except cm.ContentError as err:
+        sys.exit(str(err))
+    print(f"{len(paths)} files")
