@@ -109,8 +109,8 @@ def silhouettes(rng, pal, cx, cy, count):
         r = 24 + lift * 0.15
         c = rng.choice(shades)
         parts.append(f'<g filter="url(#shadow)"><circle cx="{x:.1f}" cy="{y - 58:.1f}" r="{r:.1f}" fill="{c}"/>'
-                     f'<path d="M{x - r * 1.55:.1f},{y + 70:.1f} C{x - r * 1.5:.1f},{y - 20:.1f} '
-                     f'{x + r * 1.5:.1f},{y - 20:.1f} {x + r * 1.55:.1f},{y + 70:.1f} Z" fill="{c}"/></g>')
+                     f'<path d="M{x - r * 1.55:.1f},{y + 70:.1f} C{x - r * 1.5:.1f},{y - 75:.1f} '
+                     f'{x + r * 1.5:.1f},{y - 75:.1f} {x + r * 1.55:.1f},{y + 70:.1f} Z" fill="{c}"/></g>')
     crown = rng.choice([pal["gold"], pal["cream"], pal["pink"]])
     parts.append(f'<path d="{star(cx, cy - 125, 18, turn=0)}" fill="{crown}" filter="url(#shadow)"/>')
     return "".join(parts)

@@ -6,6 +6,7 @@ after changing the tables (the output is deterministic), or edit the stage files
 """
 import json
 import random
+import re
 import sys
 from pathlib import Path
 
@@ -144,10 +145,15 @@ def special_titles():
     return out
 
 
-def song_line(lang, kind, track, artist, year, genre, number, solo_member):
+def song_line(lang, kind, track, artist, year, genre, number, solo_member, v):
     a = artist[lang]
     src = "TW" if lang == "HK" else lang
     gen = GENRES[genre][VOC[src]]
+    if src == "EN" and not gen.isupper():
+        gen = gen.lower()
+    alt = ALT_LINES.get((kind if kind in ALT_LINES_KINDS else track) if track == "title" else track)
+    if alt and v:
+        return alt[src].format(a=a, y=year, g=gen, ks=ko_subject(a) if src == "KO" else a)
     if kind == "solo":
         m, g = solo_member
         return {"TW": f"{g[lang]}{m[lang]}的個人單曲，展現與團體截然不同的一面。",
@@ -220,6 +226,53 @@ def song_line(lang, kind, track, artist, year, genre, number, solo_member):
             "DE": f"Special-Single, die {a} {year} den Fans schenkte, jede Zeile ein Liebesbrief."}[src]
 
 
+ALT_LINES_KINDS = ("single", "japan", "ost", "special")
+ALT_LINES = {
+    "single": {
+        "TW": "{y}年夏天大街小巷都在放的{a}單曲，{g}一下就讓人動起來。",
+        "CN": "{y}年夏天大街小巷都在放的{a}单曲，{g}一响就让人动起来。",
+        "EN": "The {a} single you heard in every café in {y}, {g} at its catchiest.",
+        "JP": "{y}年、街のあちこちで流れていた{a}のシングル。キャッチーな{g}の決定版。",
+        "KO": "{y}년 거리마다 흘러나오던 {a}의 싱글, 가장 캐치한 {g}.",
+        "DE": "Die Single von {a}, die {y} in jedem Café lief: {g} von seiner eingängigsten Seite."},
+    "japan": {
+        "TW": "{a}的日本原創單曲，{y}年登上公信榜前十。",
+        "CN": "{a}的日本原创单曲，{y}年登上公信榜前十。",
+        "EN": "{a}'s original Japanese single, a top-ten hit on the {y} weekly charts.",
+        "JP": "{a}の日本オリジナル曲。{y}年、週間チャートでトップ10入り。",
+        "KO": "{a}의 일본 오리지널 곡, {y}년 주간 차트 톱10에 올랐다.",
+        "DE": "Japanische Originalsingle von {a}, {y} in den Top Ten der Wochencharts."},
+    "ost": {
+        "TW": "{y}年浪漫喜劇的插曲，由{a}演唱，告白場景一響起就哭。",
+        "CN": "{y}年浪漫喜剧的插曲，由{a}演唱，告白场景一响起就哭。",
+        "EN": "{a} sang this for the confession scene of a {y} rom-com, and everyone cried.",
+        "JP": "{y}年のラブコメの告白シーンで流れた{a}の挿入歌。泣いた人続出。",
+        "KO": "{y}년 로맨틱 코미디 고백 장면에 흐른 {a}의 OST, 다들 울었다.",
+        "DE": "{a} sang diesen Song für die Liebesgeständnis-Szene einer Rom-Com von {y}, und alle weinten."},
+    "special": {
+        "TW": "{a}為出道紀念日推出的{y}年特別單曲，MV裡全是粉絲留言。",
+        "CN": "{a}为出道纪念日推出的{y}年特别单曲，MV里全是粉丝留言。",
+        "EN": "{a}'s {y} anniversary single, its music video filled with fans' messages.",
+        "JP": "{a}がデビュー記念日に出した{y}年のスペシャル曲。MVにはファンのメッセージがぎっしり。",
+        "KO": "{ks} 데뷔 기념일에 낸 {y}년 스페셜 싱글, 뮤직비디오 가득 팬들의 메시지.",
+        "DE": "Jubiläumssingle von {a} aus {y}, das Musikvideo voller Nachrichten der Fans."},
+    "bside": {
+        "TW": "藏在{a}{y}年專輯裡的寶藏歌，{g}編曲越聽越上頭。",
+        "CN": "藏在{a}{y}年专辑里的宝藏歌，{g}编曲越听越上头。",
+        "EN": "Hidden gem on {a}'s {y} album; the {g} arrangement grows on you with every play.",
+        "JP": "{a}の{y}年のアルバムに眠る隠れた名曲。{g}のアレンジが聴くほどクセになる。",
+        "KO": "{a}의 {y}년 앨범에 숨은 보석 같은 곡, 들을수록 빠져드는 {g} 편곡.",
+        "DE": "Verstecktes Juwel auf dem {y}er Album von {a}, das {g}-Arrangement wächst mit jedem Hören."},
+    "fan": {
+        "TW": "{a}親自寫詞送給粉絲的歌，{y}年演唱會上全場大合唱。",
+        "CN": "{a}亲自写词送给粉丝的歌，{y}年演唱会上全场大合唱。",
+        "EN": "{a} wrote the lyrics for the fans themselves; the whole arena sang along in {y}.",
+        "JP": "{a}が自ら作詞したファンソング。{y}年のコンサートでは会場中が大合唱。",
+        "KO": "{ks} 직접 가사를 쓴 팬송, {y}년 콘서트에서 모두가 떼창했다.",
+        "DE": "{a} schrieb den Text selbst für die Fans; {y} sang die ganze Halle mit."},
+}
+
+
 def song_quests(rng):
     titles = special_titles() + compose_titles(rng, 183 - len(SPECIAL_SONGS))
     rng.shuffle(titles)
@@ -235,6 +288,7 @@ def song_quests(rng):
     rng.shuffle(plan)
     albums = {}
     quests = []
+    seen_lines = set()
     for (tkey, title), (gkey, solo) in zip(titles, plan):
         g = GROUPS[gkey]
         year = rng.randint(g["debut"], 2024)
@@ -249,6 +303,7 @@ def song_quests(rng):
         number = albums.get((gkey, kind), 0) + 1
         albums[(gkey, kind)] = number
         wins = rng.choice([0, 0, 1, 3, 5]) if track == "title" else 0
+        variant = rng.randint(0, 1)
         artist = names(g["n"])
         solo_names = (member_names(solo[1], g["girls"]), artist) if solo else None
         tags = ["songs"]
@@ -256,18 +311,23 @@ def song_quests(rng):
             tags.append(SONGS_OF[gkey])
         if gkey == "mirel":
             tags.append("zuno_unit")
-        des = {}
-        for lang in LANGS:
-            src = "TW" if lang == "HK" else lang
-            line = song_line(lang, kind, track, artist, year, genre, number, solo_names)
-            who = artist[lang] if not solo else solo_names[0][lang]
-            facts = [who, str(year), RELEASES[kind][VOC[src]]]
-            if kind != "solo":
-                facts.append(TRACK_KIND[track][VOC[src]])
-            facts.append(GENRES[genre][VOC[src]])
-            if wins:
-                facts.append(WINS[wins][VOC[src]])
-            des[lang] = {"line": line, "facts": facts}
+        for _attempt in range(20):  # no two songs with the same description
+            des = {}
+            for lang in LANGS:
+                src = "TW" if lang == "HK" else lang
+                line = song_line(lang, kind, track, artist, year, genre, number, solo_names, variant)
+                who = artist[lang] if not solo else solo_names[0][lang]
+                facts = [who, str(year), RELEASES[kind][VOC[src]]]
+                if kind in ("mini", "full"):
+                    facts.append(TRACK_KIND[track][VOC[src]])
+                facts.append(GENRES[genre][VOC[src]])
+                if wins:
+                    facts.append(WINS[wins][VOC[src]])
+                des[lang] = {"line": line, "facts": facts}
+            if des["EN"]["line"] not in seen_lines:
+                break
+            year, variant = rng.randint(g["debut"], 2024), rng.randint(0, 1)
+        seen_lines.add(des["EN"]["line"])
         quests.append({"pic": f"s_{tkey}", "category": "song", "tags": tags, "answer": title,
                        "des": des, "clue": {"year": year, "count": number, "glyph": genre}})
     return quests
@@ -297,7 +357,9 @@ def main():
     out = HERE.parent
     for s, quests in enumerate(stages, 1):
         doc = {"stage": s, "label": f"Stage {s}", "quests": quests}
-        text = json.dumps(doc, ensure_ascii=False, indent=1)
+        text = re.sub(r'\[\n\s*("(?:[^"\\]|\\.)*"(?:,\n\s*"(?:[^"\\]|\\.)*")*)\n\s*\]',
+                      lambda mt: "[" + re.sub(r",\n\s*", ", ", mt.group(1)) + "]",
+                      json.dumps(doc, ensure_ascii=False, indent=1))
         (out / f"stage{s}.json").write_text(text + "\n", encoding="utf-8")
     print(f"wrote {len(stages)} stages to {out}")
 

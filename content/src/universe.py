@@ -395,7 +395,7 @@ SPECIAL_SONGS = [
     ("oh_baby", "OH～BABY", "OH～BABY", "오～베이비", "オー～ベイビー", "哦～寶貝", "哦～宝贝"),
     ("still", "STILL…", "NOCH IMMER…", "아직…", "まだ…", "依然…", "依然…"),
     ("at_midnight", "@MIDNIGHT", "@MITTER－|NACHT", "@미드나잇", "@ミッドナイト", "@午夜", "@午夜"),
-    ("ms_moon", "MS．MOON", "MS．MOON", "미스．문", "ミス・ムーン", "月亮小姐", "月亮小姐"),
+    ("ms_moon", "MS．MOON", "MS．MOON", "미스 문", "ミス・ムーン", "月亮小姐", "月亮小姐"),
     ("yes_no", "YES，NO", "JA，NEIN", "예스，노", "イエス，ノー", "是，不是", "是，不是"),
     ("goodbye", "GOODBYE。", "TSCHÜSS。", "안녕。", "さよなら。", "再見。", "再见。"),
     ("rain_then_you", "RAIN THEN YOU", "REGEN DANN DU", "비 그리고 너", "雨、のち君", "下雨、想你", "下雨、想你"),
