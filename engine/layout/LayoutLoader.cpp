@@ -257,9 +257,13 @@ LayoutSpec readLayout(const std::string& text) {
                 ++column;
             }
         }
-        fail("line " + std::to_string(line) + ", column " + std::to_string(column), "invalid JSON");
+        // nlohmann's own text ends with what it found and expected, after " - ".
+        const std::string detail = e.what();
+        const size_t dash = detail.rfind(" - ");
+        fail("line " + std::to_string(line) + ", column " + std::to_string(column),
+             "invalid JSON" + (dash == std::string::npos ? std::string() : " (" + detail.substr(dash + 3) + ")"));
     }
-    if (!doc.is_object()) fail("(document)", "expected a JSON object");
+    if (!doc.is_object()) fail("document", "expected a JSON object");
     const json* format = field(doc, "format");
     if (!format || !format->is_string() || format->get<std::string>() != "lumo-layout") {
         fail("format", "expected \"lumo-layout\"");
