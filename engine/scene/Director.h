@@ -114,6 +114,7 @@ private:
     static Director* current_;
     Platform& platform_;
     Services services_;
+    std::unique_ptr<Files> ownFiles_;  // when no Files service is given: an empty search list
     Scheduler scheduler_;
     EventDispatcher dispatcher_;
     MainThreadQueue mainThread_;

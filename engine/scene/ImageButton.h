@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/RefPtr.h"
+#include "engine/input/TouchListener.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
@@ -74,9 +75,10 @@ protected:
 
 private:
     [[nodiscard]] ImageButton* buttonAt(Vec2 worldPoint) const;
-    ImageButton* tracked_ = nullptr;  // the pressed button during a touch; a child, so owned by the tree
+    // The button the touch began on; retained, since a callback may remove it from the menu mid-touch.
+    RefPtr<ImageButton> tracked_;
     bool enabled_ = true;
-    bool listening_ = false;
+    RefPtr<TouchListener> listener_;  // registered while the menu runs (cleanup drops the registration)
 };
 
 }  // namespace engine

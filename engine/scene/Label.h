@@ -36,6 +36,8 @@ public:
     void setString(std::string_view text);
     [[nodiscard]] const std::string& string() const { return text_; }
     [[nodiscard]] const TextStyle& style() const { return style_; }
+    // Font, size, dimensions and alignment at once.
+    void setStyle(const TextStyle& style);
     void setDimensions(Size dimensions);
     void setAlignment(TextHAlign h, TextVAlign v);
     // Bumped on every change of text or style, so a renderer can cache the rasterised text.

@@ -117,6 +117,9 @@ public:
     void stopAllActions();
     [[nodiscard]] size_t runningActionCount() const;
 
+    // Whether descendants may receive a touch at `worldPoint` (a scroll view refuses outside its view).
+    [[nodiscard]] virtual bool acceptsTouchesInside(Vec2 /*worldPoint*/) const { return true; }
+
     // ---- drawing
     // Draws this node's own content with `transform` (node to world) and the inherited opacity/colour.
     virtual void draw(Renderer& renderer, const Affine& transform, uint8_t opacity, Color3B color);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +18,7 @@ public:
     void addSearchPath(std::string directory, bool front = false);
     [[nodiscard]] const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
-    // The full path of an existing asset, or nothing.
+    // The full path of an existing asset, or nothing (not logged: use it to probe).
     [[nodiscard]] std::optional<std::string> fullPath(std::string_view relative) const;
     [[nodiscard]] bool exists(std::string_view relative) const;
     [[nodiscard]] std::optional<std::vector<uint8_t>> readBytes(std::string_view relative) const;
@@ -24,8 +26,13 @@ public:
     // True when `relative` is a path the service would look up (relative, no "..", not empty).
     [[nodiscard]] static bool isSafeRelativePath(std::string_view relative);
 
+    // Logs the missing path once (a lookup that expects the file and did not find it).
+    void reportMissing(std::string_view relative) const;
+
 private:
     std::vector<std::string> searchPaths_;
+    mutable std::mutex mutex_;
+    mutable std::set<std::string, std::less<>> reportedMissing_;
 };
 
 }  // namespace engine

@@ -20,6 +20,9 @@ public:
     // Advances by `dt` seconds.
     virtual void step(float dt) = 0;
     [[nodiscard]] virtual bool isDone() const = 0;
+    // Of the time given to the step that finished the action, what it did not use (a Sequence hands it on).
+    [[nodiscard]] virtual float overshoot() const { return 0; }
+    // Lets go of the target; an action is stopped once when it finishes or is removed.
     virtual void stop();
 
     [[nodiscard]] Node* target() const { return target_; }
@@ -38,6 +41,7 @@ public:
     void start(Node* target) override;
     void step(float dt) override;
     [[nodiscard]] bool isDone() const override { return elapsed_ >= duration_; }
+    [[nodiscard]] float overshoot() const override;
     [[nodiscard]] float duration() const { return duration_; }
 
 private:
@@ -52,10 +56,12 @@ public:
     void start(Node* target) override;
     void step(float dt) override;
     [[nodiscard]] bool isDone() const override { return done_; }
+    [[nodiscard]] float overshoot() const override { return last_; }
 
 protected:
     std::function<void()> fn_;
     bool done_ = false;
+    float last_ = 0;
 };
 
 // Calls a function once with the node the action runs on.
@@ -65,10 +71,12 @@ public:
     void start(Node* target) override;
     void step(float dt) override;
     [[nodiscard]] bool isDone() const override { return done_; }
+    [[nodiscard]] float overshoot() const override { return last_; }
 
 private:
     std::function<void(Node*)> fn_;
     bool done_ = false;
+    float last_ = 0;
 };
 
 // Runs actions one after another; a finished step hands the rest of the frame time to the next one,
@@ -79,6 +87,7 @@ public:
     void start(Node* target) override;
     void step(float dt) override;
     [[nodiscard]] bool isDone() const override;
+    [[nodiscard]] float overshoot() const override;
     void stop() override;
 
 private:

@@ -1,0 +1,149 @@
+#include "engine/scene/Director.h"
+
+#include <cassert>
+#include <chrono>
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Platform.h"
+#include "engine/scene/Renderer.h"
+#include "engine/services/Files.h"
+#include "engine/services/MessageBox.h"
+#include "engine/services/TextureCache.h"
+
+namespace engine {
+
+Director* Director::current_ = nullptr;
+
+Director::Director(Platform& platform, const Services& services) : platform_(platform), services_(services) {
+    if (current_) logError("a second Director was made; the newest one is current");
+    current_ = this;
+    if (!services_.files) {
+        ownFiles_ = std::make_unique<Files>();
+        services_.files = ownFiles_.get();
+    }
+    textures_ = std::make_unique<TextureCache>(*services_.files, platform_.imageDecoder(), mainThread_);
+    messageBox_ = std::make_unique<MessageBox>(mainThread_, platform_.messageBoxPresenter());
+}
+
+Director::~Director() {
+    dispatcher_.cancelAllTouches();
+    if (running_ && running_->isRunning()) running_->onExit();
+    if (running_) running_->cleanup();
+    running_.reset();
+    next_.reset();
+    // Nodes still in the pool die while their Director exists, so they can unregister.
+    AutoreleasePool::current().drain();
+    textures_->waitForWorker();
+    textures_.reset();
+    view_.reset();
+    AutoreleasePool::current().drain();
+    current_ = nullptr;
+}
+
+Director& Director::getInstance() {
+    assert(current_ && "no Director");
+    return *current_;
+}
+
+bool Director::exists() { return current_ != nullptr; }
+
+void Director::setOpenGLView(GLView* view) { view_ = view; }
+
+Size Director::visibleSize() const { return view_ ? view_->visibleSize() : Size{}; }
+
+Vec2 Director::visibleOrigin() const { return view_ ? view_->visibleOrigin() : Vec2{}; }
+
+Size Director::winSize() const {
+    if (!view_) return {};
+    const Size design = view_->designResolutionSize();
+    return design.isZero() ? view_->frameSize() : design;
+}
+
+Audio& Director::audio() { return platform_.audio(); }
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (running_ || next_) {
+        replaceScene(scene);
+        return;
+    }
+    // Nothing runs yet, so no callback of a scene can be under way: start it at once.
+    running_ = scene;
+    running_->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (scene) next_ = scene;
+}
+
+void Director::tick(float dt) {
+    const auto started = std::chrono::steady_clock::now();
+    if (!animating_) {
+        mainThread_.drain();
+        AutoreleasePool::current().drain();
+        return;
+    }
+
+    while (!input_.empty()) {
+        InputEvent event = std::move(input_.front());
+        input_.pop_front();
+        if (!running_) continue;
+        RefPtr<Scene> scene = running_;
+        if (event.isKey) dispatcher_.dispatchKey(scene.get(), event.key);
+        else dispatcher_.dispatchTouch(scene.get(), event.phase, event.id, event.location);
+    }
+
+    scheduler_.tick(dt);
+    mainThread_.drain();
+    if (next_) setNextScene();
+    drawScene();
+    AutoreleasePool::current().drain();
+
+    ++stats_.frames;
+    stats_.lastFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> old = std::move(running_);
+    RefPtr<Scene> next = std::move(next_);
+    // Claimers of the old scene hear about it while their nodes still run.
+    if (old) {
+        running_ = old;
+        dispatcher_.cancelAllTouches();
+        running_.reset();
+        old->onExit();
+        old->cleanup();
+    }
+    running_ = next;
+    if (running_) running_->onEnter();
+}
+
+void Director::drawScene() {
+    Renderer& renderer = platform_.renderer();
+    renderer.resetDrawCalls();
+    renderer.beginFrame();
+    if (running_) running_->visit(renderer, Affine::identity(), 255, Color3B::kWhite);
+    renderer.endFrame();
+    platform_.present();
+    stats_.lastDrawCalls = renderer.drawCalls();
+}
+
+void Director::injectTouch(TouchPhase phase, int id, Vec2 location) {
+    InputEvent event;
+    event.phase = phase;
+    event.id = id;
+    event.location = location;
+    input_.push_back(std::move(event));
+}
+
+void Director::injectKey(const KeyEvent& event) {
+    InputEvent e;
+    e.isKey = true;
+    e.key = event;
+    input_.push_back(std::move(e));
+}
+
+void Director::runOnMainThread(std::function<void()> task) { mainThread_.post(std::move(task)); }
+
+}  // namespace engine

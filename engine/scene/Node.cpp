@@ -1,0 +1,310 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Director.h"
+#include "engine/time/Action.h"
+
+namespace engine {
+namespace {
+
+uint64_t nextArrival() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+uint8_t multiply(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
+
+Color3B multiply(Color3B a, Color3B b) { return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)}; }
+
+Scheduler* scheduler() { return Director::exists() ? &Director::getInstance().scheduler() : nullptr; }
+
+}  // namespace
+
+Node* Node::create() {
+    auto* node = new Node();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+Node::Node() = default;
+
+Node::~Node() {
+    // A dying node must leave nothing behind that could call it.
+    if (Director::exists()) {
+        Director::getInstance().scheduler().unscheduleAll(this);
+        Director::getInstance().eventDispatcher().removeListenersFor(this);
+    }
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+}
+
+// ---- tree
+
+void Node::addChild(Node* child, int localZOrder) {
+    if (!child) return;
+    if (child->parent_) {
+        logError("addChild: node '%s' already has a parent", child->name_.c_str());
+        return;
+    }
+    if (child == this) return;
+    child->retain();
+    child->parent_ = this;
+    child->localZOrder_ = localZOrder;
+    child->arrival_ = nextArrival();
+    children_.push_back(child);
+    childrenDirty_ = true;
+    if (running_) child->onEnter();
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (child) child->tag_ = tag;
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, std::string_view name) {
+    if (child) child->name_ = name;
+    addChild(child, localZOrder);
+}
+
+void Node::removeFromParent(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->parent_ != this) return;
+    RefPtr<Node> keep(child);
+    if (child->running_) child->onExit();
+    if (cleanup) child->cleanup();
+    // onExit may have removed it already
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    std::vector<RefPtr<Node>> all(children_.begin(), children_.end());
+    for (auto& child : all) removeChild(child.get(), cleanup);
+}
+
+const std::vector<Node*>& Node::children() const {
+    sortChildrenIfNeeded();
+    return children_;
+}
+
+void Node::sortChildrenIfNeeded() const {
+    if (!childrenDirty_) return;
+    std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_ : a->arrival_ < b->arrival_;
+    });
+    childrenDirty_ = false;
+}
+
+Node* Node::childByName(std::string_view name) const {
+    for (Node* child : children()) {
+        if (child->name_ == name) return child;
+    }
+    return nullptr;
+}
+
+Node* Node::childByTag(int tag) const {
+    for (Node* child : children()) {
+        if (child->tag_ == tag) return child;
+    }
+    return nullptr;
+}
+
+Node* Node::findByName(std::string_view name) {
+    if (name_ == name) return this;
+    for (Node* child : children()) {
+        if (Node* found = child->findByName(name)) return found;
+    }
+    return nullptr;
+}
+
+void Node::setLocalZOrder(int z) {
+    if (localZOrder_ == z) return;
+    localZOrder_ = z;
+    if (parent_) parent_->childrenDirty_ = true;
+}
+
+// ---- geometry
+
+void Node::setPosition(Vec2 p) { position_ = p; }
+
+void Node::setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+
+void Node::setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+}
+
+void Node::setRotation(float degrees) { rotation_ = degrees; }
+
+void Node::setContentSize(Size size) { contentSize_ = size; }
+
+Rect Node::boundingBox() const {
+    const Affine t = nodeToParentTransform();
+    const Vec2 corners[] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
+                            t.apply({contentSize_.width, contentSize_.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+bool Node::isShown() const {
+    for (const Node* n = this; n; n = n->parent_) {
+        if (!n->visible_) return false;
+    }
+    return true;
+}
+
+// ---- transforms
+
+Affine Node::nodeToParentTransform() const {
+    Affine t;
+    if (rotation_ != 0) {
+        // Clockwise in a y-up space.
+        const float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        const float c = std::cos(radians), s = std::sin(radians);
+        t.a = c * scaleX_;
+        t.b = -s * scaleX_;
+        t.c = s * scaleY_;
+        t.d = c * scaleY_;
+    } else {
+        t.a = scaleX_;
+        t.d = scaleY_;
+    }
+    const float ax = anchor_.x * contentSize_.width;
+    const float ay = anchor_.y * contentSize_.height;
+    t.tx = position_.x - (t.a * ax + t.c * ay);
+    t.ty = position_.y - (t.b * ax + t.d * ay);
+    return t;
+}
+
+Affine Node::nodeToWorldTransform() const {
+    Affine t = nodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+    return t;
+}
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return nodeToWorldTransform().inverse().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+
+// ---- lifecycle
+
+void Node::onEnter() {
+    running_ = true;
+    std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
+    for (auto& child : snapshot) {
+        // A child added meanwhile has entered already; one removed meanwhile must not enter.
+        if (child->parent_ == this && !child->running_) child->onEnter();
+    }
+}
+
+void Node::onExit() {
+    std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
+    for (auto& child : snapshot) {
+        if (child->parent_ == this && child->running_) child->onExit();
+    }
+    running_ = false;
+}
+
+void Node::cleanup() {
+    if (Director::exists()) {
+        Director::getInstance().scheduler().unscheduleAll(this);
+        Director::getInstance().eventDispatcher().removeListenersFor(this);
+    }
+    std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
+    for (auto& child : snapshot) child->cleanup();
+}
+
+// ---- time
+
+void Node::scheduleUpdate() {
+    if (auto* s = scheduler()) s->scheduleUpdate(this);
+}
+
+void Node::unscheduleUpdate() {
+    if (auto* s = scheduler()) s->unscheduleUpdate(this);
+}
+
+void Node::update(float /*dt*/) {}
+
+void Node::schedule(std::string_view key, std::function<void(float)> fn, float interval) {
+    if (auto* s = scheduler()) s->schedule(this, key, std::move(fn), interval);
+}
+
+void Node::unschedule(std::string_view key) {
+    if (auto* s = scheduler()) s->unschedule(this, key);
+}
+
+bool Node::isScheduled(std::string_view key) const {
+    auto* s = scheduler();
+    return s && s->isScheduled(this, key);
+}
+
+void Node::unscheduleAllCallbacks() {
+    auto* s = scheduler();
+    if (!s) return;
+    // Actions stay: only the update and the keyed callbacks go.
+    s->unscheduleUpdate(this);
+    s->unscheduleTimers(this);
+}
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    if (auto* s = scheduler()) s->addAction(action, this);
+    return action;
+}
+
+void Node::stopAction(Action* action) {
+    if (auto* s = scheduler()) s->removeAction(action);
+}
+
+void Node::stopAllActions() {
+    if (auto* s = scheduler()) s->removeAllActions(this);
+}
+
+size_t Node::runningActionCount() const {
+    auto* s = scheduler();
+    return s ? s->runningActionCount(this) : 0;
+}
+
+// ---- drawing
+
+void Node::draw(Renderer& /*renderer*/, const Affine& /*transform*/, uint8_t /*opacity*/, Color3B /*color*/) {}
+
+void Node::visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity, Color3B parentColor) {
+    if (!visible_) return;
+    const Affine transform = parentTransform * nodeToParentTransform();
+    const uint8_t opacity = multiply(parentOpacity, opacity_);
+    const Color3B color = multiply(parentColor, color_);
+    sortChildrenIfNeeded();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
+        children_[i]->visit(renderer, transform, opacity, color);
+    }
+    draw(renderer, transform, opacity, color);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, transform, opacity, color);
+}
+
+}  // namespace engine

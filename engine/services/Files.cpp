@@ -1,0 +1,87 @@
+#include "engine/services/Files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+bool refuse(std::string_view relative) {
+    if (Files::isSafeRelativePath(relative)) return false;
+    logError("asset path refused (must be relative, inside the asset root): \"%.*s\"", int(relative.size()),
+             relative.data());
+    return true;
+}
+
+}  // namespace
+
+void Files::addSearchPath(std::string directory, bool front) {
+    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    if (front) searchPaths_.insert(searchPaths_.begin(), std::move(directory));
+    else searchPaths_.push_back(std::move(directory));
+}
+
+bool Files::isSafeRelativePath(std::string_view relative) {
+    if (relative.empty() || relative.front() == '/' || relative.front() == '\\') return false;
+    if (relative.find('\0') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = relative.size();
+        if (relative.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::string> Files::fullPath(std::string_view relative) const {
+    if (refuse(relative)) return std::nullopt;
+    for (const std::string& directory : searchPaths_) {
+        std::string candidate = directory + "/" + std::string(relative);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+    }
+    return std::nullopt;
+}
+
+bool Files::exists(std::string_view relative) const {
+    if (!isSafeRelativePath(relative)) return false;
+    return fullPath(relative).has_value();
+}
+
+void Files::reportMissing(std::string_view relative) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (!reportedMissing_.emplace(relative).second) return;
+    }
+    logError("missing asset: \"%.*s\"", int(relative.size()), relative.data());
+}
+
+std::optional<std::vector<uint8_t>> Files::readBytes(std::string_view relative) const {
+    if (!isSafeRelativePath(relative)) {
+        refuse(relative);
+        return std::nullopt;
+    }
+    const auto path = fullPath(relative);
+    if (!path) {
+        reportMissing(relative);
+        return std::nullopt;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        logError("cannot read asset \"%s\"", path->c_str());
+        return std::nullopt;
+    }
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::string> Files::readText(std::string_view relative) const {
+    auto bytes = readBytes(relative);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace engine
