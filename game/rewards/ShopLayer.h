@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+
+// The coin shop dialog.
+class ShopLayer : public engine::Layer {
+public:
+    static ShopLayer* createLayer();
+
+protected:
+    ShopLayer() = default;
+};
