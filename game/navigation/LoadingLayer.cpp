@@ -1,5 +1,35 @@
 #include "game/navigation/LoadingLayer.h"
 
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ImageButton.h"
+#include "engine/services/TextureCache.h"
+#include "game/navigation/QuestScene.h"
+#include "game/navigation/StageScene.h"
+#include "game/quiz/GameScene.h"
+
+namespace {
+
+constexpr const char* kLayout = "images/animate/LoadinfPage2.csb";
+
+// The frame images of the next scene, by target 1..3.
+const std::array<std::vector<const char*>, 3> kPreload = {{
+    {"images/StageScene/BackBtn.png", "images/StageScene/MoneyBg.png", "images/StageScene/StageBg.png"},
+    {"images/QuestScene/BackBtn.png", "images/QuestScene/MoneyBg.png", "images/QuestScene/StageBg.png"},
+    {"images/GameScene/BackBtn.png", "images/GameScene/HintBtn.png", "images/GameScene/PassBtn.png",
+     "images/GameScene/DesBtn.png", "images/GameScene/VideoAdsBtn.png", "images/GameScene/MoneyBg.png",
+     "images/GameScene/Bg.png"},
+}};
+
+bool isKnownTarget(int target) { return target >= 1 && target <= 3; }
+
+}  // namespace
+
 LoadingLayer* LoadingLayer::createLayer(int target) {
     auto* p = new LoadingLayer();
     if (!p->engine::Layer::init()) {
@@ -11,12 +41,62 @@ LoadingLayer* LoadingLayer::createLayer(int target) {
     return p;
 }
 
-void LoadingLayer::InitLayer(int t) { target = t; }
-void LoadingLayer::loadStart() {}
+void LoadingLayer::InitLayer(int t) {
+    target = t;
+    const engine::Size visible = engine::Director::getInstance().visibleSize();
+
+    auto* page = engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png",
+                                             [this](engine::Ref* sender) { menuOnBtnNull(sender); });
+    page->setPosition(visible.width / 2, visible.height / 2);
+    auto* menu = engine::Menu::create({page});
+    menu->setPosition(0, 0);
+    addChild(menu, 0);
+
+    engine::Node* layout = engine::LayoutLoader::loadNode(kLayout);
+    layout->setPosition(0, 0);
+    addChild(layout, 0);
+    engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(kLayout);
+    layout->runAction(timeline);
+    timeline->play(0, 60, false);
+
+    loadStart();
+    scheduleUpdate();
+}
+
+void LoadingLayer::loadStart() {
+    if (!isKnownTarget(target)) return;
+    const auto& list = kPreload[static_cast<size_t>(target - 1)];
+    expectedCount = static_cast<int>(list.size());
+    loadedCount = 0;
+    // The overlay may be gone (its scene torn down) before a decode comes back: the callbacks hold
+    // only a flag that the destructor clears, never the layer itself.
+    std::weak_ptr<bool> alive = alive_;
+    for (const char* path : list) {
+        engine::Director::getInstance().textureCache().loadAsync(path, [this, alive](engine::Texture* texture) {
+            if (alive.lock()) loadingCallBack(texture);
+        });
+    }
+}
+
 void LoadingLayer::loadingCallBack(engine::Ref*) { ++loadedCount; }
-void LoadingLayer::update(float) {}
-void LoadingLayer::loadSuccess() {}
+
+void LoadingLayer::update(float) {
+    if (isKnownTarget(target) && loadedCount == expectedCount) loadSuccess();
+}
+
+void LoadingLayer::loadSuccess() {
+    auto& director = engine::Director::getInstance();
+    switch (target) {
+        case 1: director.replaceScene(StageScene::createScene()); break;
+        case 2: director.replaceScene(QuestScene::createScene()); break;
+        case 3: director.replaceScene(GameScene::createScene()); break;
+        default: break;
+    }
+    removeFromParent(true);
+}
+
 void LoadingLayer::menuOnBtnNull(engine::Ref*) {}
+
 void LoadingLayer::onExit() {
     unscheduleUpdate();
     engine::Layer::onExit();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -32,4 +34,5 @@ private:
     int target = 0;
     int expectedCount = 0;
     int loadedCount = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

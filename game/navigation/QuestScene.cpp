@@ -1,6 +1,29 @@
 #include "game/navigation/QuestScene.h"
 
-class HCSVFile {};
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ImageButton.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/Audio.h"
+#include "engine/time/Action.h"
+#include "game/data/GameData.h"
+#include "game/data/HCSVFile.h"
+#include "game/navigation/NavigationTexts.h"
+#include "game/navigation/Dialogs.h"
+#include "game/navigation/LoadingLayer.h"
+#include "game/navigation/StageScene.h"
+#include "game/shell/AdmobHelper.h"
+#include "game/shell/ButtonTouch.h"
+
+namespace {
+
+void playButtonSound() {
+    engine::Director::getInstance().audio().playEffect("sound/StageBtn.wav", false, 1.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
 
 engine::Scene* QuestScene::createScene() {
     auto* scene = engine::Scene::create();
@@ -21,19 +44,140 @@ QuestScene* QuestScene::create() {
 QuestScene::QuestScene() = default;
 QuestScene::~QuestScene() = default;
 
-bool QuestScene::init() { return engine::Layer::init(); }
+engine::Sprite* QuestScene::questPic(int k) const {
+    return k >= 0 && k < kQuests ? questPics[static_cast<size_t>(k)] : nullptr;
+}
+
+bool QuestScene::init() {
+    if (!engine::Layer::init()) return false;
+    const engine::Size visible = engine::Director::getInstance().visibleSize();
+    const float W = visible.width;
+    const float H = visible.height;
+    GameData* data = GameData::getInstance();
+    const std::string& code = data->languageCode;
+    const int stage = data->currentStage;
+
+    stageDataFile = std::make_unique<HCSVFile>(",");
+    stageDataFile->openFile("data/" + code + "/StageDataNormal.csv");
+
+    auto* back = engine::ImageButton::create("images/QuestScene/BackBtn.png", "images/QuestScene/BackBtnPressed.png",
+                                             [this](engine::Ref* sender) { menuToStageScene(sender); });
+    back->setPosition(W / 2 - 324, H / 2 + 527);
+    auto* shop = engine::ImageButton::create("images/QuestScene/MoneyBg.png", "images/QuestScene/MoneyBg.png",
+                                             [this](engine::Ref* sender) { menuOnBtnShopDlg(sender); });
+    shop->setPosition(W / 2 + 220, H / 2 + 527);
+    auto* menu = engine::Menu::create({back, shop});
+    menu->setPosition(0, 0);
+    menu->setEnabled(true);
+    addChild(menu, 3);
+
+    stageLabel_ = engine::Label::createWithSystemFont(stageLabelText(code, stage), "", 35);
+    stageLabel_->setAnchorPoint({0, 0.5f});
+    stageLabel_->setPosition(W / 2 - 286, H / 2 + 527);
+    stageLabel_->setColor(engine::Color3B::kWhite);
+    addChild(stageLabel_, 4);
+
+    coinLabel = engine::Label::createWithSystemFont(Convert2String(data->getUserCoin()), "", 35);
+    coinLabel->setPosition(W / 2 + 220, H / 2 + 527);
+    coinLabel->setColor(engine::Color3B::kWhite);
+    addChild(coinLabel, 4);
+
+    auto* background = engine::Sprite::create("images/QuestScene/StageBg.png");
+    background->setPosition(W / 2, H / 2);
+    addChild(background, 0);
+
+    auto* grid = engine::Layer::create();
+    grid->setContentSize({W, kContainerHeight});
+    for (int k = 0; k < kQuests; ++k) {
+        const float column = static_cast<float>(k % 3) * 224;
+        const float row = static_cast<float>(k / 3) * 196;
+        const std::string id = stageDataFile->getData(stage - 1, k + 1);
+        auto* pic = engine::Sprite::create("images/QuestPic/" + id + ".png");
+        pic->setPosition(W / 2 - 223 + column, kContainerHeight - 118 - row);
+        pic->setScale(0.4f);
+        grid->addChild(pic, 1);
+        questPics[static_cast<size_t>(k)] = pic;
+        setSpriteTouchListener(pic, k);
+        if (data->getIsStageQuestClear("Normal", stage, k + 1) == 1) {
+            auto* mark = engine::Sprite::create("images/QuestScene/ClearMark.png");
+            mark->setPosition(W / 2 - 223 + 64 + column, kContainerHeight - 185 - row);
+            grid->addChild(mark, 2);
+        }
+    }
+
+    scrollView = engine::ScrollView::create({W, H - 93});
+    scrollView->setPosition(0, 0);
+    scrollView->setBounceable(true);
+    scrollView->setContainer(grid);
+    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
+    scrollView->setTouchEnabled(true);
+    scrollView->setDelegate(this);
+    scrollView->setContentOffset({0, (H - 93) - kContainerHeight}, false);
+    scrollView->updateInset();
+    addChild(scrollView);
+
+    AdmobHelper::showAd();
+    scheduleUpdate();
+    return true;
+}
+
+void QuestScene::setSpriteTouchListener(engine::Node* sprite, int index) {
+    auto* listener = engine::TouchListener::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this, index](engine::Touch* t, engine::TouchEvent* e) { return onTouchBegan(t, e, index); };
+    listener->onTouchMoved = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e, index); };
+    listener->onTouchEnded = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchEnded(t, e, index); };
+    engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
+}
+
+bool QuestScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int) {
+    engine::Node* sprite = event->currentTarget();
+    if (!sprite || !sprite->parent() || !isTouchInside(sprite, touch)) return false;
+    touchBeginX = static_cast<int>(sprite->parent()->positionX());
+    touchBeginY = static_cast<int>(sprite->parent()->positionY());
+    return true;
+}
+
+void QuestScene::onTouchMoved(engine::Touch*, engine::TouchEvent*, int) {}
+
+void QuestScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int index) {
+    engine::Node* sprite = event->currentTarget();
+    if (!sprite || !sprite->parent() || !hasMovedAtMost(touchBeginX, touchBeginY, sprite->parent())) return;
+    // The switch runs as an action, outside the touch callback.
+    runAction(engine::CallFunc::create([this, index] { menuToGameScene(this, index); }));
+}
+
+void QuestScene::menuToStageScene(engine::Ref*) {
+    playButtonSound();
+    engine::Director::getInstance().replaceScene(StageScene::createScene());
+}
+
+void QuestScene::menuOnBtnShopDlg(engine::Ref*) {
+    playButtonSound();
+    if (auto* shop = NavigationDialogs::shop()) {
+        shop->setVisible(true);
+        addChild(shop, 5);
+    }
+}
+
+void QuestScene::menuToGameScene(engine::Ref*, int index) {
+    playButtonSound();
+    GameData::getInstance()->currentQuest = index + 1;
+    if (auto* loading = LoadingLayer::createLayer(3)) {
+        loading->setVisible(true);
+        addChild(loading, 5);
+    }
+}
+
+void QuestScene::update(float) {
+    GameData* data = GameData::getInstance();
+    if (data->isCoinChanged) {
+        data->isCoinChanged = false;
+        coinLabel->setString(Convert2String(data->getUserCoin()));
+    }
+}
+
 void QuestScene::onExit() {
     unscheduleUpdate();
     engine::Layer::onExit();
-}
-void QuestScene::update(float) {}
-void QuestScene::setSpriteTouchListener(engine::Node*, int) {}
-bool QuestScene::onTouchBegan(engine::Touch*, engine::TouchEvent*, int) { return false; }
-void QuestScene::onTouchMoved(engine::Touch*, engine::TouchEvent*, int) {}
-void QuestScene::onTouchEnded(engine::Touch*, engine::TouchEvent*, int) {}
-void QuestScene::menuToStageScene(engine::Ref*) {}
-void QuestScene::menuOnBtnShopDlg(engine::Ref*) {}
-void QuestScene::menuToGameScene(engine::Ref*, int) {}
-engine::Sprite* QuestScene::questPic(int k) const {
-    return k >= 0 && k < kQuests ? questPics[static_cast<size_t>(k)] : nullptr;
 }

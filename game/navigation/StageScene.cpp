@@ -1,5 +1,45 @@
 #include "game/navigation/StageScene.h"
 
+#include <algorithm>
+#include <array>
+
+#include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ImageButton.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/Audio.h"
+#include "engine/time/Action.h"
+#include "game/data/AchievementKinds.h"
+#include "game/data/GameData.h"
+#include "game/data/HCSVFile.h"
+#include "game/navigation/NavigationTexts.h"
+#include "game/navigation/Dialogs.h"
+#include "game/navigation/LoadingLayer.h"
+#include "game/navigation/StartScene.h"
+#include "game/shell/AdmobHelper.h"
+#include "game/shell/ButtonTouch.h"
+
+namespace {
+
+constexpr const char* kButtonSound = "sound/StageBtn.wav";
+constexpr const char* kIconLayout = "images/animate/achievement_icon.csb";
+constexpr const char* kIconPicture = "images/animate/images/achievement_icon.png";
+
+void playButtonSound() { engine::Director::getInstance().audio().playEffect(kButtonSound, false, 1.0f, 0.0f, 1.0f); }
+
+int clearedInStage(GameData* data, int stage) {
+    int cleared = 0;
+    for (int q = 1; q <= 30; ++q) cleared += data->getIsStageQuestClear("Normal", stage, q);
+    return cleared;
+}
+
+}  // namespace
+
 engine::Scene* StageScene::createScene() {
     auto* scene = engine::Scene::create();
     if (auto* layer = StageScene::create()) scene->addChild(layer);
@@ -16,21 +56,210 @@ StageScene* StageScene::create() {
     return nullptr;
 }
 
-bool StageScene::init() { return engine::Layer::init(); }
+engine::Sprite* StageScene::stageButton(int i) const {
+    return i >= 0 && i < kMaxStages ? stageButtons[static_cast<size_t>(i)] : nullptr;
+}
+
+bool StageScene::init() {
+    if (!engine::Layer::init()) return false;
+    auto& director = engine::Director::getInstance();
+    const engine::Size visible = director.visibleSize();
+    const float W = visible.width;
+    const float H = visible.height;
+    GameData* data = GameData::getInstance();
+    const std::string& code = data->languageCode;
+
+    HCSVFile stageFile(",");
+    stageFile.openFile("data/" + code + "/StageDataNormal.csv");
+
+    auto* back = engine::ImageButton::create("images/StageScene/BackBtn.png", "images/StageScene/BackBtnPressed.png",
+                                             [this](engine::Ref* sender) { menuToStartScene(sender); });
+    back->setPosition(W / 2 - 324, H / 2 + 527);
+    auto* shop = engine::ImageButton::create("images/StageScene/MoneyBg.png", "images/StageScene/MoneyBg.png",
+                                             [this](engine::Ref* sender) { menuOnBtnShopDlg(sender); });
+    shop->setPosition(W / 2 + 220, H / 2 + 527);
+    auto* menu = engine::Menu::create({back, shop});
+    menu->setPosition(0, 0);
+    menu->setEnabled(true);
+    addChild(menu, 3);
+
+    coinLabel = engine::Label::createWithSystemFont(Convert2String(data->getUserCoin()), "", 35);
+    coinLabel->setPosition(W / 2 + 220, H / 2 + 527);
+    coinLabel->setColor(engine::Color3B::kWhite);
+    addChild(coinLabel, 4);
+
+    auto* background = engine::Sprite::create("images/StageScene/StageBg.png");
+    background->setPosition(W / 2, H / 2);
+    addChild(background, 0);
+
+    refreshAchievementBtn();
+
+    const int rows = stageFile.getRows();
+    totalCleared = 0;
+    for (int s = 1; s <= rows; ++s) totalCleared += clearedInStage(data, s);
+
+    // The list keeps a fixed array of stage buttons; a longer stage file shows its first stages only.
+    stageCount_ = std::min(rows, kMaxStages);
+    if (rows > kMaxStages)
+        engine::logWarning("data/%s/StageDataNormal.csv: %d stages, the stage list shows the first %d", code.c_str(),
+                           rows, kMaxStages);
+    const int N = stageCount_;
+    const float C = static_cast<float>(N * 141 + 249);
+
+    auto* column = engine::Layer::create();
+    column->setContentSize({W, C});
+
+    for (int i = 0; i < N; ++i) {
+        const float rowTop = C - 154.0f * static_cast<float>(i);
+        auto* button = engine::Sprite::create("images/StageScene/StageBtn" + Convert2String(i + 1) + ".png");
+        button->setPosition(W / 2, rowTop - 81);
+        setSpriteTouchListener(button, i);
+        column->addChild(button, 1);
+        stageButtons[static_cast<size_t>(i)] = button;
+
+        auto* label = engine::Label::createWithSystemFont(stageLabelText(code, i + 1), "", 35);
+        label->setPosition(W / 2, rowTop - 61);
+        label->setColor(engine::Color3B::kWhite);
+        column->addChild(label, 1);
+
+        if (!isOpen(i)) {
+            auto* lock = engine::Sprite::create("images/StageScene/LockMark.png");
+            lock->setPosition(W / 2 + 248, rowTop - 81);
+            column->addChild(lock, 1);
+            auto* lockText = engine::Label::createWithSystemFont(stageLockText(code, 15 * i - totalCleared), "", 25);
+            lockText->setPosition(W / 2, rowTop - 119);
+            lockText->setColor(engine::Color3B::kWhite);
+            column->addChild(lockText, 1);
+        } else {
+            const int cleared = clearedInStage(data, i + 1);
+            auto* count = engine::Label::createWithSystemFont(Convert2String(cleared) + "/30", "", 25);
+            count->setPosition(W / 2 + 247, rowTop - 115);
+            count->setColor(engine::Color3B::kWhite);
+            column->addChild(count, 1);
+            auto* barBg = engine::Sprite::create("images/StageScene/ClearBarBg.png");
+            barBg->setAnchorPoint({0, 0.5f});
+            barBg->setPosition(W / 2 - 284, rowTop - 119);
+            column->addChild(barBg, 1);
+            auto* bar = engine::Sprite::create("images/StageScene/ClearBar.png");
+            bar->setAnchorPoint({0, 0.5f});
+            bar->setPosition(W / 2 - 284, rowTop - 119);
+            bar->setScaleX(static_cast<float>(cleared) / 30.0f);
+            column->addChild(bar, 1);
+        }
+    }
+
+    scrollView = engine::ScrollView::create({W, H - 93});
+    scrollView->setPosition(0, 0);
+    scrollView->setBounceable(true);
+    scrollView->setContainer(column);
+    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
+    scrollView->setTouchEnabled(true);
+    scrollView->setDelegate(this);
+    scrollView->setContentOffset({0, (H - 93) - C}, false);
+    scrollView->updateInset();
+    addChild(scrollView);
+
+    AdmobHelper::showAd();
+    scheduleUpdate();
+    return true;
+}
+
+void StageScene::refreshAchievementBtn() {
+    GameData* data = GameData::getInstance();
+    std::array<int, kAchievementCount> counts{};
+    data->getAchievementData(counts);
+    badgeOn_ = anyAchievementClaimable(counts, engine::Director::getInstance().store());
+
+    const engine::Size visible = engine::Director::getInstance().visibleSize();
+    engine::Node* layout = engine::LayoutLoader::loadNode(kIconLayout);
+    layout->setPosition(visible.width / 2 - 36, visible.height / 2 + 497);
+    addChild(layout, 0);
+    engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(kIconLayout);
+    layout->runAction(timeline);
+    if (badgeOn_)
+        timeline->play(30, 100, true);
+    else
+        timeline->play(0, 0, true);
+
+    achievementIcon = layout->findByName("achievement_icon");
+    if (achievementIcon) setSpriteTouchListener(achievementIcon, kAchievementIndex);
+}
+
+void StageScene::setSpriteTouchListener(engine::Node* sprite, int index) {
+    auto* listener = engine::TouchListener::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this, index](engine::Touch* t, engine::TouchEvent* e) { return onTouchBegan(t, e, index); };
+    listener->onTouchMoved = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e, index); };
+    listener->onTouchEnded = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchEnded(t, e, index); };
+    engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
+}
+
+static void showIconPicture(engine::Node* icon) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(icon)) sprite->setTexture(kIconPicture);
+}
+
+bool StageScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index) {
+    engine::Node* sprite = event->currentTarget();
+    if (!sprite || !sprite->parent() || !isTouchInside(sprite, touch)) return false;
+    touchBeginX = static_cast<int>(sprite->parent()->positionX());
+    touchBeginY = static_cast<int>(sprite->parent()->positionY());
+    if (index == kAchievementIndex) showIconPicture(achievementIcon);
+    return true;
+}
+
+void StageScene::onTouchMoved(engine::Touch*, engine::TouchEvent*, int) {}
+
+void StageScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int index) {
+    engine::Node* sprite = event->currentTarget();
+    if (sprite && sprite->parent() && hasMovedAtMost(touchBeginX, touchBeginY, sprite->parent())) {
+        if (index == kAchievementIndex) {
+            openAchievementLayer();
+            return;
+        }
+        if (isOpen(index)) runAction(engine::CallFunc::create([this, index] { menuToQuestScene(this, index); }));
+    }
+    showIconPicture(achievementIcon);
+}
+
+void StageScene::menuToStartScene(engine::Ref*) {
+    playButtonSound();
+    engine::Director::getInstance().replaceScene(StartScene::createScene());
+}
+
+void StageScene::menuOnBtnShopDlg(engine::Ref*) {
+    playButtonSound();
+    if (auto* shop = NavigationDialogs::shop()) {
+        shop->setVisible(true);
+        addChild(shop, 5);
+    }
+}
+
+void StageScene::openAchievementLayer() {
+    playButtonSound();
+    if (auto* dialog = NavigationDialogs::achievements()) {
+        dialog->setVisible(true);
+        addChild(dialog, 5);
+    }
+}
+
+void StageScene::menuToQuestScene(engine::Ref*, int index) {
+    playButtonSound();
+    GameData::getInstance()->currentStage = index + 1;
+    if (auto* loading = LoadingLayer::createLayer(2)) {
+        loading->setVisible(true);
+        addChild(loading, 5);
+    }
+}
+
+void StageScene::update(float) {
+    GameData* data = GameData::getInstance();
+    if (data->isCoinChanged) {
+        data->isCoinChanged = false;
+        coinLabel->setString(Convert2String(data->getUserCoin()));
+    }
+}
+
 void StageScene::onExit() {
     unscheduleUpdate();
     engine::Layer::onExit();
-}
-void StageScene::update(float) {}
-void StageScene::refreshAchievementBtn() {}
-void StageScene::setSpriteTouchListener(engine::Node*, int) {}
-bool StageScene::onTouchBegan(engine::Touch*, engine::TouchEvent*, int) { return false; }
-void StageScene::onTouchMoved(engine::Touch*, engine::TouchEvent*, int) {}
-void StageScene::onTouchEnded(engine::Touch*, engine::TouchEvent*, int) {}
-void StageScene::menuToStartScene(engine::Ref*) {}
-void StageScene::menuOnBtnShopDlg(engine::Ref*) {}
-void StageScene::openAchievementLayer() {}
-void StageScene::menuToQuestScene(engine::Ref*, int) {}
-engine::Sprite* StageScene::stageButton(int i) const {
-    return i >= 0 && i < kMaxStages ? stageButtons[static_cast<size_t>(i)] : nullptr;
 }
