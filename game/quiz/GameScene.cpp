@@ -1,5 +1,100 @@
 #include "game/quiz/GameScene.h"
 
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/Audio.h"
+#include "engine/services/MessageBox.h"
+#include "engine/services/Random.h"
+#include "engine/time/Action.h"
+#include "game/data/ContentFiles.h"
+#include "game/data/GameData.h"
+#include "game/navigation/QuestScene.h"
+#include "game/quiz/MsgLayer.h"
+#include "game/quiz/ResultLayer.h"
+#include "game/rewards/ShopLayer.h"
+#include "game/shell/FBData.h"
+#include "game/shell/SDKInterfaceJNI.h"
+
+using engine::Color3B;
+using engine::Director;
+using engine::ImageButton;
+using engine::Label;
+using engine::Ref;
+using engine::Sprite;
+using engine::TextHAlign;
+using engine::TextVAlign;
+
+namespace {
+
+constexpr const char* kMode = "Normal";
+constexpr const char* kFBPollKey = "updateForFBPost";
+constexpr Color3B kHintGreen{116, 214, 0};
+
+constexpr const char* kSlotOff = "images/GameScene/AnsBgOff.png";
+constexpr const char* kSlotOn = "images/GameScene/AnsBgOn.png";
+constexpr const char* kSlotWrong = "images/GameScene/AnsBgWrong.png";
+constexpr const char* kButtonSound = "sound/StageBtn.wav";
+constexpr const char* kHintSound = "sound/Hint.wav";
+
+GameData& data() { return *GameData::getInstance(); }
+
+void playEffect(const char* path) { Director::getInstance().audio().playEffect(path, false, 1.0f, 0.0f, 1.0f); }
+
+struct MessageRow {
+    const char* lang;
+    const char* text;
+    const char* title;
+};
+using MessageTable = std::initializer_list<MessageRow>;
+
+// DE has no row: the message is not shown.
+constexpr MessageTable kMsgNotEnoughCoins = {
+    {"TW", "金幣不足", "訊息"},           {"HK", "金幣不足", "訊息"},
+    {"CN", "金币不足", "讯息"},           {"EN", "Not enough coins", "Message"},
+    {"JP", "コインが足りない", "メッセージ"}, {"KO", "코인이 부족해요", "데이터"},
+};
+// DE has no row.
+constexpr MessageTable kMsgAnswerAreaFull = {
+    {"TW", "答案區已經滿了", "訊息"},           {"HK", "答案區已經滿了", "訊息"},
+    {"CN", "答案区已经满了", "讯息"},           {"EN", "The answer area is full.", "Message"},
+    {"JP", "応答領域がいっぱいです", "メッセージ"}, {"KO", "대답 영역이 가득", "데이터"},
+};
+// HK has no row.
+constexpr MessageTable kMsgNoNetwork = {
+    {"TW", "請重新確認網路狀態並稍後再試", "訊息"},
+    {"CN", "请重新确认网路状态并稍后再试", "讯息"},
+    {"EN", "Make sure Wi-Fi or cellular data is turned on,then try again.", "Message"},
+    {"JP", "ネットワーク接続を確認してから、もう一度やり直してください。", "メッセージ"},
+    {"KO", "Make sure Wi-Fi or cellular data is turned on,then try again.", "데이터"},
+    {"DE", "Make sure Wi-Fi or cellular data is turned on,then try again.", "Message"},
+};
+
+void showMessage(MessageTable table) {
+    for (const MessageRow& row : table) {
+        if (data().languageCode == row.lang) {
+            Director::getInstance().messageBox().show(row.text, row.title);
+            return;
+        }
+    }
+}
+
+std::string decimal(int v) { return std::to_string(v); }
+
+// A typed key matches a tile letter exactly, or for single Latin letters regardless of case.
+bool sameTypedLetter(const std::string& typed, const std::string& tile) {
+    if (typed == tile) return true;
+    if (typed.size() != 1 || tile.size() != 1) return false;
+    const auto a = static_cast<unsigned char>(typed[0]);
+    const auto b = static_cast<unsigned char>(tile[0]);
+    return std::isalpha(a) && std::isalpha(b) && std::tolower(a) == std::tolower(b);
+}
+
+}  // namespace
+
 GameScene* GameScene::instance_ = nullptr;
 
 engine::Scene* GameScene::createScene() {
@@ -24,13 +119,414 @@ GameScene::~GameScene() {
     if (instance_ == this) instance_ = nullptr;
 }
 
+int GameScene::globalQuest() const { return ContentFiles::globalQuest(data().currentStage, data().currentQuest); }
+
 bool GameScene::init() {
     if (!engine::Layer::init()) return false;
     instance_ = this;
+
+    auto& director = Director::getInstance();
+    const bool odd = director.random().strong() % 2 == 1;
+    director.audio().playMusic(odd ? "music/GameScene2.mp3" : "music/GameScene1.mp3", true);
+
+    const std::string folder = "data/" + data().languageCode + "/";
+    stageDataFile.openFile(folder + "StageDataNormal.csv");
+    questDataFile.openFile(folder + "QuestDataNormal.csv");
+    wordDataFile.openFile(folder + "WordData.csv");
+    guessWhatDataFile.openFile(folder + "GuessWhatData.csv");
+    picRULDataFile.openFile(folder + "PicRULData.csv");
+
+    const engine::Size vs = director.visibleSize();
+    const float cx = vs.width / 2;
+    const float cy = vs.height / 2;
+
+    struct ButtonDef {
+        const char* normal;
+        const char* pressed;
+        void (GameScene::*handler)(Ref*);
+        float dx, dy;
+    };
+    const ButtonDef buttons[] = {
+        {"images/GameScene/BackBtn.png", "images/GameScene/BackBtnPressed.png", &GameScene::menuOnBtnBack, -324, 527},
+        {"images/GameScene/HintBtn.png", "images/GameScene/HintBtnPressed.png", &GameScene::menuOnBtnHint, 306, 371},
+        {"images/GameScene/PassBtn.png", "images/GameScene/PassBtnPressed.png", &GameScene::menuOnBtnPass, 306, 268},
+        {"images/GameScene/AskBtn.png", "images/GameScene/AskBtnPressed.png", &GameScene::menuOnBtnAskCheck, -304, 268},
+        {"images/GameScene/VideoAdsBtn.png", "images/GameScene/VideoAdsBtnPressed.png", &GameScene::menuOnBtnVideoAds,
+         -304, 371},
+        {"images/GameScene/MoneyBg.png", "images/GameScene/MoneyBg.png", &GameScene::menuOnBtnShopDlg, 220, 527},
+    };
+    menu = engine::Menu::create();
+    for (const auto& b : buttons) {
+        auto handler = b.handler;
+        auto* button = ImageButton::create(b.normal, b.pressed, [this, handler](Ref* sender) { (this->*handler)(sender); });
+        button->setPosition(cx + b.dx, cy + b.dy);
+        menu->addButton(button);
+        if (handler == &GameScene::menuOnBtnAskCheck) askBtn = button;
+    }
+    menu->setPosition(0, 0);
+    addChild(menu, 2);
+
+    for (int i = 0; i < kTiles; ++i) {
+        const engine::Vec2 at(cx - 291 + float(i % 7) * 97, cy - 228 - float(i / 7) * 88);
+        questBtn[i] = ImageButton::create("images/GameScene/QuestBg.png", "images/GameScene/QuestBg.png",
+                                          [this, i](Ref* sender) { menuOnBtnDownQuest(sender, i, false); });
+        questBtn[i]->setPosition(at);
+        menu->addButton(questBtn[i]);
+        questLabel[i] = Label::createWithSystemFont("", "", 50, {}, TextHAlign::Center, TextVAlign::Top);
+        questLabel[i]->setPosition(at);
+        questLabel[i]->setColor(Color3B::kBlack);
+        addChild(questLabel[i], 3);
+    }
+
+    const int stage = data().currentStage;
+    int cleared = 0;
+    for (int k = 1; k <= 30; ++k) cleared += data().getIsStageQuestClear(kMode, stage, k);
+
+    stageClearLabel = Label::createWithSystemFont(decimal(cleared), "", 38, {}, TextHAlign::Left, TextVAlign::Top);
+    stageClearLabel->setAnchorPoint({0, 0.5f});
+    stageClearLabel->setPosition(cx - 25, cy + 524);
+    stageClearLabel->setColor(Color3B::kWhite);
+    addChild(stageClearLabel, 2);
+
+    coinLabel = Label::createWithSystemFont("0", "", 35, {}, TextHAlign::Left, TextVAlign::Top);
+    coinLabel->setPosition(cx + 220, cy + 527);
+    coinLabel->setColor(Color3B::kWhite);
+    coinLabel->setString(decimal(data().getUserCoin()));
+    addChild(coinLabel, 2);
+
+    auto* bg = Sprite::create("images/GameScene/Bg.png");
+    bg->setPosition(cx, cy);
+    addChild(bg, 0);
+
+    const int quest = data().currentQuest;
+    auto* picture = Sprite::create("images/QuestPic/" + stageDataFile.getData(stage - 1, quest) + ".png");
+    picture->setPosition(cx + 1, cy + 204);
+    addChild(picture, 0);
+
+    const std::string& lang = data().languageCode;
+    const std::string category = guessWhatDataFile.getData(globalQuest() - 1, 1);
+    const char* kind = category == "group" ? "group_" : category == "song" ? "song_" : "artist_";
+    auto* icon = Sprite::create("images/GameScene/" + std::string(kind) + lang + ".png");
+    icon->setPosition(cx, cy + 443);
+    addChild(icon, 0);
+
+    gameStatusResetRound();
+
+    auto* keys = engine::KeyListener::create();
+    keys->onKey = [this](const engine::KeyEvent& e) { return onKey(e); };
+    director.eventDispatcher().addKeyListener(keys, this);
+
+    scheduleUpdate();
     return true;
 }
 
-void GameScene::showFullAds() {}
-void GameScene::onBtnHint() {}
-void GameScene::onBtnPass() {}
-void GameScene::onRate() {}
+void GameScene::update(float /*dt*/) {
+    if (data().isCoinChanged) {
+        data().isCoinChanged = false;
+        coinLabel->setString(decimal(data().getUserCoin()));
+    }
+}
+
+void GameScene::onEnter() { engine::Layer::onEnter(); }
+
+void GameScene::onExit() {
+    unscheduleUpdate();
+    if (isScheduled(kFBPollKey)) unschedule(kFBPollKey);
+    engine::Layer::onExit();
+}
+
+void GameScene::menuOnBtnBack(Ref* /*sender*/) {
+    playEffect(kButtonSound);
+    Director::getInstance().replaceScene(QuestScene::createScene());
+}
+
+void GameScene::menuOnBtnShopDlg(Ref* /*sender*/) {
+    playEffect(kButtonSound);
+    auto* shop = ShopLayer::createLayer();
+    if (!shop) return;
+    shop->setVisible(true);
+    addChild(shop, 3);
+}
+
+// ---- quest setup
+
+std::vector<std::string> GameScene::answerLetters() const {
+    return ContentFiles::answerLetters(questDataFile, globalQuest());
+}
+
+void GameScene::gameStatusResetRound() {
+    auto& director = Director::getInstance();
+    const int stage = data().currentStage;
+    engine::log("關卡%d", stage);
+
+    const int q = globalQuest();
+    int stored = 0;
+    convertFromString(stored, questDataFile.getData(3 * (q - 1), 0));
+    if (stored != q) director.messageBox().show("取得關卡錯誤", "錯誤");
+
+    std::string cells[kMaxSlots];
+    int lineCount[2] = {0, 0};
+    for (int i = 0; i < kMaxSlots; ++i) {
+        cells[i] = ContentFiles::answerCell(questDataFile, q, i);
+        if (!cells[i].empty()) ++lineCount[i / 10];
+    }
+
+    const engine::Size vs = director.visibleSize();
+    const float cx = vs.width / 2;
+    const float cy = vs.height / 2;
+    std::string tileLetters[kTiles];
+    int m = 0;
+    for (int i = 0; i < kMaxSlots; ++i) {
+        const int line = i / 10;
+        const int column = i % 10;
+        const float shift = lineCount[line] % 2 == 1 ? 35 : 0;
+        const engine::Vec2 at(cx - 315 + float(column) * 70 + shift, cy - 46 - float(line) * 75);
+        const std::string& cell = cells[i];
+        if (cell.empty()) continue;
+        if (const int mark = ContentFiles::specialMarkIndex(cell); mark >= 0) {
+            auto* sprite = Sprite::create("images/GameScene/SpecialMark/" + decimal(mark) + ".png");
+            sprite->setPosition(at);
+            addChild(sprite, 2);
+            continue;
+        }
+        tileLetters[m] = cell;
+        const int slot = m;
+        ansBtn[m] = ImageButton::create(kSlotOff, kSlotOff, [this, slot](Ref* sender) { menuOnBtnUpQuest(sender, slot); });
+        ansBtn[m]->setPosition(at);
+        menu->addButton(ansBtn[m]);
+        ansLabel[m] = Label::createWithSystemFont("", "", 50, {}, TextHAlign::Center, TextVAlign::Top);
+        ansLabel[m]->setPosition(at);
+        ansLabel[m]->setColor(Color3B::kWhite);
+        addChild(ansLabel[m], 2);
+        ++m;
+    }
+    answerLength = m;
+
+    // A word table without candidates would leave nothing to draw from: fall back to the answer's own
+    // letters so every tile still shows something, and never divide by zero.
+    const int candidates = wordDataFile.getColsFromRow(0);
+    if (candidates <= 0) engine::logWarning("WordData.csv has no filler letters in row 0; using answer letters");
+    for (int i = answerLength; i < kTiles; ++i) {
+        const uint32_t r = director.random().strong();
+        if (candidates > 0)
+            tileLetters[i] = wordDataFile.getData(0, int(r % uint32_t(candidates)));
+        else if (answerLength > 0)
+            tileLetters[i] = tileLetters[r % uint32_t(answerLength)];
+    }
+
+    for (int i = 1; i < kTiles; ++i) {
+        const long j = director.random().lrand48() % (i + 1);
+        std::swap(tileLetters[i], tileLetters[j]);
+    }
+    for (int i = 0; i < kTiles; ++i) questLabel[i]->setString(tileLetters[i]);
+}
+
+// ---- answer entry
+
+void GameScene::setSlotImage(int slot, const char* image) {
+    ansBtn[slot]->setNormalImage(image);
+    ansBtn[slot]->setSelectedImage(image);
+}
+
+void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
+    if (t < 0 || t >= kTiles) return;
+    const std::string letter = questLabel[t]->string();
+    if (letter.empty()) return;
+    for (int m = 0; m < answerLength; ++m) {
+        if (!ansLabel[m]->string().empty()) continue;
+        ansLabel[m]->setString(letter);
+        questLabel[t]->setString("");
+        if (isHint) ansLabel[m]->setColor(kHintGreen);
+        break;
+    }
+    if (isWinCheck()) {
+        refreshBtnColor(true);
+        const int stage = data().currentStage;
+        const int quest = data().currentQuest;
+        const int wasCleared = data().getIsStageQuestClear(kMode, stage, quest);
+        data().setStageQuestClear(kMode, stage, quest);
+        if (auto* result = ResultLayer::CreateLayer(wasCleared)) {
+            result->setVisible(true);
+            addChild(result, 3);
+        }
+    } else {
+        refreshBtnColor(false);
+    }
+}
+
+void GameScene::menuOnBtnUpQuest(Ref* /*sender*/, int m) {
+    if (m < 0 || m >= answerLength) return;
+    const std::string letter = ansLabel[m]->string();
+    if (letter.empty()) return;
+    for (int i = 0; i < kTiles; ++i) {
+        if (!questLabel[i]->string().empty()) continue;
+        questLabel[i]->setString(letter);
+        ansLabel[m]->setString("");
+        ansLabel[m]->setColor(Color3B::kWhite);
+        break;
+    }
+    refreshBtnColor(false);
+}
+
+void GameScene::refreshBtnColor(bool isWin) {
+    bool anyFree = false;
+    for (int m = 0; m < answerLength; ++m) {
+        const bool free = ansLabel[m]->string().empty();
+        anyFree = anyFree || free;
+        setSlotImage(m, free ? kSlotOff : kSlotOn);
+    }
+    if (anyFree || isWin) return;
+    playEffect("sound/Wrong.wav");
+    for (int m = 0; m < answerLength; ++m) setSlotImage(m, kSlotWrong);
+}
+
+bool GameScene::isWinCheck() {
+    const auto letters = answerLetters();
+    for (size_t m = 0; m < letters.size(); ++m) {
+        if (int(m) >= answerLength || letters[m] != ansLabel[m]->string()) return false;
+    }
+    return true;
+}
+
+// ---- helps
+
+bool GameScene::letterWalk() {
+    const auto letters = answerLetters();
+    for (size_t m = 0; m < letters.size() && int(m) < answerLength; ++m) {
+        if (!ansLabel[m]->string().empty()) continue;
+        const std::string& letter = letters[m];
+        for (int t = 0; t < kTiles; ++t) {
+            if (questLabel[t]->string() == letter) {
+                menuOnBtnDownQuest(nullptr, t, true);
+                return true;
+            }
+        }
+        for (int s = 0; s < answerLength; ++s) {
+            if (ansLabel[s]->string() == letter) {
+                ansLabel[s]->setString("");
+                ansLabel[m]->setString(letter);
+                ansLabel[m]->setColor(kHintGreen);
+                refreshBtnColor(false);
+                return true;
+            }
+        }
+    }
+    showMessage(kMsgAnswerAreaFull);
+    return false;
+}
+
+void GameScene::menuOnBtnHint(Ref* /*sender*/) {
+    playEffect(kButtonSound);
+    if (auto* dialog = MsgLayer::createLayer(0)) {
+        dialog->setVisible(true);
+        addChild(dialog, 3);
+    }
+}
+
+void GameScene::menuOnBtnPass(Ref* /*sender*/) {
+    playEffect(kButtonSound);
+    if (auto* dialog = MsgLayer::createLayer(1)) {
+        dialog->setVisible(true);
+        addChild(dialog, 3);
+    }
+}
+
+void GameScene::onBtnHint() {
+    playEffect(kHintSound);
+    if (data().getUserCoin() < kHintPrice) {
+        showMessage(kMsgNotEnoughCoins);
+        return;
+    }
+    data().setUserCoinDiff(-kHintPrice);
+    if (!letterWalk()) data().setUserCoinDiff(kHintPrice);
+}
+
+void GameScene::onBtnHintFree() { letterWalk(); }
+
+void GameScene::onBtnPass() {
+    playEffect(kHintSound);
+    if (data().getUserCoin() < kPassPrice) {
+        showMessage(kMsgNotEnoughCoins);
+        return;
+    }
+    data().setUserCoinDiff(-kPassPrice);
+    // Retain: the last letter opens the result dialog, which may lead to the board's removal later.
+    engine::RefPtr<GameScene> keep(this);
+    for (int m = 0; m < answerLength; ++m) menuOnBtnUpQuest(nullptr, m);
+    const int n = answerLength;
+    for (int i = 0; i < n; ++i) onBtnHintFree();
+}
+
+void GameScene::menuOnBtnAskCheck(Ref* /*sender*/) {
+    if (!data().isNetWork()) {
+        showMessage(kMsgNoNetwork);
+        return;
+    }
+    menuOnFBLogin(nullptr);
+    schedule(kFBPollKey, [this](float dt) { updateForFBPost(dt); }, 0.1f);
+}
+
+void GameScene::menuOnFBLogin(Ref* /*sender*/) { SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("FBLogin"); }
+
+void GameScene::updateForFBPost(float /*dt*/) {
+    if (!FBData::getInstance()->getIsFBLogined()) return;
+    unschedule(kFBPollKey);
+    menuOnBtnAsk(nullptr);
+}
+
+void GameScene::menuOnBtnAsk(Ref* /*sender*/) {
+    SDKInterfaceJNI::getInstance()->CallJavaStringVoid("FBPostWithDialog", picRULDataFile.getData(globalQuest() - 1, 1));
+}
+
+void GameScene::menuOnBtnVideoAds(Ref* /*sender*/) {
+    playEffect(kButtonSound);
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("showUnityAds");
+}
+
+void GameScene::showFullAds() {
+    runAction(engine::Sequence::create({engine::DelayTime::create(0.3f), engine::CallFunc::create([] {
+                                            SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("displayInterstitial");
+                                        })}));
+}
+
+void GameScene::onRate() { SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("DownloadProjectLumo"); }
+
+// ---- typing on the desktop
+
+bool GameScene::isCovered() const {
+    auto covers = [this](const engine::Node* node) {
+        if (!node) return false;
+        for (const engine::Node* child : node->children()) {
+            if (child != this && child->isVisible() && dynamic_cast<const engine::Layer*>(child)) return true;
+        }
+        return false;
+    };
+    return covers(this) || covers(parent());
+}
+
+bool GameScene::onKey(const engine::KeyEvent& event) {
+    if (isCovered()) return false;
+    switch (event.code) {
+        case engine::KeyCode::Character:
+            for (int t = 0; t < kTiles; ++t) {
+                if (!questLabel[t]->string().empty() && sameTypedLetter(event.text, questLabel[t]->string())) {
+                    menuOnBtnDownQuest(nullptr, t, false);
+                    return true;
+                }
+            }
+            return false;
+        case engine::KeyCode::Backspace:
+            for (int m = answerLength - 1; m >= 0; --m) {
+                if (!ansLabel[m]->string().empty()) {
+                    menuOnBtnUpQuest(nullptr, m);
+                    return true;
+                }
+            }
+            return false;
+        case engine::KeyCode::Escape:
+            menuOnBtnBack(nullptr);
+            return true;
+        default:
+            return false;
+    }
+}

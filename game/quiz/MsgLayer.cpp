@@ -1,8 +1,60 @@
 #include "game/quiz/MsgLayer.h"
 
+#include "engine/input/EventDispatcher.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ImageButton.h"
+#include "engine/scene/Label.h"
+#include "game/data/GameData.h"
+#include "game/quiz/GameScene.h"
+#include "game/shell/ButtonTouch.h"
+
+using engine::Director;
+
+namespace {
+
+struct Question {
+    const char* lang;
+    const char* hint;  // mode 0
+    const char* pass;  // mode 1
+    const char* rate;  // mode 3
+};
+
+// DE has no row: its question stays empty.
+constexpr Question kQuestions[] = {
+    {"TW", "使用自動提示一個字, 將會花費30金幣", "使用直接過關, 將會花費200金幣",
+     "如果覺得遊戲有趣, 請給我們一個好評, 祝您遊戲愉快"},
+    {"HK", "使用自動提示一個字, 將會花費30金幣", "使用直接過關, 將會花費200金幣",
+     "如果覺得遊戲有趣, 請給我們一個好評, 祝您遊戲愉快"},
+    {"CN", "使用自动提示一个字, 将会花费30金币", "使用直接过关, 将会花费200金币",
+     "如果觉得游戏有趣, 请给我们一个好评, 祝您游戏愉快"},
+    {"EN", "Use 30 coins to reveal a correct letters？", "Use 200 coins to show full answer ?",
+     "Please give us a praise if you have fun, thank you."},
+    {"JP", "正しい文字を表示！\nコスト：30 コイン", "パズルをスキップ！\nコスト：200 コイン",
+     "ゲームが面白いと思ったら、高評価をつけてください。ありがとうございます。"},
+    {"KO", "일부 문자를 순서대로 보여줍니다！\n비용：30 금화", "전체 답변보기!\n비용：200 금화",
+     "재미 있으셨나요?\n그렇다면 게임을 칭찬 해주세요~"},
+};
+
+std::string questionText(int mode, const std::string& lang) {
+    for (const Question& q : kQuestions) {
+        if (lang != q.lang) continue;
+        switch (mode) {
+            case 0: return q.hint;
+            case 1: return q.pass;
+            case 3: return q.rate;
+            default: return "";
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
 MsgLayer* MsgLayer::createLayer(int mode) {
     auto* p = new MsgLayer();
-    if (p->initWith(mode)) {
+    if (p->initLayer(mode)) {
         p->autorelease();
         return p;
     }
@@ -10,4 +62,88 @@ MsgLayer* MsgLayer::createLayer(int mode) {
     return nullptr;
 }
 
-bool MsgLayer::initWith(int /*mode*/) { return engine::Layer::init(); }
+bool MsgLayer::initLayer(int mode) {
+    if (!engine::Layer::init()) return false;
+    msgMode = mode;
+    auto& director = Director::getInstance();
+    const engine::Size vs = director.visibleSize();
+    const std::string lang = GameData::getInstance()->languageCode;
+
+    auto* shield = engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png",
+                                               [this](engine::Ref* sender) { menuOnBtnNull(sender); });
+    shield->setPosition(vs.width / 2, vs.height / 2);
+    auto* shieldMenu = engine::Menu::create({shield});
+    shieldMenu->setPosition(0, 0);
+    addChild(shieldMenu, 1);
+
+    const std::string layoutPath = "images/animate/info_" + lang + ".csb";
+    engine::Node* layout = engine::LayoutLoader::loadNode(layoutPath);
+    layout->setPosition(0, 0);
+    addChild(layout, 2);
+    engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(layoutPath);
+    layout->runAction(timeline);
+    timeline->play(0, 60, false);
+
+    if (auto* yes = layout->findByName("YesBtn")) setSpriteTouchListener(yes, 0);
+    if (auto* no = layout->findByName("NoBtn")) setSpriteTouchListener(no, 1);
+    engine::Node* panel = layout->findByName("info_panel");
+
+    auto* question = engine::Label::createWithSystemFont("", "", 35, {480, 200}, engine::TextHAlign::Center,
+                                                         engine::TextVAlign::Center);
+    question->setString(questionText(mode, lang));
+    question->setPosition(0, 35);
+    question->setColor(engine::Color3B::kBlack);
+    (panel ? panel : layout)->addChild(question, 2);
+
+    scheduleUpdate();
+    return true;
+}
+
+void MsgLayer::update(float /*dt*/) {}
+
+void MsgLayer::onExit() {
+    unscheduleUpdate();
+    engine::Layer::onExit();
+}
+
+void MsgLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
+    auto* listener = engine::TouchListener::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](engine::Touch* t, engine::TouchEvent* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchEnded(t, e, index); };
+    Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
+}
+
+bool MsgLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
+    engine::Node* sprite = event->currentTarget();
+    if (!isTouchInside(sprite, touch)) return false;
+    touchBeginX = int(sprite->positionX());
+    touchBeginY = int(sprite->positionY());
+    return true;
+}
+
+void MsgLayer::onTouchMoved(engine::Touch* /*touch*/, engine::TouchEvent* /*event*/) {}
+
+void MsgLayer::onTouchEnded(engine::Touch* /*touch*/, engine::TouchEvent* event, int index) {
+    if (!hasMovedAtMost(touchBeginX, touchBeginY, event->currentTarget())) return;
+    if (index == 0) menuOnBtnYes(nullptr);
+    else if (index == 1) menuOnBtnNo(nullptr);
+}
+
+void MsgLayer::menuOnBtnYes(engine::Ref* /*sender*/) {
+    engine::RefPtr<MsgLayer> keep(this);
+    if (auto* board = GameScene::getInstance()) {
+        switch (msgMode) {
+            case 0: board->onBtnHint(); break;
+            case 1: board->onBtnPass(); break;
+            case 3: board->onRate(); break;
+            default: break;
+        }
+    }
+    removeFromParent();
+}
+
+void MsgLayer::menuOnBtnNo(engine::Ref* /*sender*/) { removeFromParent(); }
+
+void MsgLayer::menuOnBtnNull(engine::Ref* /*sender*/) {}
