@@ -1,0 +1,52 @@
+#include "game/data/ContentFiles.h"
+
+#include "game/data/HCSVFile.h"
+
+namespace ContentFiles {
+
+std::string path(std::string_view languageCode, std::string_view fileName) {
+    std::string p;
+    p.reserve(6 + languageCode.size() + fileName.size());
+    p += "data/";
+    p += languageCode;
+    p += '/';
+    p += fileName;
+    return p;
+}
+
+int specialMarkIndex(std::string_view cell) {
+    for (size_t k = 0; k < kSpecialMarks.size(); ++k)
+        if (cell == kSpecialMarks[k]) return static_cast<int>(k);
+    return -1;
+}
+
+std::string answerCell(const HCSVFile& questTable, int m, int i) {
+    if (i < 0 || i >= kAnswerCells) return {};
+    return questTable.getData(answerRow(m, i), answerColumn(i));
+}
+
+bool isLetterCell(std::string_view cell) { return !cell.empty() && specialMarkIndex(cell) < 0; }
+
+AnswerCell classifyCell(std::string cell) {
+    AnswerCell c;
+    if (cell.empty()) return c;
+    c.mark = specialMarkIndex(cell);
+    c.kind = c.mark >= 0 ? CellKind::Mark : CellKind::Letter;
+    c.text = std::move(cell);
+    return c;
+}
+
+std::array<AnswerCell, kAnswerCells> answerCells(const HCSVFile& questTable, int m) {
+    std::array<AnswerCell, kAnswerCells> cells;
+    for (int i = 0; i < kAnswerCells; ++i) cells[static_cast<size_t>(i)] = classifyCell(answerCell(questTable, m, i));
+    return cells;
+}
+
+std::vector<std::string> answerLetters(const HCSVFile& questTable, int m) {
+    std::vector<std::string> letters;
+    for (AnswerCell& c : answerCells(questTable, m))
+        if (c.kind == CellKind::Letter) letters.push_back(std::move(c.text));
+    return letters;
+}
+
+}  // namespace ContentFiles

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class HCSVFile;
+
+// Where each cell of the six quiz content files lies. All rows and columns are 0-based; stages and
+// quests are 1-based. Every scene finds its cells through these, so the layout is written once.
+namespace ContentFiles {
+
+inline constexpr int kQuestsPerStage = 30;
+inline constexpr int kAnswerCells = 20;
+inline constexpr int kAnswerColumns = 10;
+inline constexpr const char* kMode = "Normal";
+
+inline constexpr const char* kStageFile = "StageDataNormal.csv";
+inline constexpr const char* kQuestFile = "QuestDataNormal.csv";
+inline constexpr const char* kDescriptionFile = "QuestDesDataNormal.csv";
+inline constexpr const char* kWordFile = "WordData.csv";
+inline constexpr const char* kCategoryFile = "GuessWhatData.csv";
+inline constexpr const char* kPictureLinkFile = "PicRULData.csv";
+
+// "data/" + code + "/" + name.
+[[nodiscard]] std::string path(std::string_view languageCode, std::string_view fileName);
+
+// m = (stage - 1) * 30 + quest.
+[[nodiscard]] constexpr int globalQuest(int stage, int quest) { return (stage - 1) * kQuestsPerStage + quest; }
+
+// Quest file: the row holding the quest number and tags.
+[[nodiscard]] constexpr int questRow(int m) { return 3 * (m - 1); }
+// Quest file: answer cell i (0..19) of quest m.
+[[nodiscard]] constexpr int answerRow(int m, int i) { return 3 * (m - 1) + 1 + i / kAnswerColumns; }
+[[nodiscard]] constexpr int answerColumn(int i) { return i % kAnswerColumns; }
+// Description file: the description line (column 1) and the entry list row.
+[[nodiscard]] constexpr int descriptionRow(int m) { return 2 * (m - 1); }
+[[nodiscard]] constexpr int descriptionListRow(int m) { return 2 * (m - 1) + 1; }
+// Category and picture-link files: row of quest m, value in column 1.
+[[nodiscard]] constexpr int perQuestRow(int m) { return m - 1; }
+inline constexpr int kPerQuestColumn = 1;
+// Stage file: the picture identifier of quest q of stage s is at (stageRow(s), q).
+[[nodiscard]] constexpr int stageRow(int stage) { return stage - 1; }
+[[nodiscard]] constexpr int stagePictureColumn(int quest) { return quest; }
+
+// The fixed signs of an answer line, numbered 0..17; shown as "images/GameScene/SpecialMark/<n>.png".
+inline constexpr std::array<std::string_view, 18> kSpecialMarks = {
+    "_", "、", "・", "＆", "：", "．", "－", "@S", "。", "…", "，", "？", "！", "／", "@", "～", "@T", "@M"};
+
+// 0..17 when `cell` is exactly one of the marks, else -1.
+[[nodiscard]] int specialMarkIndex(std::string_view cell);
+
+enum class CellKind { Empty, Mark, Letter };
+struct AnswerCell {
+    CellKind kind = CellKind::Empty;
+    int mark = -1;      // 0..17 for a mark
+    std::string text;   // the cell as read (without its carriage return)
+};
+
+// Answer cell i (0..19) of quest m, as read ("" when missing).
+[[nodiscard]] std::string answerCell(const HCSVFile& questTable, int m, int i);
+// True for a cell that is one slot to fill: neither empty nor a mark.
+[[nodiscard]] bool isLetterCell(std::string_view cell);
+[[nodiscard]] AnswerCell classifyCell(std::string cell);
+// The 20 answer cells of quest m, classified.
+[[nodiscard]] std::array<AnswerCell, kAnswerCells> answerCells(const HCSVFile& questTable, int m);
+// The letters of quest m in slot order.
+[[nodiscard]] std::vector<std::string> answerLetters(const HCSVFile& questTable, int m);
+
+}  // namespace ContentFiles

@@ -1,0 +1,206 @@
+#include "game/data/GameData.h"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+
+#include "engine/scene/Director.h"
+#include "engine/services/KeyValueStore.h"
+#include "game/data/AchievementKinds.h"
+#include "game/data/Base64.h"
+#include "game/data/ContentFiles.h"
+#include "game/data/HCSVFile.h"
+#include "game/shell/SDKInterfaceJNI.h"
+
+namespace {
+
+engine::KeyValueStore& store() { return engine::Director::getInstance().store(); }
+
+// Appends the decimal text of v without allocating.
+void appendDecimal(std::string& out, long long v) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, result.ptr);
+}
+
+// Counter index of a tag, or -1 for a tag that counts for nothing.
+int tagIndex(std::string_view tag) {
+    const auto& kinds = achievementKinds();
+    for (size_t k = 0; k < kinds.size(); ++k)
+        if (tag == kinds[k].tag) return static_cast<int>(k);
+    return -1;
+}
+
+}  // namespace
+
+std::string Convert2String(int value) {
+    std::string text;
+    appendDecimal(text, value);
+    return text;
+}
+
+bool convertFromString(int& value, const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) {
+        value = 0;
+        return false;
+    }
+    long long magnitude = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1) magnitude = static_cast<long long>(INT_MAX) + 1;
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    // As a stream does on overflow: the nearest limit.
+    if (signedValue > INT_MAX) value = INT_MAX;
+    else if (signedValue < INT_MIN) value = INT_MIN;
+    else value = static_cast<int>(signedValue);
+    return true;
+}
+
+GameData* GameData::getInstance() {
+    static GameData instance;
+    return &instance;
+}
+
+GameData::GameData() = default;
+GameData::~GameData() = default;
+
+void GameData::resetRunState() {
+    isLogoShown = 0;
+    isUpdateChecked = 0;
+    isCoinChanged = false;
+    languageCode = "NONE";
+    isMusicOn = 1;
+    isSoundOn = 1;
+    currentStage = 1;
+    currentQuest = 1;
+    achievementCount = 17;
+    questDataFile.reset();
+    stageDataFile.reset();
+}
+
+std::string GameData::questClearKey(std::string_view mode, int stage, int quest) {
+    std::string key;
+    key.reserve(mode.size() + 16);
+    key += mode;
+    appendDecimal(key, static_cast<long long>(stage) * 100);
+    appendDecimal(key, quest);
+    return key;
+}
+
+std::string GameData::stageUnlockKey(std::string_view mode, int stage) {
+    std::string key = "isStage";
+    key += mode;
+    appendDecimal(key, stage);
+    key += "Unlock";
+    return key;
+}
+
+int GameData::getUserCoin() const {
+    std::string text = parseData(parseData(store().getString(kCoinKey, "")));
+    if (text.empty()) return kStartingCoins;
+    int coins = 0;
+    convertFromString(coins, text);
+    return coins;
+}
+
+void GameData::setUserCoinDiff(int diff) {
+    // In 64 bits so that a large credit saturates instead of wrapping into a wrong balance.
+    long long balance = static_cast<long long>(getUserCoin()) + diff;
+    if (balance <= 0) balance = 0;
+    if (balance > INT_MAX) balance = INT_MAX;
+    const std::string once = saveData(Convert2String(static_cast<int>(balance)));
+    store().setString(kCoinKey, saveData(once));
+    store().flush();
+    isCoinChanged = true;
+}
+
+void GameData::setStageQuestClear(const std::string& mode, int stage, int quest) {
+    store().setInt(questClearKey(mode, stage, quest), 1);
+    store().flush();
+}
+
+int GameData::getIsStageQuestClear(const std::string& mode, int stage, int quest) const {
+    return store().getInt(questClearKey(mode, stage, quest), 0);
+}
+
+int GameData::isStageUnlock(const std::string& mode, int stage) {
+    const std::string key = stageUnlockKey(mode, stage);
+    const int announced = store().getInt(key, 0);
+    if (announced == 0) {
+        store().setInt(key, 1);
+        store().flush();
+    }
+    return announced;
+}
+
+int GameData::getIsMusicOn() {
+    isMusicOn = store().getInt(kMusicKey, 1);
+    return isMusicOn;
+}
+
+void GameData::setIsMusicOn(int on) {
+    isMusicOn = on;
+    store().setInt(kMusicKey, on);
+    store().flush();
+}
+
+int GameData::getIsSoundOn() {
+    isSoundOn = store().getInt(kSoundKey, 1);
+    return isSoundOn;
+}
+
+void GameData::setIsSoundOn(int on) {
+    isSoundOn = on;
+    store().setInt(kSoundKey, on);
+    store().flush();
+}
+
+void GameData::getAchievementData(int& c1, int& c2, int& c3, int& c4, int& c5, int& c6, int& c7, int& c8,
+                                  int& c9, int& c10, int& c11, int& c12, int& c13, int& c14, int& c15,
+                                  int& c16, int& c17) {
+    std::array<int, 17> counters{};
+    getAchievementData(counters);
+    int* const out[17] = {&c1, &c2, &c3, &c4, &c5, &c6, &c7, &c8, &c9, &c10, &c11, &c12, &c13, &c14, &c15, &c16, &c17};
+    for (size_t k = 0; k < counters.size(); ++k) *out[k] += counters[k];
+}
+
+void GameData::getAchievementData(std::array<int, 17>& counters) {
+    questDataFile = std::make_unique<HCSVFile>(",");
+    stageDataFile = std::make_unique<HCSVFile>(",");
+    questDataFile->openFile(ContentFiles::path(languageCode, ContentFiles::kQuestFile));
+    stageDataFile->openFile(ContentFiles::path(languageCode, ContentFiles::kStageFile));
+
+    const engine::KeyValueStore& kv = store();
+    const std::string_view mode = ContentFiles::kMode;
+    std::string key;
+    key.reserve(32);
+    const int stages = stageDataFile->getRows();
+    for (int s = 1; s <= stages; ++s) {
+        // The stage part of the key is shared by the stage's 30 quests.
+        key.assign(mode);
+        appendDecimal(key, static_cast<long long>(s) * 100);
+        const size_t stem = key.size();
+        for (int q = 1; q <= ContentFiles::kQuestsPerStage; ++q) {
+            key.resize(stem);
+            appendDecimal(key, q);
+            if (kv.getInt(key, 0) != 1) continue;
+            const int row = ContentFiles::questRow(ContentFiles::globalQuest(s, q));
+            const int n = questDataFile->getColsFromRow(row);
+            for (int col = 1; col < n; ++col) {
+                const std::string& cell = *questDataFile->cell(row, col);
+                // getData drops a carriage return (the last cell of a CR LF line); rare, so copy then.
+                const int k = cell.find('\r') == std::string::npos ? tagIndex(cell)
+                                                                    : tagIndex(questDataFile->getData(row, col));
+                if (k >= 0) ++counters[static_cast<size_t>(k)];
+            }
+        }
+    }
+}
+
+bool GameData::isNetWork() { return SDKInterfaceJNI::getInstance()->CallJavaVoidBool("isNetwork"); }

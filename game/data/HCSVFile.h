@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A comma-separated table read whole from an asset file: rows of byte-string cells, 0-based.
+// Made, opened, queried and thrown away; nothing is cached between readers.
+class HCSVFile {
+public:
+    // Every character of `separator` separates fields.
+    explicit HCSVFile(std::string separator = ",");
+
+    // Reads the asset at `path` through the Director's file service and appends its rows after the
+    // rows already held. Always true: a missing, unreadable or empty file appends nothing and logs
+    // one line naming the path.
+    bool openFile(const std::string& path);
+    // The same parse on text already in memory (up to a NUL; a leading UTF-8 byte-order mark is
+    // dropped). Used by the content checker, which reads files without a Director.
+    void appendText(std::string_view text);
+
+    [[nodiscard]] int getRows() const { return static_cast<int>(rows_.size()); }
+    // The cell without its first carriage return; "" outside the table (negative indexes too).
+    [[nodiscard]] std::string getData(int row, int col) const;
+    // The raw cell, or nullptr outside the table. No copy.
+    [[nodiscard]] const std::string* cell(int row, int col) const;
+    // Cells of the row from column 0 up to the first one that reads as ""; 0 for a missing row.
+    [[nodiscard]] int getColsFromRow(int row) const;
+    // Cells stored in the row, empty ones included; 0 for a missing row.
+    [[nodiscard]] int getCellCount(int row) const;
+
+    // The parsing steps, usable on their own.
+    // Lines between runs of `delimiter`: empty lines give nothing, a CR before LF stays in the line.
+    void StringSplit(std::string_view text, std::vector<std::string>& lines, char delimiter) const;
+    // Fields of one line, appended to `fields`; an empty line gives none.
+    void split(std::vector<std::string>& fields, std::string_view line) const;
+    // Quoted field starting after its opening quote at `start`; returns the index of the ending
+    // separator or the line length.
+    size_t advquoted(std::string_view line, std::string& field, size_t start) const;
+    // Plain field from `start`; returns the index of the ending separator or the line length.
+    size_t advplain(std::string_view line, std::string& field, size_t start) const;
+
+    [[nodiscard]] const std::vector<std::vector<std::string>>& rows() const { return rows_; }
+
+private:
+    [[nodiscard]] bool isSeparator(char c) const;
+    std::string separator_;
+    bool separatorTable_[256] = {};
+    std::vector<std::vector<std::string>> rows_;
+};

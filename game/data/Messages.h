@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Every message box text of the game, as tables from language code to text. The title follows the
+// language code (messageTitle). A code without a row shows nothing: there is no fall-back language.
+// Texts holding "{n}" take a number (showMessage(table, n)).
+
+struct MessageRow {
+    std::string_view code;
+    std::string_view text;
+};
+// At most one row per language code. Written as a braced list of rows.
+class MessageTable {
+public:
+    static constexpr size_t kCapacity = 7;
+    constexpr MessageTable(std::initializer_list<MessageRow> rows) {
+        if (rows.size() > kCapacity) throw "a message table holds at most one row per language code";
+        for (const MessageRow& row : rows) rows_[count_++] = row;
+    }
+    [[nodiscard]] constexpr const MessageRow* begin() const { return rows_.data(); }
+    [[nodiscard]] constexpr const MessageRow* end() const { return rows_.data() + count_; }
+
+private:
+    std::array<MessageRow, kCapacity> rows_{};
+    size_t count_ = 0;
+};
+
+// One text and title in every language.
+struct FixedMessage {
+    std::string_view text;
+    std::string_view title;
+};
+
+// The row's text for `code` with "{n}" replaced by the decimal n, or "" when the table has no row.
+[[nodiscard]] std::string messageText(const MessageTable& table, std::string_view code, int n = 0);
+
+// Shows the text for GameData's current language code with its title; nothing when the table has
+// no row for it. True when a box was shown. Callable on the main thread.
+bool showMessage(const MessageTable& table);
+bool showMessage(const MessageTable& table, int n);
+void showMessage(const FixedMessage& message);
+
+// ---- the tables
+
+inline constexpr MessageTable kMsgNotEnoughCoins = {
+    {"TW", "金幣不足"}, {"HK", "金幣不足"}, {"CN", "金币不足"},
+    {"EN", "Not enough coins"}, {"JP", "コインが足りない"}, {"KO", "코인이 부족해요"},
+};
+
+inline constexpr MessageTable kMsgAnswerAreaFull = {
+    {"TW", "答案區已經滿了"}, {"HK", "答案區已經滿了"}, {"CN", "答案区已经满了"},
+    {"EN", "The answer area is full."}, {"JP", "応答領域がいっぱいです"}, {"KO", "대답 영역이 가득"},
+};
+
+// No network: asking friends on the board and inviting friends on the title screen. No HK row.
+inline constexpr MessageTable kMsgNoNetwork = {
+    {"TW", "請重新確認網路狀態並稍後再試"},
+    {"CN", "请重新确认网路状态并稍后再试"},
+    {"EN", "Make sure Wi-Fi or cellular data is turned on,then try again."},
+    {"JP", "ネットワーク接続を確認してから、もう一度やり直してください。"},
+    {"KO", "Make sure Wi-Fi or cellular data is turned on,then try again."},
+    {"DE", "Make sure Wi-Fi or cellular data is turned on,then try again."},
+};
+
+// A completed purchase; {n} is the credited number of coins.
+inline constexpr MessageTable kMsgCoinsReceived = {
+    {"TW", "恭喜獲得{n}金幣"}, {"HK", "恭喜獲得{n}金幣"}, {"CN", "恭喜获得{n}金币"},
+    {"EN", "Received {n} coins"}, {"JP", "{n} ゴールドゲット"}, {"KO", "금화 {n} 지급"},
+    {"DE", "Grhalte {n} Gold-Münzen gratis"},
+};
+
+// The quest number cell of the quest file does not match the quest being set up.
+inline constexpr FixedMessage kMsgQuestNumberError = {"取得關卡錯誤", "錯誤"};
