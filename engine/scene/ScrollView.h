@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/RefPtr.h"
+#include "engine/input/TouchListener.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -50,6 +52,7 @@ public:
 
     void onEnter() override;
     void update(float dt) override;
+    [[nodiscard]] bool acceptsTouchesInside(Vec2 worldPoint) const override;
     void visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity,
                Color3B parentColor) override;
 
@@ -67,8 +70,14 @@ private:
     bool dragging_ = false;
     bool touchMoved_ = false;
     int touchId_ = -1;
-    Vec2 velocity_;
-    class TouchListener* listener_ = nullptr;  // registered with the dispatcher, which owns it
+    Vec2 velocity_;  // design units a frame of 1/60 s, while coasting
+    bool animating_ = false;
+    Vec2 animationTarget_;
+    RefPtr<TouchListener> listener_;  // registered while touch is enabled and the view runs
+
+    [[nodiscard]] Vec2 restrictToDirection(Vec2 delta) const;
+    [[nodiscard]] Vec2 clampOffset(Vec2 offset) const;
+    void moveContainer(Vec2 offset);
 };
 
 }  // namespace engine

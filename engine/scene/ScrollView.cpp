@@ -1,0 +1,200 @@
+#include "engine/scene/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Renderer.h"
+
+namespace engine {
+namespace {
+constexpr float kCoastDecay = 0.92f;       // velocity kept each frame of 1/60 s
+constexpr float kCoastStop = 0.5f;         // below this (units a frame) coasting ends
+constexpr float kSpringRate = 12.0f;       // how fast an overscroll closes, per second
+constexpr float kSnapDistance = 0.5f;
+}  // namespace
+
+ScrollView::ScrollView() = default;
+
+ScrollView* ScrollView::create(Size viewSize, Node* container) {
+    auto* view = new ScrollView();
+    if (!view->initWithViewSize(viewSize, container)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool ScrollView::initWithViewSize(Size viewSize, Node* container) {
+    if (!Layer::init()) return false;
+    setViewSize(viewSize);
+    setContainer(container ? container : Node::create());
+    setTouchEnabled(true);
+    return true;
+}
+
+void ScrollView::setContainer(Node* container) {
+    if (!container || container == container_) return;
+    if (container_) removeChild(container_, true);
+    container_ = container;
+    container_->setAnchorPoint({0, 0});
+    container_->setPosition(0, 0);
+    addChild(container_);
+}
+
+void ScrollView::setViewSize(Size size) {
+    viewSize_ = size;
+    Node::setContentSize(size);
+}
+
+Vec2 ScrollView::contentOffset() const { return container_ ? container_->position() : Vec2{}; }
+
+Vec2 ScrollView::minContainerOffset() const {
+    if (!container_) return {};
+    const Size size = container_->contentSize();
+    return {std::min(0.0f, viewSize_.width - size.width * container_->scaleX()),
+            std::min(0.0f, viewSize_.height - size.height * container_->scaleY())};
+}
+
+Vec2 ScrollView::maxContainerOffset() const { return {0, 0}; }
+
+Vec2 ScrollView::clampOffset(Vec2 offset) const {
+    const Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
+    return {std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)};
+}
+
+Vec2 ScrollView::restrictToDirection(Vec2 delta) const {
+    if (direction_ == Direction::Horizontal) delta.y = 0;
+    if (direction_ == Direction::Vertical) delta.x = 0;
+    return delta;
+}
+
+void ScrollView::moveContainer(Vec2 offset) {
+    if (!container_ || container_->position() == offset) return;
+    container_->setPosition(offset);
+    if (delegate_) delegate_->scrollViewDidScroll(this);
+}
+
+void ScrollView::setContentOffset(Vec2 offset, bool animated) {
+    if (!bounceable_) offset = clampOffset(offset);
+    velocity_ = {};
+    if (animated) {
+        animating_ = true;
+        animationTarget_ = offset;
+        return;
+    }
+    animating_ = false;
+    moveContainer(offset);
+}
+
+void ScrollView::setTouchEnabled(bool enabled) {
+    touchEnabled_ = enabled;
+    if (!enabled) {
+        if (listener_ && Director::exists()) Director::getInstance().eventDispatcher().removeListener(listener_.get());
+        dragging_ = false;
+        touchId_ = -1;
+        return;
+    }
+    if (!listener_) {
+        listener_ = TouchListener::create();
+        listener_->setSwallowTouches(false);
+        listener_->onTouchBegan = [this](Touch* touch, TouchEvent*) {
+            if (!touchEnabled_ || touchId_ != -1 || !isShown()) return false;
+            if (!viewRectInWorld().containsPoint(touch->location())) return false;
+            touchId_ = touch->id();
+            dragging_ = true;
+            touchMoved_ = false;
+            animating_ = false;
+            velocity_ = {};
+            return true;
+        };
+        listener_->onTouchMoved = [this](Touch* touch, TouchEvent*) {
+            if (touch->id() != touchId_ || !container_) return;
+            // The finger's move in this node's space, so a scaled parent does not change the feel.
+            const Vec2 delta =
+                restrictToDirection(convertToNodeSpace(touch->location()) - convertToNodeSpace(touch->previousLocation()));
+            if (delta == Vec2{}) return;
+            touchMoved_ = true;
+            Vec2 offset = contentOffset() + delta;
+            if (!bounceable_) offset = clampOffset(offset);
+            velocity_ = offset - contentOffset();
+            moveContainer(offset);
+        };
+        auto release = [this](Touch* touch, TouchEvent*) {
+            if (touch->id() != touchId_) return;
+            touchId_ = -1;
+            dragging_ = false;
+        };
+        listener_->onTouchEnded = release;
+        listener_->onTouchCancelled = release;
+    }
+    if (isRunning() && !listener_->node() && Director::exists()) {
+        Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener_.get(), this);
+    }
+}
+
+void ScrollView::onEnter() {
+    Layer::onEnter();
+    if (touchEnabled_) setTouchEnabled(true);
+    scheduleUpdate();
+}
+
+void ScrollView::update(float dt) {
+    if (!container_ || dragging_) return;
+    const float frames = dt * 60;
+    Vec2 offset = contentOffset();
+    if (animating_) {
+        const Vec2 gap = animationTarget_ - offset;
+        const float k = std::min(1.0f, kSpringRate * dt);
+        offset = gap.length() <= kSnapDistance ? animationTarget_ : offset + gap * k;
+        if (offset == animationTarget_) animating_ = false;
+        moveContainer(offset);
+        return;
+    }
+    if (velocity_.length() >= kCoastStop) {
+        offset += velocity_ * frames;
+        velocity_ = velocity_ * std::pow(kCoastDecay, frames);
+        if (!bounceable_) {
+            const Vec2 clamped = clampOffset(offset);
+            if (clamped.x != offset.x) velocity_.x = 0;
+            if (clamped.y != offset.y) velocity_.y = 0;
+            offset = clamped;
+        } else if (clampOffset(offset) != offset) {
+            // Past an end: stop coasting and let the spring take it back.
+            velocity_ = velocity_ * 0.5f;
+        }
+    } else {
+        velocity_ = {};
+    }
+    const Vec2 inside = clampOffset(offset);
+    if (inside != offset && velocity_.length() < kCoastStop) {
+        const Vec2 gap = inside - offset;
+        offset = gap.length() <= kSnapDistance ? inside : offset + gap * std::min(1.0f, kSpringRate * dt);
+    }
+    moveContainer(offset);
+}
+
+void ScrollView::updateInset() {
+    // Limits are computed from the container each time; only an offset left outside them is fixed here.
+    if (!dragging_ && !bounceable_) moveContainer(clampOffset(contentOffset()));
+}
+
+Rect ScrollView::viewRectInWorld() const {
+    const Affine t = nodeToWorldTransform();
+    const Vec2 a = t.apply({0, 0}), b = t.apply({viewSize_.width, viewSize_.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+bool ScrollView::acceptsTouchesInside(Vec2 worldPoint) const { return viewRectInWorld().containsPoint(worldPoint); }
+
+void ScrollView::visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity, Color3B parentColor) {
+    if (!isVisible()) return;
+    const Affine t = parentTransform * nodeToParentTransform();
+    const Vec2 a = t.apply({0, 0}), b = t.apply({viewSize_.width, viewSize_.height});
+    renderer.pushClip({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+    Layer::visit(renderer, parentTransform, parentOpacity, parentColor);
+    renderer.popClip();
+}
+
+}  // namespace engine
