@@ -174,8 +174,7 @@ int main(int argc, char** argv) {
                 dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
                 last = now;
             }
-            director.tick(dt);
-            platform->present();
+            director.tick(dt);  // draws and presents
             if (script && !script->afterPresent(*platform)) exitCode = 1;
             if (o.frames >= 0 && ++frames >= o.frames) break;
             if (!headless) {

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +40,27 @@ std::vector<std::string> splitUtf8(const char* text) {
     }
     return out;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver keeps one-time allocations until exit and is unloaded at SDL_Quit, after which
+// LeakSanitizer cannot name the library (tests/lsan.supp suppresses by name). Keep it loaded.
+void pinGraphicsDrivers() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            for (const char* part : {"gallium", "_dri", "EGL", "GLX", "LLVM", "glapi", "GL.so", "drm", "vulkan"}) {
+                if (name.find(part) != std::string_view::npos) {
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+#else
+void pinGraphicsDrivers() {}
+#endif
 
 }  // namespace
 
@@ -104,6 +129,7 @@ bool SdlPlatform::open() {
             return false;
         }
     }
+    pinGraphicsDrivers();
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, text_);
     renderer_->setClearColor(Color4B{0, 0, 0, 255});
     text_.setFiles(options_.files);

@@ -1,0 +1,147 @@
+// The built `lumo` executable, run as a player's script would run it: headless with shots, and under Xvfb.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string output;
+};
+
+Run run(const std::string& command) {
+    Run r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n = 0;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class ScriptRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("lumo-script-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_ / "shots");
+        lumo_ = fs::path(LUMO_BINARY_DIR) / "app" / "lumo";
+        ASSERT_TRUE(fs::exists(lumo_)) << lumo_;
+        // A layout with one sprite whose image is missing: it shows as the 64 x 64 placeholder.
+        std::ofstream(dir_ / "Probe.csb") << R"({"format": "lumo-layout", "version": 1,
+            "root": {"name": "Probe", "kind": "node", "children": [
+                {"name": "Btn_probe", "kind": "sprite", "image": "images/no-such-image.png", "position": [200, 300]}
+            ]},
+            "timeline": {"frames": 30, "tracks": []}})";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void writeScript(const std::string& text) { std::ofstream(dir_ / "run.txt") << text; }
+    std::string base() const {
+        return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + quoted(lumo_) + " --data-dir " +
+               quoted(dir_ / "data") + " --assets " + quoted(fs::path(LUMO_ASSET_ROOT)) + " --seed 1 ";
+    }
+
+    fs::path dir_;
+    fs::path lumo_;
+};
+
+TEST_F(ScriptRunTest, PreviewTapReachesItsSpriteAndShotsAreWritten) {
+    writeScript("# probe the preview\n"
+                "wait 2\n"
+                "tap 200 300\n"
+                "\n"
+                "tap 600 1000\n"
+                "shot probe\n"
+                "shot half 360x568\n");
+    const Run r = run(base() + "--headless --preview " + quoted(dir_ / "Probe.csb") + " --script " +
+                      quoted(dir_ / "run.txt") + " --shots " + quoted(dir_ / "shots"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("preview: tapped Btn_probe"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("preview: tapped Btn_probe", r.output.find("preview: tapped Btn_probe") + 1), std::string::npos)
+        << "the tap beside the sprite must not reach it";
+    EXPECT_NE(r.output.find("images/no-such-image.png"), std::string::npos) << "the missing image is logged";
+
+    SDL_Surface* shot = IMG_Load((dir_ / "shots" / "probe.png").c_str());
+    ASSERT_NE(shot, nullptr) << r.output;
+    EXPECT_EQ(shot->w, 720);
+    EXPECT_EQ(shot->h, 1136);
+    // The placeholder is visible where the sprite stands: magenta in its checks.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    bool magenta = false;
+    for (int y = 1136 - 330; y < 1136 - 270 && !magenta; ++y)
+        for (int x = 170; x < 230 && !magenta; ++x)
+            magenta = (static_cast<uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x] & 0xFFFFFF) == 0xFF00FF;
+    EXPECT_TRUE(magenta);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(shot);
+    SDL_Surface* half = IMG_Load((dir_ / "shots" / "half.png").c_str());
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->w, 360);
+    EXPECT_EQ(half->h, 568);
+    SDL_FreeSurface(half);
+}
+
+TEST_F(ScriptRunTest, MalformedLineStopsWithFileLineAndStatusTwo) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"wait 1\ntap 10\n", 2, "expected 'tap X Y'"},
+        {"# c\n\ndrag 1 2 3 4 0\n", 3, "expected 'drag X1 Y1 X2 Y2 STEPS'"},
+        {"shot ../escape\n", 1, "expected 'shot NAME"},
+        {"key F13\n", 1, "expected 'key NAME'"},
+        {"jump 1 2\n", 1, "unknown command 'jump'"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.script);
+        writeScript(c.script);
+        const Run r = run(base() + "--headless --script " + quoted(dir_ / "run.txt"));
+        EXPECT_EQ(r.status, 2) << r.output;
+        const std::string where = (dir_ / "run.txt").string() + ":" + std::to_string(c.line) + ": ";
+        EXPECT_NE(r.output.find(where + c.expected), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(ScriptRunTest, CommandLineErrorsAndFrameCount) {
+    EXPECT_EQ(run(base() + "--headless --frames 5").status, 0);
+    const Run help = run(quoted(lumo_) + " --help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--script", "--preview", "--shots", "--start-at", "--headless", "--window"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    const Run unknown = run(base() + "--headless --start-at nowhere");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.output.find("unknown scene 'nowhere'"), std::string::npos) << unknown.output;
+    EXPECT_EQ(run(base() + "--window 12").status, 2);
+}
+
+TEST_F(ScriptRunTest, WindowOpensAndDrawsUnderXvfb) {
+    if (run("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed; no window test";
+    const Run r = run("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x1280x24' " + quoted(lumo_) +
+                      " --data-dir " + quoted(dir_ / "data") + " --assets " + quoted(fs::path(LUMO_ASSET_ROOT)) +
+                      " --frames 20 --stats");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("platform: SDL"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("headless"), std::string::npos) << "a real window, not the offscreen driver";
+}
+
+}  // namespace

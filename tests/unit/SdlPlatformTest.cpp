@@ -1,0 +1,288 @@
+// The SDL platform drawn headless (offscreen OpenGL, or the software fallback), read back pixel by pixel.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/core/RefPtr.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Clock.h"
+#include "engine/services/Files.h"
+#include "engine/services/Locale.h"
+#include "engine/services/NativeHostBridge.h"
+#include "engine/services/Random.h"
+#include "engine/services/Texture.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 720;
+constexpr int kH = 1136;
+
+uint32_t pixel(SDL_Surface* s, int x, int y) {
+    return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0x00FFFFFFu;
+}
+// Design units (y up) to the row of a 720 x 1136 frame.
+int row(float designY) { return kH - 1 - int(designY); }
+
+std::shared_ptr<void> solidSurface(int w, int h, uint32_t argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    return std::shared_ptr<void>(s, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
+}
+
+void writeWav(const fs::path& path) {
+    const uint32_t rate = 22050, samples = 2205;
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4); u32(36 + samples * 2); f.write("WAVEfmt ", 8);
+    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    f.write("data", 4); u32(samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) u16(uint16_t((i % 50) * 600));
+}
+
+class SdlPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lumo-sdl-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        files_.addSearchPath(dir_.string());
+        SdlPlatformOptions o;
+        o.headless = true;
+        o.files = &files_;
+        platform_ = SdlPlatform::create(o);
+        ASSERT_TRUE(platform_);
+        Services s;
+        s.files = &files_;
+        s.javaBridge = &bridge_;
+        s.random = &random_;
+        s.clock = &clock_;
+        s.locale = &locale_;
+        director_ = std::make_unique<Director>(*platform_, s);
+    }
+    void TearDown() override {
+        director_.reset();
+        platform_.reset();
+        fs::remove_all(dir_);
+    }
+    // One frame drawn and read back; the caller frees it.
+    SDL_Surface* frame(const std::function<void(SdlRenderer&)>& draw) {
+        SdlRenderer& r = platform_->sdlRenderer();
+        r.beginFrame();
+        draw(r);
+        r.endFrame();
+        SDL_Surface* s = r.readPixels();
+        EXPECT_NE(s, nullptr);
+        return s;
+    }
+
+    fs::path dir_;
+    Files files_;
+    NativeHostBridge bridge_;
+    SystemRandom random_{7};
+    FixedClock clock_;
+    FixedLocale locale_{"en"};
+    std::unique_ptr<SdlPlatform> platform_;
+    std::unique_ptr<Director> director_;
+};
+
+TEST_F(SdlPlatformTest, DecoderReadsPngAndRefusesGarbage) {
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(src, nullptr, 0xFF00FF00u);
+    const fs::path png = dir_ / "green.png";
+    ASSERT_EQ(IMG_SavePNG(src, png.c_str()), 0);
+    SDL_FreeSurface(src);
+    std::ifstream in(png, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+
+    SdlImageDecoder decoder;
+    std::optional<DecodedImage> image = decoder.decode(bytes, "green.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 5);
+    EXPECT_EQ(image->height, 3);
+    auto* s = static_cast<SDL_Surface*>(image->pixels.get());
+    EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(pixel(s, 4, 2), 0x00FF00u);
+
+    EXPECT_FALSE(decoder.decode({1, 2, 3, 4, 5}, "garbage.png"));
+    EXPECT_FALSE(decoder.decode({}, "empty.png"));
+}
+
+TEST_F(SdlPlatformTest, PlaceholderIsAMagentaAndBlackChecker) {
+    DecodedImage p = SdlImageDecoder().placeholder();
+    ASSERT_EQ(p.width, 64);
+    ASSERT_EQ(p.height, 64);
+    auto* s = static_cast<SDL_Surface*>(p.pixels.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(pixel(s, 0, 0), 0xFF00FFu);
+    EXPECT_EQ(pixel(s, 8, 0), 0x000000u);
+    EXPECT_EQ(pixel(s, 8, 8), 0xFF00FFu);
+}
+
+TEST_F(SdlPlatformTest, QuadsFollowScaleRotationAndTint) {
+    RefPtr<Texture> red = Texture::create("red", DecodedImage{10, 10, solidSurface(10, 10, 0xFFFF0000u)});
+    SDL_Surface* s = frame([&](SdlRenderer& r) {
+        // Non-uniform: a 40 x 20 quad at (100, 100).
+        r.drawTexture(*red, Affine{1, 0, 0, 1, 100, 100}, Size{40, 20}, Color4B{255, 255, 255, 255});
+        // 90 degrees clockwise about its origin at (300, 500): x' = y + 300, y' = -x + 500.
+        r.drawTexture(*red, Affine{0, -1, 1, 0, 300, 500}, Size{40, 20}, Color4B{255, 255, 255, 255});
+        // Half opacity over black.
+        r.drawTexture(*red, Affine{1, 0, 0, 1, 500, 100}, Size{20, 20}, Color4B{255, 255, 255, 128});
+    });
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(pixel(s, 120, row(110)), 0xFF0000u);
+    EXPECT_EQ(pixel(s, 145, row(110)), 0u) << "scaled quad too wide";
+    EXPECT_EQ(pixel(s, 120, row(125)), 0u) << "scaled quad too tall";
+
+    EXPECT_EQ(pixel(s, 310, row(480)), 0xFF0000u);
+    EXPECT_EQ(pixel(s, 325, row(480)), 0u) << "rotated quad should be 20 wide";
+    EXPECT_EQ(pixel(s, 310, row(455)), 0u) << "rotated quad should reach down 40 from 500";
+    EXPECT_EQ(pixel(s, 310, row(505)), 0u);
+
+    const uint32_t half = pixel(s, 510, row(110)) >> 16;
+    EXPECT_NEAR(double(half), 128.0, 4.0);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(SdlPlatformTest, NestedClipsIntersect) {
+    SDL_Surface* s = frame([&](SdlRenderer& r) {
+        r.pushClip(Rect(0, 0, 200, 200));
+        r.pushClip(Rect(100, 100, 300, 300));
+        r.fillRect(Rect(0, 0, kW, kH), Color4B{0, 0, 255, 255});
+        r.popClip();
+        r.popClip();
+        r.fillRect(Rect(600, 600, 10, 10), Color4B{0, 255, 0, 255});
+    });
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(pixel(s, 150, row(150)), 0x0000FFu);
+    EXPECT_EQ(pixel(s, 50, row(50)), 0u) << "outside the inner clip";
+    EXPECT_EQ(pixel(s, 250, row(250)), 0u) << "outside the outer clip";
+    EXPECT_EQ(pixel(s, 605, row(605)), 0x00FF00u) << "clips popped";
+    SDL_FreeSurface(s);
+}
+
+TEST_F(SdlPlatformTest, LabelIsRasterisedOnlyWhenItChanges) {
+    RefPtr<Label> label = Label::createWithSystemFont("Hello 안녕 日本", "", 40);
+    ASSERT_GT(label->contentSize().width, 100) << "content size comes from SDL_ttf";
+    const Affine at{1, 0, 0, 1, 100, 600};
+    SdlRenderer& r = platform_->sdlRenderer();
+    SDL_Surface* s = frame([&](SdlRenderer& rr) { rr.drawLabel(*label, at, Color4B{255, 255, 0, 255}); });
+    ASSERT_NE(s, nullptr);
+    int lit = 0;
+    for (int y = row(600 + label->contentSize().height); y <= row(600); ++y)
+        for (int x = 100; x < 100 + int(label->contentSize().width); ++x) lit += pixel(s, x, y) != 0;
+    EXPECT_GT(lit, 200) << "the text is drawn in its box";
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(frame([&](SdlRenderer& rr) { rr.drawLabel(*label, at, Color4B{255, 255, 255, 100}); }));
+    EXPECT_EQ(r.textRasterisations(), 1u) << "colour and opacity do not re-render";
+    label->setString("Changed");
+    SDL_FreeSurface(frame([&](SdlRenderer& rr) { rr.drawLabel(*label, at, Color4B{255, 255, 255, 255}); }));
+    EXPECT_EQ(r.textRasterisations(), 2u);
+}
+
+TEST_F(SdlPlatformTest, MeasuredTextGrowsWithLinesAndWrapping) {
+    TextMeasurer& m = platform_->textMeasurer();
+    TextStyle style;
+    style.size = 30;
+    const Size one = m.measure("Word", style);
+    const Size two = m.measure("Word Word", style);
+    const Size lines = m.measure("Word\nWord", style);
+    EXPECT_GT(one.width, 0);
+    EXPECT_GT(two.width, one.width * 1.5f);
+    EXPECT_NEAR(lines.width, one.width, 1);
+    EXPECT_GT(lines.height, one.height * 1.5f);
+    style.dimensions = Size{200, 0};
+    const Size wrapped = m.measure("a long sentence that cannot fit in two hundred units", style);
+    EXPECT_EQ(wrapped.width, 200);
+    EXPECT_GT(wrapped.height, one.height * 2.5f);
+    style.dimensions = Size{100, 0};
+    EXPECT_GT(m.measure("金幣不足金幣不足金幣不足", style).height, one.height * 2.5f) << "CJK wraps between characters";
+}
+
+TEST_F(SdlPlatformTest, MessageBoxesQueueAndTakeAllInput) {
+    auto* scene = Scene::create();
+    int began = 0;
+    auto* listener = TouchListener::create();
+    listener->onTouchBegan = [&](Touch*, TouchEvent*) { return ++began > 0; };
+    director_->eventDispatcher().addListenerWithSceneGraphPriority(listener, scene);
+    director_->runWithScene(scene);
+    director_->tick(1.0f / 60);
+
+    SdlMessageBox& box = platform_->messageBox();
+    platform_->messageBoxPresenter().present("first", "Title");
+    platform_->messageBoxPresenter().present("second", "");
+    const Rect ok = box.okButtonRect(Size{kW, kH});
+    const Vec2 centre{ok.origin.x + ok.size.width / 2, ok.origin.y + ok.size.height / 2};
+    auto tap = [&](Vec2 p) {
+        platform_->injectTouch(*director_, TouchPhase::Began, 0, p);
+        platform_->injectTouch(*director_, TouchPhase::Ended, 0, p);
+        director_->tick(1.0f / 60);
+    };
+    tap({10, 10});
+    EXPECT_EQ(box.currentText(), "first") << "a tap beside OK does nothing";
+    tap(centre);
+    EXPECT_EQ(box.currentText(), "second");
+    platform_->injectKey(*director_, KeyEvent{KeyCode::Enter, ""});
+    EXPECT_FALSE(box.isShowing());
+    EXPECT_EQ(began, 0) << "the scene got nothing while boxes showed";
+    tap({10, 10});
+    EXPECT_EQ(began, 1);
+}
+
+TEST_F(SdlPlatformTest, ScreenshotIsWrittenAtTheRequestedSize) {
+    const fs::path full = dir_ / "full.png", small = dir_ / "small.png";
+    SdlRenderer& r = platform_->sdlRenderer();
+    for (auto [path, w, h] : {std::tuple{full, 0, 0}, std::tuple{small, 360, 568}}) {
+        r.beginFrame();
+        r.fillRect(Rect(0, 0, 360, 568), Color4B{255, 0, 0, 255});
+        r.endFrame();
+        platform_->requestScreenshot(path.string(), w, h);
+        platform_->present();
+        EXPECT_TRUE(platform_->lastScreenshotOk());
+    }
+    for (auto [path, w, h] : {std::tuple{full, kW, kH}, std::tuple{small, 360, 568}}) {
+        SDL_Surface* s = IMG_Load(path.c_str());
+        ASSERT_NE(s, nullptr) << path;
+        EXPECT_EQ(s->w, w);
+        EXPECT_EQ(s->h, h);
+        SDL_FreeSurface(s);
+    }
+    platform_->requestScreenshot((dir_ / "no-such-dir" / "x.png").string());
+    platform_->present();
+    EXPECT_FALSE(platform_->lastScreenshotOk());
+}
+
+TEST_F(SdlPlatformTest, AudioPlaysThroughTheDummyDevice) {
+    writeWav(dir_ / "beep.wav");
+    Audio& audio = platform_->audio();
+    EXPECT_NE(audio.playEffect("beep.wav", false, 1.0f, -0.5f, 0.5f), 0u);
+    EXPECT_EQ(audio.playEffect("missing.wav"), 0u);
+    audio.playMusic("beep.wav", true);
+    EXPECT_TRUE(audio.isMusicPlaying());
+    audio.pauseMusic();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.resumeMusic();
+    EXPECT_TRUE(audio.isMusicPlaying());
+    audio.setMusicVolume(2.0f);
+    EXPECT_EQ(audio.musicVolume(), 1.0f);
+    audio.setEffectsVolume(0.25f);
+    EXPECT_EQ(audio.effectsVolume(), 0.25f);
+    audio.stopMusic();
+    EXPECT_FALSE(audio.isMusicPlaying());
+}
+
+}  // namespace
