@@ -1,40 +1,30 @@
 #include "app/StartAt.h"
 
-#if __has_include("game/navigation/StartScene.h")
-#define LUMO_HAVE_NAVIGATION 1
 #include "game/data/GameData.h"
-#include "game/navigation/Dialogs.h"
+#include "game/data/Language.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
-#endif
-
-#include "game/data/GameData.h"
-#include "game/data/Language.h"
 #include "game/quiz/GameScene.h"
 
 namespace app {
 
-// One row per scene a run can start at. "start" is the launch itself, so it makes nothing.
+// One row per scene a run can start at. "start" is the launch itself.
 // Scenes of the game join this table as they are written.
 const std::vector<StartAtEntry>& startAtScenes() {
     static const std::vector<StartAtEntry> kScenes = {
-#ifdef LUMO_HAVE_NAVIGATION
         // The launch runs the start scene; a second one would repeat nothing of the first visit.
         {"start", [](int, int) -> engine::Scene* { return StartScene::getInstance() ? nullptr : StartScene::createScene(); }},
         {"stage", [](int, int) -> engine::Scene* {
-             if (GameData::getInstance()->languageCode == "NONE") NavigationDialogs::chooseLanguage();
+             if (GameData::getInstance()->languageCode == "NONE") chooseLanguageAtStart();
              return StageScene::createScene();
          }},
         {"quest", [](int stage, int) -> engine::Scene* {
              GameData* data = GameData::getInstance();
-             if (data->languageCode == "NONE") NavigationDialogs::chooseLanguage();
+             if (data->languageCode == "NONE") chooseLanguageAtStart();
              data->currentStage = stage;
              return QuestScene::createScene();
          }},
-#else
-        {"start", [](int, int) -> engine::Scene* { return nullptr; }},
-#endif
         {"game",
          [](int stage, int quest) -> engine::Scene* {
              auto* data = GameData::getInstance();
