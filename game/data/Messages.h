@@ -76,3 +76,26 @@ inline constexpr MessageTable kMsgCoinsReceived = {
 
 // The quest number cell of the quest file does not match the quest being set up.
 inline constexpr FixedMessage kMsgQuestNumberError = {"取得關卡錯誤", "錯誤"};
+
+// ---- navigation texts (labels, not message boxes); {n} is the number shown
+
+// Stage name on the stage list and the quest grid. No DE row: the label stays empty.
+inline constexpr MessageTable kTextStageLabel = {
+    {"TW", "關卡{n}"}, {"HK", "關卡{n}"}, {"CN", "关卡{n}"},
+    {"EN", "Level {n}"}, {"JP", "レベル{n}"}, {"KO", "레벨{n}"},
+};
+
+// A locked stage; {n} more cleared quests open it.
+inline constexpr MessageTable kTextStageLock = {
+    {"TW", "答對{n}題可解鎖"}, {"HK", "答對{n}題可解鎖"}, {"CN", "答对{n}题可解锁"},
+    {"EN", "Answer {n} Questions to unlock."}, {"JP", "{n} ロゴ に正解してアンロック！"},
+    {"KO", "잠금을 해제하려면 {n} 영화가 답변"},
+};
+
+// The update notice's question.
+inline constexpr MessageTable kTextUpdateQuestion = {
+    {"TW", "有新版本發佈囉, 您是否要更新?"}, {"HK", "有新版本發佈囉, 您是否要更新?"},
+    {"CN", "有新版本发布啰, 您是否要更新?"}, {"EN", "New version available. Upgrade now?"},
+    {"JP", "新しいバージョンがあって、更新しますか？"},
+    {"KO", "게임이 새로운 버전이다. 실례하지만 업데이트를 진행할가요?"},
+};

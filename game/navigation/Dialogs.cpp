@@ -18,15 +18,6 @@
 #include "game/settings/SettingLayer.h"
 #define LUMO_HAS_SETTINGS 1
 #endif
-#if __has_include("game/data/Language.h")
-#include "game/data/Language.h"
-#define LUMO_HAS_LANGUAGE 1
-#else
-#include "engine/scene/Director.h"
-#include "engine/services/KeyValueStore.h"
-#include "engine/services/Locale.h"
-#include "game/data/GameData.h"
-#endif
 
 namespace NavigationDialogs {
 
@@ -59,21 +50,6 @@ engine::Node* settings() {
     return SettingLayer::CreateLayer();
 #else
     return nullptr;
-#endif
-}
-
-void chooseLanguage() {
-#ifdef LUMO_HAS_LANGUAGE
-    chooseLanguageAtStart();
-#else
-    auto& director = engine::Director::getInstance();
-    const std::string device = director.locale().deviceLanguage();
-    const std::string lang = device.substr(0, 2);
-    std::string code = "EN";
-    if (lang == "zh") code = "TW";
-    else if (lang == "ja") code = "JP";
-    else if (lang == "ko") code = "KO";
-    GameData::getInstance()->languageCode = director.store().getString("Language", code);
 #endif
 }
 

@@ -11,7 +11,4 @@ engine::Node* achievements();
 engine::Node* moreGames();
 engine::Node* settings();
 
-// Picks the run's language while it is still "NONE".
-void chooseLanguage();
-
 }  // namespace NavigationDialogs

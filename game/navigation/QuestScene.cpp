@@ -10,7 +10,7 @@
 #include "engine/time/Action.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
-#include "game/navigation/NavigationTexts.h"
+#include "game/data/Messages.h"
 #include "game/navigation/Dialogs.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/StageScene.h"
@@ -71,7 +71,7 @@ bool QuestScene::init() {
     menu->setEnabled(true);
     addChild(menu, 3);
 
-    stageLabel_ = engine::Label::createWithSystemFont(stageLabelText(code, stage), "", 35);
+    stageLabel_ = engine::Label::createWithSystemFont(messageText(kTextStageLabel, code, stage), "", 35);
     stageLabel_->setAnchorPoint({0, 0.5f});
     stageLabel_->setPosition(W / 2 - 286, H / 2 + 527);
     stageLabel_->setColor(engine::Color3B::kWhite);

@@ -17,7 +17,7 @@
 #include "game/data/AchievementKinds.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
-#include "game/navigation/NavigationTexts.h"
+#include "game/data/Messages.h"
 #include "game/navigation/Dialogs.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/StartScene.h"
@@ -117,7 +117,7 @@ bool StageScene::init() {
         column->addChild(button, 1);
         stageButtons[static_cast<size_t>(i)] = button;
 
-        auto* label = engine::Label::createWithSystemFont(stageLabelText(code, i + 1), "", 35);
+        auto* label = engine::Label::createWithSystemFont(messageText(kTextStageLabel, code, i + 1), "", 35);
         label->setPosition(W / 2, rowTop - 61);
         label->setColor(engine::Color3B::kWhite);
         column->addChild(label, 1);
@@ -126,7 +126,7 @@ bool StageScene::init() {
             auto* lock = engine::Sprite::create("images/StageScene/LockMark.png");
             lock->setPosition(W / 2 + 248, rowTop - 81);
             column->addChild(lock, 1);
-            auto* lockText = engine::Label::createWithSystemFont(stageLockText(code, 15 * i - totalCleared), "", 25);
+            auto* lockText = engine::Label::createWithSystemFont(messageText(kTextStageLock, code, 15 * i - totalCleared), "", 25);
             lockText->setPosition(W / 2, rowTop - 119);
             lockText->setColor(engine::Color3B::kWhite);
             column->addChild(lockText, 1);

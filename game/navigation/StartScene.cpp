@@ -11,7 +11,8 @@
 #include "engine/time/Action.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
-#include "game/navigation/NavigationTexts.h"
+#include "game/data/Language.h"
+#include "game/data/Messages.h"
 #include "game/navigation/Dialogs.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/UpdateLayer.h"
@@ -73,7 +74,7 @@ bool StartScene::init() {
     const float H = visible.height;
     GameData* data = GameData::getInstance();
 
-    if (data->languageCode == "NONE") NavigationDialogs::chooseLanguage();
+    if (data->languageCode == "NONE") chooseLanguageAtStart();
     const std::string code = data->languageCode;
 
     auto* progress = engine::Label::createWithTTF(progressText(data), "fonts/ARLRDBD_0.TTF", 36);
@@ -187,7 +188,7 @@ void StartScene::menuOnFBInviteFriendsCheck(engine::Ref* sender) {
         if (!isScheduled(kInvitePollKey)) schedule(kInvitePollKey, [this](float dt) { updateForFBInvite(dt); }, 0.1f);
         return;
     }
-    showNetworkMessage(data->languageCode);
+    showMessage(kMsgNoNetwork);
 }
 
 void StartScene::updateForFBInvite(float) {

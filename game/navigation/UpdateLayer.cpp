@@ -8,7 +8,7 @@
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "game/data/GameData.h"
-#include "game/navigation/NavigationTexts.h"
+#include "game/data/Messages.h"
 #include "game/shell/ButtonTouch.h"
 #include "game/shell/SDKInterfaceJNI.h"
 
@@ -46,7 +46,7 @@ bool UpdateLayer::initLayer() {
     if (engine::Node* no = layout->findByName("NoBtn")) setSpriteTouchListener(no, 1);
 
     if (engine::Node* panel = layout->findByName("info_panel")) {
-        auto* question = engine::Label::createWithSystemFont(updateQuestionText(code), "", 35, {480, 200},
+        auto* question = engine::Label::createWithSystemFont(messageText(kTextUpdateQuestion, code), "", 35, {480, 200},
                                                              engine::TextHAlign::Center, engine::TextVAlign::Center);
         question->setPosition(0, 35);
         question->setColor(engine::Color3B::kBlack);
