@@ -54,7 +54,7 @@ HeadlessHarness::HeadlessHarness(HarnessOptions options)
 
     services_.store = store_.get();
     services_.files = &files_;
-    services_.javaBridge = &bridge_;
+    services_.javaBridge = options_.javaBridge != nullptr ? options_.javaBridge : &bridge_;
     services_.random = &random_;
     services_.clock = &clock_;
     services_.locale = &locale_;
