@@ -99,3 +99,31 @@ inline constexpr MessageTable kTextUpdateQuestion = {
     {"JP", "新しいバージョンがあって、更新しますか？"},
     {"KO", "게임이 새로운 버전이다. 실례하지만 업데이트를 진행할가요?"},
 };
+
+// ---- quiz texts (labels, not message boxes)
+
+// The confirmation dialog's questions: reveal a letter, pass, rate. TW and HK share; no DE row.
+inline constexpr MessageTable kTextConfirmHint = {
+    {"TW", "使用自動提示一個字, 將會花費30金幣"}, {"HK", "使用自動提示一個字, 將會花費30金幣"},
+    {"CN", "使用自动提示一个字, 将会花费30金币"}, {"EN", "Use 30 coins to reveal a correct letters？"},
+    {"JP", "正しい文字を表示！\nコスト：30 コイン"}, {"KO", "일부 문자를 순서대로 보여줍니다！\n비용：30 금화"},
+};
+inline constexpr MessageTable kTextConfirmPass = {
+    {"TW", "使用直接過關, 將會花費200金幣"}, {"HK", "使用直接過關, 將會花費200金幣"},
+    {"CN", "使用直接过关, 将会花费200金币"}, {"EN", "Use 200 coins to show full answer ?"},
+    {"JP", "パズルをスキップ！\nコスト：200 コイン"}, {"KO", "전체 답변보기!\n비용：200 금화"},
+};
+inline constexpr MessageTable kTextConfirmRate = {
+    {"TW", "如果覺得遊戲有趣, 請給我們一個好評, 祝您遊戲愉快"},
+    {"HK", "如果覺得遊戲有趣, 請給我們一個好評, 祝您遊戲愉快"},
+    {"CN", "如果觉得游戏有趣, 请给我们一个好评, 祝您游戏愉快"},
+    {"EN", "Please give us a praise if you have fun, thank you."},
+    {"JP", "ゲームが面白いと思ったら、高評価をつけてください。ありがとうございます。"},
+    {"KO", "재미 있으셨나요?\n그렇다면 게임을 칭찬 해주세요~"},
+};
+
+// The unlock notice; {n} is the stage opened. No DE row: the panel stays empty.
+inline constexpr MessageTable kTextUnlockNotice = {
+    {"TW", "關卡{n}已經解鎖"}, {"HK", "關卡{n}已經解鎖"}, {"CN", "关卡{n}已经解锁"},
+    {"EN", "Level {n} unlocked"}, {"JP", "レベル {n} のロックが解除\nされました！"}, {"KO", "레벨 {n} 잠금 해제"},
+};

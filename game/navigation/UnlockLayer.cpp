@@ -7,24 +7,10 @@
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "game/data/GameData.h"
+#include "game/data/Messages.h"
 #include "game/shell/ButtonTouch.h"
 
 using engine::Director;
-
-namespace {
-
-// Any other language (DE included) shows an empty panel.
-std::string noticeText(int stage, const std::string& lang) {
-    const std::string n = std::to_string(stage);
-    if (lang == "TW" || lang == "HK") return "關卡" + n + "已經解鎖";
-    if (lang == "CN") return "关卡" + n + "已经解锁";
-    if (lang == "EN") return "Level " + n + " unlocked";
-    if (lang == "JP") return "レベル " + n + " のロックが解除\nされました！";
-    if (lang == "KO") return "레벨 " + n + " 잠금 해제";
-    return "";
-}
-
-}  // namespace
 
 UnlockLayer* UnlockLayer::createLayer(int stage) {
     auto* p = new UnlockLayer();
@@ -60,7 +46,7 @@ bool UnlockLayer::initLayer(int stage) {
     if (auto* yes = layout->findByName("YesBtn")) setSpriteTouchListener(yes, 0);
     engine::Node* panel = layout->findByName("infoUnlock_panel");
 
-    auto* label = engine::Label::createWithSystemFont(noticeText(stage, lang), "", 35, {},
+    auto* label = engine::Label::createWithSystemFont(messageText(kTextUnlockNotice, lang, stage), "", 35, {},
                                                       engine::TextHAlign::Left, engine::TextVAlign::Top);
     label->setPosition(0, 70);
     label->setColor(engine::Color3B::kBlack);

@@ -12,6 +12,7 @@
 #include "engine/time/Action.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
+#include "game/data/Messages.h"
 #include "game/navigation/QuestScene.h"
 #include "game/quiz/MsgLayer.h"
 #include "game/quiz/ResultLayer.h"
@@ -43,44 +44,6 @@ constexpr const char* kHintSound = "sound/Hint.wav";
 GameData& data() { return *GameData::getInstance(); }
 
 void playEffect(const char* path) { Director::getInstance().audio().playEffect(path, false, 1.0f, 0.0f, 1.0f); }
-
-struct MessageRow {
-    const char* lang;
-    const char* text;
-    const char* title;
-};
-using MessageTable = std::initializer_list<MessageRow>;
-
-// DE has no row: the message is not shown.
-constexpr MessageTable kMsgNotEnoughCoins = {
-    {"TW", "金幣不足", "訊息"},           {"HK", "金幣不足", "訊息"},
-    {"CN", "金币不足", "讯息"},           {"EN", "Not enough coins", "Message"},
-    {"JP", "コインが足りない", "メッセージ"}, {"KO", "코인이 부족해요", "데이터"},
-};
-// DE has no row.
-constexpr MessageTable kMsgAnswerAreaFull = {
-    {"TW", "答案區已經滿了", "訊息"},           {"HK", "答案區已經滿了", "訊息"},
-    {"CN", "答案区已经满了", "讯息"},           {"EN", "The answer area is full.", "Message"},
-    {"JP", "応答領域がいっぱいです", "メッセージ"}, {"KO", "대답 영역이 가득", "데이터"},
-};
-// HK has no row.
-constexpr MessageTable kMsgNoNetwork = {
-    {"TW", "請重新確認網路狀態並稍後再試", "訊息"},
-    {"CN", "请重新确认网路状态并稍后再试", "讯息"},
-    {"EN", "Make sure Wi-Fi or cellular data is turned on,then try again.", "Message"},
-    {"JP", "ネットワーク接続を確認してから、もう一度やり直してください。", "メッセージ"},
-    {"KO", "Make sure Wi-Fi or cellular data is turned on,then try again.", "데이터"},
-    {"DE", "Make sure Wi-Fi or cellular data is turned on,then try again.", "Message"},
-};
-
-void showMessage(MessageTable table) {
-    for (const MessageRow& row : table) {
-        if (data().languageCode == row.lang) {
-            Director::getInstance().messageBox().show(row.text, row.title);
-            return;
-        }
-    }
-}
 
 std::string decimal(int v) { return std::to_string(v); }
 
@@ -262,7 +225,7 @@ void GameScene::gameStatusResetRound() {
     const int q = globalQuest();
     int stored = 0;
     convertFromString(stored, questDataFile.getData(3 * (q - 1), 0));
-    if (stored != q) director.messageBox().show("取得關卡錯誤", "錯誤");
+    if (stored != q) showMessage(kMsgQuestNumberError);
 
     std::string cells[kMaxSlots];
     int lineCount[2] = {0, 0};

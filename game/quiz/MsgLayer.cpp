@@ -7,6 +7,7 @@
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "game/data/GameData.h"
+#include "game/data/Messages.h"
 #include "game/quiz/GameScene.h"
 #include "game/shell/ButtonTouch.h"
 
@@ -14,40 +15,13 @@ using engine::Director;
 
 namespace {
 
-struct Question {
-    const char* lang;
-    const char* hint;  // mode 0
-    const char* pass;  // mode 1
-    const char* rate;  // mode 3
-};
-
-// DE has no row: its question stays empty.
-constexpr Question kQuestions[] = {
-    {"TW", "使用自動提示一個字, 將會花費30金幣", "使用直接過關, 將會花費200金幣",
-     "如果覺得遊戲有趣, 請給我們一個好評, 祝您遊戲愉快"},
-    {"HK", "使用自動提示一個字, 將會花費30金幣", "使用直接過關, 將會花費200金幣",
-     "如果覺得遊戲有趣, 請給我們一個好評, 祝您遊戲愉快"},
-    {"CN", "使用自动提示一个字, 将会花费30金币", "使用直接过关, 将会花费200金币",
-     "如果觉得游戏有趣, 请给我们一个好评, 祝您游戏愉快"},
-    {"EN", "Use 30 coins to reveal a correct letters？", "Use 200 coins to show full answer ?",
-     "Please give us a praise if you have fun, thank you."},
-    {"JP", "正しい文字を表示！\nコスト：30 コイン", "パズルをスキップ！\nコスト：200 コイン",
-     "ゲームが面白いと思ったら、高評価をつけてください。ありがとうございます。"},
-    {"KO", "일부 문자를 순서대로 보여줍니다！\n비용：30 금화", "전체 답변보기!\n비용：200 금화",
-     "재미 있으셨나요?\n그렇다면 게임을 칭찬 해주세요~"},
-};
-
-std::string questionText(int mode, const std::string& lang) {
-    for (const Question& q : kQuestions) {
-        if (lang != q.lang) continue;
-        switch (mode) {
-            case 0: return q.hint;
-            case 1: return q.pass;
-            case 3: return q.rate;
-            default: return "";
-        }
+const MessageTable* questionTable(int mode) {
+    switch (mode) {
+        case 0: return &kTextConfirmHint;
+        case 1: return &kTextConfirmPass;
+        case 3: return &kTextConfirmRate;
+        default: return nullptr;
     }
-    return "";
 }
 
 }  // namespace
@@ -90,7 +64,7 @@ bool MsgLayer::initLayer(int mode) {
 
     auto* question = engine::Label::createWithSystemFont("", "", 35, {480, 200}, engine::TextHAlign::Center,
                                                          engine::TextVAlign::Center);
-    question->setString(questionText(mode, lang));
+    if (const MessageTable* table = questionTable(mode)) question->setString(messageText(*table, lang));
     question->setPosition(0, 35);
     question->setColor(engine::Color3B::kBlack);
     (panel ? panel : layout)->addChild(question, 2);
