@@ -14,12 +14,13 @@ HCSVFile::HCSVFile(std::string separator) : separator_(std::move(separator)) {
 bool HCSVFile::isSeparator(char c) const { return separatorTable_[static_cast<unsigned char>(c)]; }
 
 bool HCSVFile::openFile(const std::string& path) {
-    std::optional<std::vector<uint8_t>> bytes;
-    if (engine::Director::exists()) bytes = engine::Director::getInstance().files().readBytes(path);
-    if (!bytes) {
-        engine::logError("HCSVFile: cannot read \"%s\"; no rows added", path.c_str());
+    if (!engine::Director::exists()) {
+        engine::logError("HCSVFile: no Director to read \"%s\"; no rows added", path.c_str());
         return true;
     }
+    // A missing or unreadable file has already been logged by the file service, with its path.
+    const std::optional<std::vector<uint8_t>> bytes = engine::Director::getInstance().files().readBytes(path);
+    if (!bytes) return true;
     if (bytes->empty()) {
         engine::logError("HCSVFile: \"%s\" is empty; no rows added", path.c_str());
         return true;
