@@ -40,7 +40,8 @@ public:
     static DelayTime* create(float seconds);
     void start(Node* target) override;
     void step(float dt) override;
-    [[nodiscard]] bool isDone() const override { return elapsed_ >= duration_; }
+    // With a little slack: six frames of 1/60 s add up to just under 0.1 s in floats.
+    [[nodiscard]] bool isDone() const override { return elapsed_ + 1e-6f >= duration_; }
     [[nodiscard]] float overshoot() const override;
     [[nodiscard]] float duration() const { return duration_; }
 
