@@ -29,7 +29,7 @@ void attachTapLoggers(engine::Node* node, engine::EventDispatcher& dispatcher) {
         listener->setSwallowTouches(true);
         listener->onTouchBegan = [node](engine::Touch* t, engine::TouchEvent*) { return inside(node, t); };
         listener->onTouchEnded = [node](engine::Touch* t, engine::TouchEvent*) {
-            if (inside(node, t)) engine::log("preview: tapped %s", node->name().c_str());
+            if (inside(node, t)) engine::logTagged(engine::LogLevel::Info, "lumo", "preview: tapped %s", node->name().c_str());
         };
         dispatcher.addListenerWithSceneGraphPriority(listener, node);
     }
@@ -55,7 +55,7 @@ engine::Scene* makePreviewScene(const std::string& layout, engine::Files& files)
     root->runAction(timeline);
     timeline->play(0, std::max(0, timeline->frameCount() - 1), true);
     attachTapLoggers(root, engine::Director::getInstance().eventDispatcher());
-    engine::log("preview: %s (%d timeline frames, looping)", assetPath.c_str(), timeline->frameCount());
+    engine::logTagged(engine::LogLevel::Info, "lumo", "preview: %s (%d timeline frames, looping)", assetPath.c_str(), timeline->frameCount());
     return scene;
 }
 

@@ -160,7 +160,7 @@ void ScriptRunner::beforeTick(engine::SdlPlatform& platform, engine::Director& d
 bool ScriptRunner::afterPresent(engine::SdlPlatform& platform) {
     if (!shotPending_) return true;
     shotPending_ = false;
-    if (platform.lastScreenshotOk()) engine::log("script: wrote %s", frames_[next_ - 1].shot.c_str());
+    if (platform.lastScreenshotOk()) engine::logTagged(engine::LogLevel::Info, "lumo", "script: wrote %s", frames_[next_ - 1].shot.c_str());
     return platform.lastScreenshotOk();
 }
 

@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct ProcessResult {
     int status = -1;
     std::string output;
 };
 
-Run run(const std::string& command) {
-    Run r;
+ProcessResult run(const std::string& command) {
+    ProcessResult r;
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -71,7 +71,7 @@ TEST_F(ScriptRunTest, PreviewTapReachesItsSpriteAndShotsAreWritten) {
                 "tap 600 1000\n"
                 "shot probe\n"
                 "shot half 360x568\n");
-    const Run r = run(base() + "--headless --preview " + quoted(dir_ / "Probe.csb") + " --script " +
+    const ProcessResult r = run(base() + "--headless --preview " + quoted(dir_ / "Probe.csb") + " --script " +
                       quoted(dir_ / "run.txt") + " --shots " + quoted(dir_ / "shots"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("preview: tapped Btn_probe"), std::string::npos) << r.output;
@@ -115,7 +115,7 @@ TEST_F(ScriptRunTest, MalformedLineStopsWithFileLineAndStatusTwo) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.script);
         writeScript(c.script);
-        const Run r = run(base() + "--headless --script " + quoted(dir_ / "run.txt"));
+        const ProcessResult r = run(base() + "--headless --script " + quoted(dir_ / "run.txt"));
         EXPECT_EQ(r.status, 2) << r.output;
         const std::string where = (dir_ / "run.txt").string() + ":" + std::to_string(c.line) + ": ";
         EXPECT_NE(r.output.find(where + c.expected), std::string::npos) << r.output;
@@ -124,11 +124,11 @@ TEST_F(ScriptRunTest, MalformedLineStopsWithFileLineAndStatusTwo) {
 
 TEST_F(ScriptRunTest, CommandLineErrorsAndFrameCount) {
     EXPECT_EQ(run(base() + "--headless --frames 5").status, 0);
-    const Run help = run(quoted(lumo_) + " --help");
+    const ProcessResult help = run(quoted(lumo_) + " --help");
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--script", "--preview", "--shots", "--start-at", "--headless", "--window"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
-    const Run unknown = run(base() + "--headless --start-at nowhere");
+    const ProcessResult unknown = run(base() + "--headless --start-at nowhere");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.output.find("unknown scene 'nowhere'"), std::string::npos) << unknown.output;
     EXPECT_EQ(run(base() + "--window 12").status, 2);
@@ -136,7 +136,7 @@ TEST_F(ScriptRunTest, CommandLineErrorsAndFrameCount) {
 
 TEST_F(ScriptRunTest, WindowOpensAndDrawsUnderXvfb) {
     if (run("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed; no window test";
-    const Run r = run("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x1280x24' " + quoted(lumo_) +
+    const ProcessResult r = run("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x1280x24' " + quoted(lumo_) +
                       " --data-dir " + quoted(dir_ / "data") + " --assets " + quoted(fs::path(LUMO_ASSET_ROOT)) +
                       " --frames 20 --stats");
     ASSERT_EQ(r.status, 0) << r.output;

@@ -35,7 +35,7 @@ SdlAudio::SdlAudio(Files* files) : files_(files) {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         open_ = openDevice();
         if (open_) {
-            log("audio: no sound device (%s); playing silently with the dummy driver", reason.c_str());
+            logTagged(LogLevel::Info, "lumo", "audio: no sound device (%s); playing silently with the dummy driver", reason.c_str());
         } else {
             logError("audio: cannot open any audio device: %s", SDL_GetError());
         }

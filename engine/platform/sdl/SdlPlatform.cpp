@@ -135,8 +135,9 @@ bool SdlPlatform::open() {
     text_.setFiles(options_.files);
     audio_ = std::make_unique<SdlAudio>(options_.files);
     SDL_StartTextInput();
-    log("platform: SDL %s renderer, %d x %d%s", rendererName().c_str(), width, height,
-        options_.headless ? ", headless" : "");
+    const char* audioDriver = SDL_GetCurrentAudioDriver();
+    logTagged(LogLevel::Info, "lumo", "platform: SDL %s renderer, %d x %d%s, audio %s", rendererName().c_str(), width,
+              height, options_.headless ? ", headless" : "", audioDriver ? audioDriver : "off");
     return true;
 }
 
