@@ -1,0 +1,33 @@
+#include "game/shell/AppDelegate.h"
+
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
+#include "game/navigation/StartScene.h"
+
+namespace {
+constexpr engine::GLContextAttrs kContextAttrs{8, 8, 8, 8, 24, 8};
+constexpr float kDesignWidth = 720;
+constexpr float kDesignHeight = 1136;
+constexpr double kFrameInterval = 1.0 / 60;
+constexpr const char* kViewTitle = "My Game";
+}  // namespace
+
+void AppDelegate::initGLContextAttrs() { engine::GLView::setGLContextAttrs(kContextAttrs); }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    auto& director = engine::Director::getInstance();
+    engine::GLView* view = director.openGLView();
+    if (!view) {
+        view = engine::GLView::create(kViewTitle);
+        director.setOpenGLView(view);
+    }
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
+    director.setDisplayStats(false);
+    director.setAnimationInterval(kFrameInterval);
+    director.runWithScene(StartScene::createScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance().stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance().startAnimation(); }
