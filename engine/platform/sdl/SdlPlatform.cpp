@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/KeyEvent.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -242,6 +243,15 @@ bool SdlPlatform::pollEvents(Director& director) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepRunning = false;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateFrameSize();
+                // A minimised window is the desktop's "app in the background".
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                    minimised_ = true;
+                    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+                }
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
+                    minimised_ = false;
+                    if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {

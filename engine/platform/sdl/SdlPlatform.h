@@ -108,6 +108,7 @@ private:
     std::map<int64_t, int> fingerIds_;
     int nextFingerId_ = 1;
     bool mouseDown_ = false;
+    bool minimised_ = false;
     std::string screenshotPath_;
     int screenshotWidth_ = 0;
     int screenshotHeight_ = 0;
