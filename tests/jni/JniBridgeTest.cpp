@@ -20,6 +20,13 @@
 #include "game/shell/SDKInterfaceJNI.h"
 #include "tests/support/HeadlessHarness.h"
 
+// The JVM uses SIGSEGV internally (safepoints, null checks): AddressSanitizer must let it through.
+// Its own allocations live until exit, and zlib state is owned by Java objects LSan cannot see.
+extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
+}
+
 namespace {
 
 constexpr const char* kActivity = "org/lumo/game/AppActivity";
