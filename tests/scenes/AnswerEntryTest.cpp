@@ -1,0 +1,130 @@
+// Spelling the answer by taps (and by typing on the desktop): placing and taking back letters, the
+// wrong-answer signal, the win check and the stored clear.
+#include <algorithm>
+
+#include "tests/scenes/QuizBoard.h"
+
+using quiz::Fixture;
+using quiz::Quiz;
+
+namespace {
+
+constexpr const char* kOff = "images/GameScene/AnsBgOff.png";
+constexpr const char* kOn = "images/GameScene/AnsBgOn.png";
+constexpr const char* kWrong = "images/GameScene/AnsBgWrong.png";
+
+long wrongSounds(Quiz& quiz) {
+    const auto effects = quiz.harness->audio().effects();
+    return std::count(effects.begin(), effects.end(), "sound/Wrong.wav");
+}
+
+// "CAB" on line 1 and fillers of one letter, so every tile is known.
+struct Board : ::testing::Test {
+    Board() {
+        fx.writeQuests("EN", {{",,,C,A,B,,,,", ",,,,,,,,,"}, {",,,,A,B,,,,", ",,,,,,,,,"}}, "A");
+    }
+    Fixture fx;
+};
+
+}  // namespace
+
+TEST_F(Board, LettersGoToTheFirstFreeSlotAndBackToTheFirstEmptyTile) {
+    Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+    quiz.open();
+    const int b = quiz.tileWith("B");
+    const int c = quiz.tileWith("C");
+    quiz.tapTile(b);
+    quiz.tapTile(c);
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"B", "C", ""}));
+    EXPECT_EQ(quiz.tile(b), "");
+    EXPECT_EQ(quiz.slotImage(0), kOn);
+    EXPECT_EQ(quiz.slotImage(2), kOff);
+
+    quiz.tapTile(b);  // a used tile does nothing
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"B", "C", ""}));
+
+    quiz.tapSlot(0);
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"", "C", ""}));
+    EXPECT_EQ(quiz.tile(std::min(b, c)), "B");  // the lowest empty tile, not necessarily its own
+    EXPECT_EQ(quiz.slotImage(0), kOff);
+    quiz.tapSlot(0);  // a free slot does nothing
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"", "C", ""}));
+    EXPECT_EQ(wrongSounds(quiz), 0);
+}
+
+TEST_F(Board, AFullWrongRowSignalsOnEveryFurtherTileTapAndNotOnTakingBack) {
+    Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+    quiz.open();
+    quiz.tapLetter("A");
+    quiz.tapLetter("A");
+    quiz.tapLetter("A");
+    EXPECT_EQ(wrongSounds(quiz), 1);
+    for (int m = 0; m < 3; ++m) EXPECT_EQ(quiz.slotImage(m), kWrong);
+
+    quiz.tapLetter("B");  // no free slot: the letter stays, the check runs again
+    EXPECT_EQ(wrongSounds(quiz), 2);
+    EXPECT_NE(quiz.tileWith("B"), -1);
+
+    quiz.tapSlot(1);
+    EXPECT_EQ(wrongSounds(quiz), 2);
+    EXPECT_EQ(quiz.slotImage(0), kOn);
+    EXPECT_EQ(quiz.slotImage(1), kOff);
+    EXPECT_EQ(quiz.slotImage(2), kOn);
+    EXPECT_EQ(quiz.dialog<ResultLayer>(), nullptr);
+}
+
+TEST_F(Board, ARightRowWinsWithoutSignalStoresTheClearAndOpensTheResult) {
+    for (const int clearedBefore : {0, 1}) {
+        SCOPED_TRACE(clearedBefore);
+        Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+        if (clearedBefore) quiz.data().setStageQuestClear("Normal", 1, 1);
+        quiz.open();
+        quiz.tapLetter("C");
+        quiz.tapTile(quiz.tileWith("A", /*highest=*/true));  // any A: fillers count the same
+        ASSERT_EQ(quiz.dialog<ResultLayer>(), nullptr);
+        quiz.tapLetter("B");
+        EXPECT_EQ(wrongSounds(quiz), 0);
+        for (int m = 0; m < 3; ++m) EXPECT_EQ(quiz.slotImage(m), kOn);
+        ASSERT_NE(quiz.dialog<ResultLayer>(), nullptr);
+        EXPECT_EQ(quiz.dialog<ResultLayer>()->localZOrder(), 3);
+        EXPECT_EQ(quiz.data().getIsStageQuestClear("Normal", 1, 1), 1);
+        EXPECT_EQ(quiz.harness->store().getInt("Normal1001", 0), 1);
+        // The flag handed to the result shows in its reward.
+        EXPECT_EQ(quiz.harness->findByName("coin_add5")->isVisible(), clearedBefore == 0);
+    }
+}
+
+TEST_F(Board, TypingPlacesTheLowestMatchingTileAndBackspaceTakesBackTheLastLetter) {
+    Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+    quiz.open();
+    const int lowestA = quiz.tileWith("A");
+    quiz.harness->key({engine::KeyCode::Character, "c"});
+    quiz.harness->key({engine::KeyCode::Character, "a"});
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"C", "A", ""}));
+    EXPECT_EQ(quiz.tile(lowestA), "");
+    quiz.harness->key({engine::KeyCode::Character, "?"});  // no tile shows it
+    quiz.harness->key({engine::KeyCode::Backspace, ""});
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"C", "", ""}));
+    quiz.harness->key({engine::KeyCode::Character, "A"});
+    quiz.harness->key({engine::KeyCode::Character, "b"});
+    ASSERT_NE(quiz.dialog<ResultLayer>(), nullptr);
+
+    // With the result over the board, typing no longer reaches it.
+    quiz.harness->key({engine::KeyCode::Backspace, ""});
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"C", "A", "B"}));
+}
+
+TEST_F(Board, EscapeAndTheBackButtonLeaveForTheQuestList) {
+    for (const bool byKey : {false, true}) {
+        Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+        quiz.open();
+        quiz.tapLetter("C");
+        if (byKey) quiz.harness->key({engine::KeyCode::Escape, ""});
+        else quiz.tap(Quiz::kBack);
+        quiz.harness->step();
+        EXPECT_EQ(GameScene::getInstance(), nullptr);  // the board is gone with its scene
+        const auto effects = quiz.harness->audio().effects();
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/StageBtn.wav"), 1);
+        EXPECT_EQ(quiz.data().getIsStageQuestClear("Normal", 1, 1), 0);
+    }
+}
