@@ -127,3 +127,103 @@ inline constexpr MessageTable kTextUnlockNotice = {
     {"TW", "關卡{n}已經解鎖"}, {"HK", "關卡{n}已經解鎖"}, {"CN", "关卡{n}已经解锁"},
     {"EN", "Level {n} unlocked"}, {"JP", "レベル {n} のロックが解除\nされました！"}, {"KO", "레벨 {n} 잠금 해제"},
 };
+
+// ---- rewards texts
+
+// Free coins: the word beside an enabled offer button. TW and HK share.
+inline constexpr MessageTable kTextFreeCoinLike = {
+    {"TW", "按讚"}, {"HK", "按讚"}, {"CN", "按赞"}, {"EN", "Like"},
+    {"JP", "いいね！する"}, {"KO", "좋아요"}, {"DE", "Gefällt mir!"},
+};
+inline constexpr MessageTable kTextFreeCoinShare = {
+    {"TW", "每日分享"}, {"HK", "每日分享"}, {"CN", "每日分享"}, {"EN", "Share"},
+    {"JP", "共有"}, {"KO", "공유"}, {"DE", "teilen"},
+};
+inline constexpr MessageTable kTextFreeCoinDownload = {
+    {"TW", "下載"}, {"HK", "下載"}, {"CN", "下载"}, {"EN", "Download"},
+    {"JP", "ダウンロード"}, {"KO", "다운로드"}, {"DE", "Herunterladen"},
+};
+
+// Free coins paid on closing the dialog.
+inline constexpr MessageTable kMsgLikeReward = {
+    {"TW", "粉絲團按讚, 恭喜獲得150金幣"}, {"HK", "粉絲團按讚, 恭喜獲得150金幣"},
+    {"CN", "粉丝团按赞, 恭喜获得150金币"}, {"EN", "Like our Fan Page and receive 150 gold."},
+    {"JP", "フェイスブックページをいいね！して、150ゴールドゲット"},
+    {"KO", "팔로잉 후 좋아요를 누르면 금화 150 지급"},
+    {"DE", "Für eine Gefällt Mir gibt es gratis 150 Gold-Münzen"},
+};
+inline constexpr MessageTable kMsgShareReward = {
+    {"TW", "分享遊戲給朋友, 恭喜獲得50金幣"}, {"HK", "分享遊戲給朋友, 恭喜獲得50金幣"},
+    {"CN", "分享游戏给朋友, 恭喜获得50金币"}, {"EN", "You have received 50 coins for share on Facebook."},
+    {"JP", "フェイスブックページをいいね！して、50ゴールドゲット"}, {"KO", "공유 금화 50 지급"},
+    {"DE", "Für eine Gefällt Mir gibt es gratis 50 Gold-Münzen"},
+};
+// An installed title; "{name}" is the title's display name. The English text of some titles ends
+// without a full stop (kMsgDownloadRewardNoStop).
+inline constexpr MessageTable kMsgDownloadReward = {
+    {"TW", "下載{name}, 恭喜獲得150金幣"}, {"HK", "下載{name}, 恭喜獲得150金幣"},
+    {"CN", "下载{name}, 恭喜获得150金币"}, {"EN", "You have received 150 coins for download {name}."},
+    {"JP", "[{name}]をダウンロードして、150ゴールドゲット"}, {"KO", "[{name}]다운로드 시 금화 150 지급"},
+    {"DE", "Lade Dir [{name}] herunter und erhalte 150 Gold-Münzen gratis"},
+};
+inline constexpr MessageTable kMsgDownloadRewardNoStop = {
+    {"TW", "下載{name}, 恭喜獲得150金幣"}, {"HK", "下載{name}, 恭喜獲得150金幣"},
+    {"CN", "下载{name}, 恭喜获得150金币"}, {"EN", "You have received 150 coins for download {name}"},
+    {"JP", "[{name}]をダウンロードして、150ゴールドゲット"}, {"KO", "[{name}]다운로드 시 금화 150 지급"},
+    {"DE", "Lade Dir [{name}] herunter und erhalte 150 Gold-Münzen gratis"},
+};
+
+// Achievement row descriptions, by achievement index; {n} is the shown tier's target. JP and KO
+// read the English texts; no DE row, so the description stays empty there.
+inline constexpr std::array<MessageTable, 17> kTextAchievements = {{
+    {{"TW", "答對{n}首歌曲"}, {"HK", "答對{n}首歌曲"}, {"CN", "答对{n}首歌曲"},
+     {"EN", "Answer {n} songs"}, {"JP", "Answer {n} songs"}, {"KO", "Answer {n} songs"}},
+    {{"TW", "答對{n}個團體"}, {"HK", "答對{n}個團體"}, {"CN", "答对{n}个团体"},
+     {"EN", "Answer {n} groups"}, {"JP", "Answer {n} groups"}, {"KO", "Answer {n} groups"}},
+    {{"TW", "答對{n}首Veska歌曲(成員有參與)"}, {"HK", "答對{n}首Veska歌曲(成員有參與)"},
+     {"CN", "答对{n}首Veska歌曲(成员有参与)"}, {"EN", "Answer {n} songs of Veska(solo&subgroup)"},
+     {"JP", "Answer {n} songs of Veska(solo&subgroup)"}, {"KO", "Answer {n} songs of Veska(solo&subgroup)"}},
+    {{"TW", "答對{n}首Quor歌曲(成員有參與)"}, {"HK", "答對{n}首Quor歌曲(成員有參與)"},
+     {"CN", "答对{n}首Quor歌曲(成员有参与)"}, {"EN", "Answer {n} songs of Quor(solo&subgroup)"},
+     {"JP", "Answer {n} songs of Quor(solo&subgroup)"}, {"KO", "Answer {n} songs of Quor(solo&subgroup)"}},
+    // The simplified row keeps the traditional suffix.
+    {{"TW", "答對{n}首Drin歌曲(成員有參與)"}, {"HK", "答對{n}首Drin歌曲(成員有參與)"},
+     {"CN", "答对{n}首Drin歌曲(成員有參與)"}, {"EN", "Answer {n} songs of Drin(solo&subgroup)"},
+     {"JP", "Answer {n} songs of Drin(solo&subgroup)"}, {"KO", "Answer {n} songs of Drin(solo&subgroup)"}},
+    {{"TW", "答對{n}名Veska成員"}, {"HK", "答對{n}名Veska成員"}, {"CN", "答对{n}名Veska成员"},
+     {"EN", "Answer {n} members of Veska"}, {"JP", "Answer {n} members of Veska"},
+     {"KO", "Answer {n} members of Veska"}},
+    {{"TW", "答對{n}名Pell成員"}, {"HK", "答對{n}名Pell成員"}, {"CN", "答对{n}名Pell成员"},
+     {"EN", "Answer {n} members of Pell"}, {"JP", "Answer {n} members of Pell"},
+     {"KO", "Answer {n} members of Pell"}},
+    {{"TW", "答對{n}名Quor成員"}, {"HK", "答對{n}名Quor成員"}, {"CN", "答对{n}名Quor成员"},
+     {"EN", "Answer {n} members of Quor"}, {"JP", "Answer {n} members of Quor"},
+     {"KO", "Answer {n} members of Quor"}},
+    {{"TW", "答對{n}名MirelZuno的成員"}, {"HK", "答對{n}名MirelZuno的成員"}, {"CN", "答对{n}名MirelZuno的成员"},
+     {"EN", "Answer {n} members of Zuno(Mirel 1)"}, {"JP", "Answer {n} members of Zuno(Mirel 1)"},
+     {"KO", "Answer {n} members of Zuno(Mirel 1)"}},
+    {{"TW", "完成關卡1共{n}題"}, {"HK", "完成關卡1共{n}題"}, {"CN", "完成关卡1共{n}题"},
+     {"EN", "Answer {n} questions to complete Level 1"}, {"JP", "Answer {n} questions to complete Level 1"},
+     {"KO", "Answer {n} questions to complete Level 1"}},
+    {{"TW", "完成關卡2共{n}題"}, {"HK", "完成關卡2共{n}題"}, {"CN", "完成关卡2共{n}题"},
+     {"EN", "Answer {n} questions to complete Level 2"}, {"JP", "Answer {n} questions to complete Level 2"},
+     {"KO", "Answer {n} questions to complete Level 2"}},
+    {{"TW", "完成關卡3共{n}題"}, {"HK", "完成關卡3共{n}題"}, {"CN", "完成关卡3共{n}题"},
+     {"EN", "Answer {n} questions to complete Level 3"}, {"JP", "Answer {n} questions to complete Level 3"},
+     {"KO", "Answer {n} questions to complete Level 3"}},
+    {{"TW", "完成關卡4共{n}題"}, {"HK", "完成關卡4共{n}題"}, {"CN", "完成关卡4共{n}题"},
+     {"EN", "Answer {n} questions to complete Level 4"}, {"JP", "Answer {n} questions to complete Level 4"},
+     {"KO", "Answer {n} questions to complete Level 4"}},
+    {{"TW", "完成關卡5共{n}題"}, {"HK", "完成關卡5共{n}題"}, {"CN", "完成关卡5共{n}题"},
+     {"EN", "Answer {n} questions to complete Level 5"}, {"JP", "Answer {n} questions to complete Level 5"},
+     {"KO", "Answer {n} questions to complete Level 5"}},
+    {{"TW", "完成關卡6共{n}題"}, {"HK", "完成關卡6共{n}題"}, {"CN", "完成关卡6共{n}题"},
+     {"EN", "Answer {n} questions to complete Level 6"}, {"JP", "Answer {n} questions to complete Level 6"},
+     {"KO", "Answer {n} questions to complete Level 6"}},
+    {{"TW", "完成關卡7共{n}題"}, {"HK", "完成關卡7共{n}題"}, {"CN", "完成关卡7共{n}题"},
+     {"EN", "Answer {n} questions to complete Level 7"}, {"JP", "Answer {n} questions to complete Level 7"},
+     {"KO", "Answer {n} questions to complete Level 7"}},
+    {{"TW", "完成關卡8共{n}題"}, {"HK", "完成關卡8共{n}題"}, {"CN", "完成关卡8共{n}题"},
+     {"EN", "Answer {n} questions to complete Level 8"}, {"JP", "Answer {n} questions to complete Level 8"},
+     {"KO", "Answer {n} questions to complete Level 8"}},
+}};

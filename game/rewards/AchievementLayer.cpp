@@ -1,11 +1,222 @@
 #include "game/rewards/AchievementLayer.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/core/RefPtr.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ImageButton.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/Audio.h"
+#include "engine/services/KeyValueStore.h"
+#include "game/data/AchievementKinds.h"
+#include "game/data/GameData.h"
+#include "game/data/Messages.h"
+#include "game/navigation/StageScene.h"
+#include "game/shell/ButtonTouch.h"
+
+namespace {
+
+enum class ButtonState { Claimable, NotClaimable, Pressed };
+
+std::string buttonImage(int index, ButtonState state) {
+    const AchievementKind& kind = achievementKinds()[static_cast<size_t>(index)];
+    std::string path = "images/AchievementLayer/";
+    path += kind.buttonStem;
+    if (state == ButtonState::NotClaimable) path += "2";
+    if (state == ButtonState::Pressed) path += "_click";
+    path += "_" + GameData::getInstance()->languageCode + ".png";
+    return path;
+}
+
+bool validIndex(int index) { return index >= 0 && index < kAchievementCount; }
+
+}  // namespace
+
 AchievementLayer* AchievementLayer::createLayer() {
     auto* p = new AchievementLayer();
-    if (p->init()) {
-        p->autorelease();
-        return p;
+    if (!p->init()) {
+        delete p;
+        return nullptr;
     }
-    delete p;
-    return nullptr;
+    p->autorelease();
+    p->initLayer();
+    return p;
+}
+
+void AchievementLayer::initLayer() {
+    const engine::Size visible = engine::Director::getInstance().visibleSize();
+    const float W = visible.width;
+    const float H = visible.height;
+    GameData* data = GameData::getInstance();
+    const std::string code = data->languageCode;
+    const engine::KeyValueStore& store = engine::Director::getInstance().store();
+
+    auto* background = engine::ImageButton::create("images/AchievementLayer/Bg.png", "images/AchievementLayer/Bg.png",
+                                                   [this](engine::Ref* s) { menuOnBtnNull(s); });
+    background->setPosition(W / 2, H / 2);
+    auto* close = engine::ImageButton::create("images/AchievementLayer/Btn_esc2.png",
+                                              "images/AchievementLayer/Btn_esc2_click.png",
+                                              [this](engine::Ref* s) { menuOnBtnClose(s); });
+    close->setPosition(W / 2 + 319, H / 2 + 512);
+    auto* menu = engine::Menu::create({background, close});
+    menu->setPosition(0, 0);
+    addChild(menu, 1);
+
+    auto* title = engine::Sprite::create("images/AchievementLayer/Achievement_title_" + code + ".png");
+    title->setPosition(W / 2, H / 2 + 512);
+    addChild(title, 2);
+
+    std::array<int, kAchievementCount> counters{};
+    data->getAchievementData(counters);
+
+    const int count = kAchievementCount;
+    const float Hc = static_cast<float>(count * 140 + count * 15 + 121);
+    listContainer = engine::Layer::create();
+    listContainer->setContentSize({W, Hc});
+
+    for (int i = 0; i < count; ++i) {
+        const float top = Hc - static_cast<float>(kRowHeight * i);
+        const int counter = counters[static_cast<size_t>(i)];
+
+        auto* row = engine::Sprite::create("images/AchievementLayer/ClearBg.png");
+        row->setPosition(W / 2, top - 85);
+        listContainer->addChild(row, 1);
+
+        const AchievementTier tier = shownAchievementTier(i, counter, store);
+
+        auto* button = engine::Sprite::create(
+            buttonImage(i, tier.claimable ? ButtonState::Claimable : ButtonState::NotClaimable));
+        button->setPosition(W / 2 + 228, top - 85);
+        setSpriteTouchListener(button, i, tier.claimable, tier.target);
+        listContainer->addChild(button, 1, kButtonTagBase + i);
+
+        auto* description = engine::Label::createWithSystemFont(
+            messageText(kTextAchievements[static_cast<size_t>(i)], code, tier.target), "", 28, {435, 200},
+            engine::TextHAlign::Left, engine::TextVAlign::Center);
+        description->setAnchorPoint({0, 0.5f});
+        description->setPosition(W / 2 - 306, top - 69);
+        description->setColor({255, 255, 255});
+        listContainer->addChild(description, 1);
+
+        auto* progress =
+            engine::Label::createWithSystemFont(Convert2String(counter) + "/" + Convert2String(tier.target), "", 25);
+        progress->setPosition(W / 2 + 75, top - 125);
+        progress->setColor({77, 37, 15});
+        listContainer->addChild(progress, 1);
+
+        auto* barBg = engine::Sprite::create("images/AchievementLayer/ClearBarBg.png");
+        barBg->setAnchorPoint({0, 0.5f});
+        barBg->setPosition(W / 2 - 310, top - 125);
+        listContainer->addChild(barBg, 1);
+        auto* bar = engine::Sprite::create("images/AchievementLayer/ClearBar.png");
+        bar->setAnchorPoint({0, 0.5f});
+        bar->setPosition(W / 2 - 310, top - 125);
+        const float fill = tier.target > 0 ? static_cast<float>(counter) / static_cast<float>(tier.target) : 0.0f;
+        bar->setScaleX(std::clamp(fill, 0.0f, 1.0f));
+        listContainer->addChild(bar, 1);
+    }
+
+    const float viewHeight = H - 107;
+    scrollView = engine::ScrollView::create({W, viewHeight});
+    scrollView->setPosition(0, 0);
+    scrollView->setBounceable(true);
+    scrollView->setContainer(listContainer);
+    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
+    scrollView->setTouchEnabled(true);
+    scrollView->setDelegate(this);
+    scrollView->setContentOffset({0, viewHeight - Hc}, false);
+    scrollView->updateInset();
+    addChild(scrollView, 2);
+
+    scheduleUpdate();
+}
+
+void AchievementLayer::setSpriteTouchListener(engine::Sprite* button, int index, bool claimable, int target) {
+    auto* listener = engine::TouchListener::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this, index, claimable, target](engine::Touch* t, engine::TouchEvent* e) {
+        return onTouchBegan(t, e, index, claimable, target);
+    };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this, index, claimable, target](engine::Touch* t, engine::TouchEvent* e) {
+        onTouchEnded(t, e, index, claimable, target);
+    };
+    // A cancelled touch only puts the normal picture back.
+    listener->onTouchCancelled = [this, index, claimable](engine::Touch*, engine::TouchEvent*) {
+        if (!claimable || !listContainer) return;
+        if (auto* b = dynamic_cast<engine::Sprite*>(listContainer->childByTag(kButtonTagBase + index)))
+            b->setTexture(buttonImage(index, ButtonState::Claimable));
+    };
+    engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, button);
+}
+
+bool AchievementLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable,
+                                    int) {
+    engine::Node* button = event->currentTarget();
+    if (!button || !validIndex(index) || !isTouchInside(button, touch)) return false;
+    touchBeginX = static_cast<int>(listContainer->positionX());
+    touchBeginY = static_cast<int>(listContainer->positionY());
+    if (claimable) {
+        if (auto* b = dynamic_cast<engine::Sprite*>(listContainer->childByTag(kButtonTagBase + index)))
+            b->setTexture(buttonImage(index, ButtonState::Pressed));
+    }
+    return true;
+}
+
+void AchievementLayer::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
+
+void AchievementLayer::onTouchEnded(engine::Touch*, engine::TouchEvent*, int index, bool claimable, int target) {
+    if (!hasMovedAtMost(touchBeginX, touchBeginY, listContainer)) {
+        // The list was scrolled: no tap, and the button shows its claimable picture again.
+        if (claimable) {
+            if (auto* b = dynamic_cast<engine::Sprite*>(listContainer->childByTag(kButtonTagBase + index)))
+                b->setTexture(buttonImage(index, ButtonState::Claimable));
+        }
+        return;
+    }
+    onGetReward(index, claimable, target);
+}
+
+void AchievementLayer::onGetReward(int index, bool claimable, int target) {
+    if (!claimable || !validIndex(index)) return;
+    auto& director = engine::Director::getInstance();
+    director.audio().playEffect("sound/AchievementBtn.wav", false, 1.0f, 0.0f, 1.0f);
+
+    engine::KeyValueStore& store = director.store();
+    const AchievementKind& kind = achievementKinds()[static_cast<size_t>(index)];
+    store.setInt(achievementClaimKey(kind.tag, target), 1);
+    store.flush();
+    GameData::getInstance()->setUserCoinDiff(kind.reward);
+
+    engine::Node* parent = this->parent();
+    if (!parent) return;
+    if (auto* next = AchievementLayer::createLayer()) {
+        next->setVisible(true);
+        parent->addChild(next, 5);
+    }
+    // This dialog goes away inside its own touch callback: keep it alive until the frame ends.
+    retain();
+    removeFromParent(true);
+    autorelease();
+}
+
+void AchievementLayer::menuOnBtnNull(engine::Ref*) {}
+
+void AchievementLayer::menuOnBtnClose(engine::Ref*) {
+    retain();
+    removeFromParent(true);
+    autorelease();
+    engine::Director::getInstance().replaceScene(StageScene::createScene());
+}
+
+void AchievementLayer::update(float) {}
+
+void AchievementLayer::onExit() {
+    unscheduleUpdate();
+    engine::Layer::onExit();
 }

@@ -1,11 +1,44 @@
 #pragma once
 
-#include "engine/scene/Scene.h"
+#include "engine/scene/ScrollView.h"
 
-class AchievementLayer : public engine::Layer {
+namespace engine {
+class Node;
+class Ref;
+class Sprite;
+class Touch;
+class TouchEvent;
+}  // namespace engine
+
+// The seventeen achievements in a scrolling list. Each row shows its lowest unpaid tier; a tap on a
+// claimable reward button pays that tier and rebuilds the dialog with the next one. Closing rebuilds
+// the stage scene, so its badge follows what was paid.
+class AchievementLayer : public engine::Layer, public engine::ScrollViewDelegate {
 public:
     static AchievementLayer* createLayer();
 
+    void initLayer();
+    void setSpriteTouchListener(engine::Sprite* button, int index, bool claimable, int target);
+    virtual void onTouchMoved(engine::Touch* touch, engine::TouchEvent* event);
+    virtual bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable, int target);
+    virtual void onTouchEnded(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable, int target);
+    void onGetReward(int index, bool claimable, int target);
+
+    void menuOnBtnNull(engine::Ref* sender);
+    void menuOnBtnClose(engine::Ref* sender);
+
+    void update(float dt) override;
+    void onExit() override;
+
+    static constexpr int kButtonTagBase = 500;  // + achievement index
+    static constexpr int kRowHeight = 155;
+
 protected:
     AchievementLayer() = default;
+
+private:
+    int touchBeginX = 0;
+    int touchBeginY = 0;
+    engine::ScrollView* scrollView = nullptr;  // in the tree
+    engine::Layer* listContainer = nullptr;    // in the tree, the scroll view's container
 };

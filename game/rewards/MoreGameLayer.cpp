@@ -1,22 +1,97 @@
 #include "game/rewards/MoreGameLayer.h"
 
+#include <string>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/ImageButton.h"
+#include "engine/scene/Sprite.h"
+#include "game/data/GameData.h"
+#include "game/rewards/FreeCoinLayer.h"
+#include "game/shell/SDKInterfaceJNI.h"
+
 MoreGameLayer* MoreGameLayer::panelInstance = nullptr;
+
+namespace {
+
+constexpr const char* kGameTitles[3] = {"ProjectAlder", "ProjectBirch", "ProjectMaple"};
+
+std::string moreGamesImage(const std::string& code) { return "images/MoreGameLayer/moregames_Btn" + code + ".png"; }
+std::string freeCoinsImage(const std::string& code) { return "images/MoreGameLayer/share_Btn" + code + ".png"; }
+
+}  // namespace
 
 MoreGameLayer* MoreGameLayer::CreateLayer() {
     auto* p = new MoreGameLayer();
-    if (p->init()) {
-        p->autorelease();
-        panelInstance = p;
-        return p;
+    if (!p->init()) {
+        delete p;
+        return nullptr;
     }
-    delete p;
-    return nullptr;
+    p->autorelease();
+    p->InitLayer();
+    return p;
 }
 
+// Cleared here so that the settings dialog never reaches a panel that is gone.
 MoreGameLayer::~MoreGameLayer() {
     if (panelInstance == this) panelInstance = nullptr;
 }
 
 MoreGameLayer* MoreGameLayer::getInstance() { return panelInstance; }
 
-void MoreGameLayer::refreshLanguage() {}
+void MoreGameLayer::InitLayer() {
+    panelInstance = this;
+    const engine::Size visible = engine::Director::getInstance().visibleSize();
+    const float W = visible.width;
+    const float H = visible.height;
+    const std::string code = GameData::getInstance()->languageCode;
+
+    auto make = [this](const std::string& image, int index) {
+        return engine::ImageButton::create(image, image, [this, index](engine::Ref* s) { menuOnBtnOpenGame(s, index); });
+    };
+    for (int k = 0; k < 3; ++k) gameButtons[k] = make(std::string("images/MoreGameLayer/") + kGameTitles[k] + ".png", k);
+    moreGamesButton = make(moreGamesImage(code), 3);
+    freeCoinsButton = make(freeCoinsImage(code), 4);
+
+    auto* menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    engine::ImageButton* buttons[5] = {gameButtons[0], gameButtons[1], gameButtons[2], moreGamesButton,
+                                       freeCoinsButton};
+    for (int k = 0; k < 5; ++k) {
+        buttons[k]->setPosition(W / 2 - 272 + 137 * k, H / 2 - 494);
+        menu->addButton(buttons[k]);
+    }
+    addChild(menu, 1);
+
+    scheduleUpdate();
+}
+
+void MoreGameLayer::menuOnBtnOpenGame(engine::Ref*, int index) {
+    switch (index) {
+        case 0:
+        case 1:
+        case 2: SDKInterfaceJNI::getInstance()->CallJavaVoidVoid(std::string("Download") + kGameTitles[index]); break;
+        case 3: SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("OpenMoreGame"); break;
+        case 4:
+            if (auto* freeCoins = FreeCoinLayer::CreateLayer()) {
+                freeCoins->setVisible(true);
+                addChild(freeCoins, 2);
+            }
+            break;
+        default: break;
+    }
+}
+
+void MoreGameLayer::refreshLanguage() {
+    const std::string code = GameData::getInstance()->languageCode;
+    moreGamesButton->setNormalImage(engine::Sprite::create(moreGamesImage(code)));
+    moreGamesButton->setSelectedImage(engine::Sprite::create(moreGamesImage(code)));
+    freeCoinsButton->setNormalImage(engine::Sprite::create(freeCoinsImage(code)));
+    freeCoinsButton->setSelectedImage(engine::Sprite::create(freeCoinsImage(code)));
+}
+
+void MoreGameLayer::update(float) {}
+
+void MoreGameLayer::onExit() {
+    unscheduleUpdate();
+    engine::Layer::onExit();
+}

@@ -1,11 +1,186 @@
 #include "game/settings/SettingLayer.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ImageButton.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/Audio.h"
+#include "engine/services/KeyValueStore.h"
+#include "game/data/GameData.h"
+#include "game/data/Language.h"
+#include "game/navigation/StartScene.h"
+#include "game/rewards/MoreGameLayer.h"
+#include "game/shell/ButtonTouch.h"
+
+namespace {
+
+constexpr const char* kNodeNames[8] = {"Btn_esc", "MusicOnBtn", "SoundOnBtn", "TW", "CN", "EN", "KO", "JP"};
+// The language buttons, in the order of languageButtons.
+constexpr const char* kLanguages[5] = {"TW", "CN", "EN", "KO", "JP"};
+
+constexpr const char* kPictures = "images/animate/images/setting/";
+
+std::string picture(const std::string& name) { return kPictures + name + ".png"; }
+
+}  // namespace
+
 SettingLayer* SettingLayer::CreateLayer() {
     auto* p = new SettingLayer();
-    if (p->init()) {
-        p->autorelease();
-        return p;
+    if (!p->init()) {
+        delete p;
+        return nullptr;
     }
-    delete p;
-    return nullptr;
+    p->autorelease();
+    p->InitLayer();
+    return p;
+}
+
+void SettingLayer::InitLayer() {
+    const engine::Size visible = engine::Director::getInstance().visibleSize();
+    const float W = visible.width;
+    const float H = visible.height;
+    GameData* data = GameData::getInstance();
+
+    auto* background = engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png",
+                                                   [this](engine::Ref* s) { menuOnBtnNull(s); });
+    background->setPosition(W / 2, H / 2);
+    auto* menu = engine::Menu::create({background});
+    menu->setPosition(0, 0);
+    addChild(menu, 0);
+
+    const std::string layoutPath = "images/animate/Setting" + data->languageCode + ".csb";
+    engine::Node* layout = engine::LayoutLoader::loadNode(layoutPath);
+    layout->setPosition(0, 0);
+    addChild(layout, 0);
+    engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(layoutPath);
+    layout->runAction(timeline);
+    timeline->play(0, 60, false);
+
+    for (int index = 0; index < 8; ++index) {
+        engine::Node* node = layout->findByName(kNodeNames[index]);
+        if (!node) {
+            engine::logError("settings layout %s has no node %s", layoutPath.c_str(), kNodeNames[index]);
+            continue;
+        }
+        setSpriteTouchListener(node, index);
+        auto* sprite = dynamic_cast<engine::Sprite*>(node);
+        if (index == 1) musicButton = sprite;
+        if (index == 2) soundButton = sprite;
+        if (index >= 3) languageButtons[static_cast<size_t>(index - 3)] = sprite;
+    }
+
+    if (musicButton) musicButton->setTexture(picture(data->getIsMusicOn() == 1 ? "MusicOnBtn" : "MusicOffBtn"));
+    if (soundButton) soundButton->setTexture(picture(data->getIsSoundOn() == 1 ? "SoundOnBtn" : "SoundOffBtn"));
+
+    // Opening marks the current language and stores it; HK, DE or an unknown code marks nothing.
+    for (const char* code : kLanguages) {
+        if (data->languageCode == code) {
+            chooseLanguage(code);
+            break;
+        }
+    }
+
+    scheduleUpdate();
+}
+
+void SettingLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
+    auto* listener = engine::TouchListener::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](engine::Touch* t, engine::TouchEvent* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchEnded(t, e, index); };
+    engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
+}
+
+bool SettingLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
+    engine::Node* sprite = event->currentTarget();
+    if (!sprite || !sprite->parent() || !isTouchInside(sprite, touch)) return false;
+    touchBeginX = static_cast<int>(sprite->parent()->positionX());
+    touchBeginY = static_cast<int>(sprite->parent()->positionY());
+    return true;
+}
+
+void SettingLayer::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
+
+void SettingLayer::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int index) {
+    engine::Node* sprite = event->currentTarget();
+    // The panel slides in: a touch while it still moves is no tap.
+    if (!sprite || !sprite->parent() || !hasMovedAtMost(touchBeginX, touchBeginY, sprite->parent())) return;
+    switch (index) {
+        case 0: menuOnBtnClose(sprite); break;
+        case 1: menuOnBtnMusic(sprite); break;
+        case 2: menuOnBtnSound(sprite); break;
+        case 3: menuOnBtnTW(sprite); break;
+        case 4: menuOnBtnCN(sprite); break;
+        case 5: menuOnBtnEN(sprite); break;
+        case 6: menuOnBtnKO(sprite); break;
+        case 7: menuOnBtnJP(sprite); break;
+        default: break;
+    }
+}
+
+void SettingLayer::menuOnBtnNull(engine::Ref*) {}
+
+void SettingLayer::menuOnBtnClose(engine::Ref*) {
+    // Removed inside its own touch callback: kept alive until the frame ends.
+    retain();
+    removeFromParent(true);
+    autorelease();
+    engine::Director::getInstance().replaceScene(StartScene::createScene());
+}
+
+// The music keeps playing at volume 0, so switching it on again does not start the track over.
+void SettingLayer::menuOnBtnMusic(engine::Ref*) {
+    GameData* data = GameData::getInstance();
+    engine::Audio& audio = engine::Director::getInstance().audio();
+    const bool on = data->getIsMusicOn() == 1;
+    audio.setMusicVolume(on ? 0.0f : 1.0f);
+    data->setIsMusicOn(on ? 0 : 1);
+    if (musicButton) musicButton->setTexture(picture(on ? "MusicOffBtn" : "MusicOnBtn"));
+}
+
+void SettingLayer::menuOnBtnSound(engine::Ref*) {
+    GameData* data = GameData::getInstance();
+    engine::Audio& audio = engine::Director::getInstance().audio();
+    const bool on = data->getIsSoundOn() == 1;
+    audio.setEffectsVolume(on ? 0.0f : 1.0f);
+    data->setIsSoundOn(on ? 0 : 1);
+    if (soundButton) soundButton->setTexture(picture(on ? "SoundOffBtn" : "SoundOnBtn"));
+}
+
+void SettingLayer::menuOnBtnTW(engine::Ref*) { chooseLanguage("TW"); }
+void SettingLayer::menuOnBtnCN(engine::Ref*) { chooseLanguage("CN"); }
+void SettingLayer::menuOnBtnEN(engine::Ref*) { chooseLanguage("EN"); }
+void SettingLayer::menuOnBtnKO(engine::Ref*) { chooseLanguage("KO"); }
+void SettingLayer::menuOnBtnJP(engine::Ref*) { chooseLanguage("JP"); }
+
+void SettingLayer::chooseLanguage(const char* code) {
+    GameData::getInstance()->languageCode = code;
+    for (size_t i = 0; i < languageButtons.size(); ++i) {
+        if (!languageButtons[i]) continue;
+        const std::string name = kLanguages[i];
+        languageButtons[i]->setTexture(picture(name == code ? name + "_Selected" : name));
+    }
+    refreshLanguage();
+}
+
+void SettingLayer::refreshLanguage() {
+    if (StartScene* start = StartScene::getInstance()) start->refreshLanguage();
+    if (MoreGameLayer* panel = MoreGameLayer::getInstance()) panel->refreshLanguage();
+    engine::KeyValueStore& store = engine::Director::getInstance().store();
+    store.setString(kLanguageKey, GameData::getInstance()->languageCode);
+    store.flush();
+}
+
+void SettingLayer::update(float) {}
+
+void SettingLayer::onExit() {
+    unscheduleUpdate();
+    engine::Layer::onExit();
 }
