@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/services/TextureCache.h"
+#include "tests/support/HeadlessHarness.h"
+
+using namespace engine;
+
+namespace {
+
+// The 24 bytes a PNG decoder needs for the size: signature and IHDR.
+void writePng(const std::string& path, uint32_t w, uint32_t h) {
+    const uint8_t bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                             uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
+                             uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h),
+                             8, 6, 0, 0, 0};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+struct TextureCacheTest : ::testing::Test {
+    std::string fixtures = [] {
+        auto dir = std::filesystem::temp_directory_path() / ("lumo-textures-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "images");
+        writePng((dir / "images/a.png").string(), 30, 40);
+        writePng((dir / "images/b.png").string(), 7, 9);
+        std::ofstream(dir / "images/not-png.png") << "GIF89a, not a png";
+        return dir.string();
+    }();
+    test::HeadlessHarness h{[this] {
+        test::HarnessOptions o;
+        o.fixtureFolder = fixtures;
+        o.useAssetRoot = false;
+        return o;
+    }()};
+    ~TextureCacheTest() override { std::filesystem::remove_all(fixtures); }
+};
+
+}  // namespace
+
+TEST_F(TextureCacheTest, LoadGivesRealSizesOnceDecodedAndAPlaceholderForBadImages) {
+    TextureCache& cache = h.director().textureCache();
+    Texture* a = cache.load("images/a.png");
+    EXPECT_EQ(a->size(), Size(30, 40));
+    EXPECT_EQ(cache.load("images/a.png"), a);
+    EXPECT_TRUE(cache.load("images/not-png.png")->isPlaceholder());
+    EXPECT_TRUE(cache.load("images/none.png")->isPlaceholder());
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST_F(TextureCacheTest, TheAsyncCallbackRunsOnceOnTheMainThreadForCachedNewAndMissingImages) {
+    TextureCache& cache = h.director().textureCache();
+    ASSERT_NE(cache.load("images/a.png"), nullptr);
+    struct Result {
+        int calls = 0;
+        bool onMain = false;
+        Texture* texture = nullptr;
+    };
+    Result cached, fresh, again, missing;
+    auto record = [&](Result& r) {
+        return [&](Texture* t) {
+            ++r.calls;
+            r.onMain = h.director().isMainThread();
+            r.texture = t;
+        };
+    };
+    cache.loadAsync("images/a.png", record(cached));
+    cache.loadAsync("images/b.png", record(fresh));
+    cache.loadAsync("images/b.png", record(again));
+    cache.loadAsync("images/none.png", record(missing));
+    EXPECT_EQ(cached.calls + fresh.calls + missing.calls, 0);  // never inside loadAsync
+    cache.waitForWorker();
+    h.step(3);
+    for (const Result* r : {&cached, &fresh, &again, &missing}) {
+        EXPECT_EQ(r->calls, 1);
+        EXPECT_TRUE(r->onMain);
+        ASSERT_NE(r->texture, nullptr);
+    }
+    EXPECT_EQ(cached.texture, cache.find("images/a.png"));
+    EXPECT_EQ(fresh.texture->size(), Size(7, 9));
+    EXPECT_EQ(again.texture, fresh.texture);
+    EXPECT_TRUE(missing.texture->isPlaceholder());
+    int mentions = 0;
+    for (const auto& e : h.errors()) mentions += e.find("images/none.png") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+}
