@@ -41,7 +41,7 @@ const char* helpText() {
            "  --window WxH           window size in pixels (default 450x710; headless 720x1136)\n"
            "  --script FILE          run a script of taps, drags, waits, keys, text and shots, then exit\n"
            "  --shots DIR            where a script's shots are written (default: the current folder)\n"
-           "  --preview LAYOUT.csb   show one layout with its timeline looping (asset path or file)\n"
+           "  --preview LAYOUT.csb   show one layout, its timeline played once (asset path or file)\n"
            "  --start-at SCENE       first scene: start, stage, quest, game (with --stage S --quest Q)\n"
            "  --stage S              stage for --start-at (default 1)\n"
            "  --quest Q              quest for --start-at (default 1)\n"

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/layout/LayoutLoader.h"
@@ -53,9 +54,21 @@ engine::Scene* makePreviewScene(const std::string& layout, engine::Files& files)
     scene->addChild(root);
     engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(assetPath);
     root->runAction(timeline);
-    timeline->play(0, std::max(0, timeline->frameCount() - 1), true);
-    attachTapLoggers(root, engine::Director::getInstance().eventDispatcher());
-    engine::logTagged(engine::LogLevel::Info, "lumo", "preview: %s (%d timeline frames, looping)", assetPath.c_str(), timeline->frameCount());
+    // Once, resting on the last frame, so a shot after the animation shows the finished layout; the
+    // R key plays it again.
+    const int last = std::max(0, timeline->frameCount() - 1);
+    timeline->play(0, last, false);
+    engine::EventDispatcher& dispatcher = engine::Director::getInstance().eventDispatcher();
+    attachTapLoggers(root, dispatcher);
+    auto* keys = engine::KeyListener::create();
+    keys->onKey = [timeline = engine::RefPtr<engine::Timeline>(timeline), last](const engine::KeyEvent& e) {
+        if (e.code != engine::KeyCode::Character || (e.text != "r" && e.text != "R")) return false;
+        timeline->play(0, last, false);
+        return true;
+    };
+    dispatcher.addKeyListener(keys, scene);
+    engine::logTagged(engine::LogLevel::Info, "lumo", "preview: %s (%d timeline frames, played once; R replays)",
+                      assetPath.c_str(), timeline->frameCount());
     return scene;
 }
 
