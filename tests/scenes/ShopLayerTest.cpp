@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "game/navigation/QuestScene.h"
+#include "game/navigation/StageScene.h"
+#include "game/rewards/ShopLayer.h"
+#include "game/shell/SDKInterfaceJNI.h"
+#include "tests/scenes/RewardsFixture.h"
+
+namespace {
+
+constexpr float W = 720, H = 1136;
+const engine::Vec2 kShopButton{W / 2 + 220, H / 2 + 527};  // the coin box of the stage and quest scenes
+
+// Pack buttons top to bottom, 113 apart.
+engine::Vec2 pack(int i) { return {W / 2 + 2, H / 2 + 373 - 113.0f * i}; }
+const engine::Vec2 kClose{W / 2 + 7, H / 2 - 295};
+
+ShopLayer* openFromStages(rewards::Game& game) {
+    game.driver.runScene(StageScene::createScene());
+    game.driver.tap(kShopButton);
+    return game.find<ShopLayer>();
+}
+
+TEST(ShopLayer, BuyingThe945PackCreditsShowsTheMessageAndTheCoinLabelFollows) {
+    rewards::Game game("EN");
+    ShopLayer* shop = openFromStages(game);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->localZOrder(), 5);
+    EXPECT_EQ(game.sprites("images/ShopPage/ShopPageTitle_EN.png").size(), 1u);
+    ASSERT_NE(game.button("images/ShopPage/CloseBtnEN.png"), nullptr);
+
+    game.driver.tap(pack(1));
+    EXPECT_EQ(game.calls("buy945Coins"), 1u);
+    EXPECT_EQ(game.coins(), 200);  // nothing until the host answers
+
+    game.driver.completeHost();  // the host's callback lands; the credit runs on this frame
+    EXPECT_EQ(game.coins(), 1145);
+    game.driver.step();
+    ASSERT_EQ(game.boxes().size(), 1u);
+    EXPECT_EQ(game.boxes()[0], (rewards::Box{"Received 945 coins", "Message"}));
+    auto* stages = game.find<StageScene>();
+    ASSERT_NE(stages, nullptr);
+    EXPECT_EQ(stages->coins()->string(), "1145");
+    EXPECT_NE(game.find<ShopLayer>(), nullptr) << "the shop stays open";
+}
+
+TEST(ShopLayer, EachPackCallsItsHostMethodAndTwoTapsCallTwice) {
+    rewards::Game game("EN");
+    ASSERT_NE(openFromStages(game), nullptr);
+    const char* methods[] = {"buy300Coins", "buy945Coins", "buy1725Coins", "buy3750Coins", "buy13500Coins",
+                             "buy60000Coins"};
+    for (int i = 0; i < 6; ++i) {
+        game.driver.tap(pack(i));
+        game.driver.tap(pack(i));
+        EXPECT_EQ(game.calls(methods[i]), 2u) << methods[i];
+    }
+    game.driver.completeHost();
+    game.driver.step();
+    EXPECT_EQ(game.coins(), 200 + 2 * (300 + 945 + 1725 + 3750 + 13500 + 60000));
+    EXPECT_EQ(game.boxes().size(), 12u);
+}
+
+TEST(ShopLayer, MessagesAndPicturesFollowTheLanguage) {
+    struct Case {
+        const char* code;
+        const char* text;
+        const char* title;
+    };
+    for (const Case& c : {Case{"JP", "300 ゴールドゲット", "メッセージ"},
+                          Case{"DE", "Grhalte 300 Gold-Münzen gratis", "Message"},
+                          Case{"KO", "금화 300 지급", "데이터"}, Case{"CN", "恭喜获得300金币", "讯息"}}) {
+        SCOPED_TRACE(c.code);
+        rewards::Game game(c.code);
+        ASSERT_NE(openFromStages(game), nullptr);
+        EXPECT_EQ(game.sprites(std::string("images/ShopPage/ShopPageTitle_") + c.code + ".png").size(), 1u);
+        EXPECT_NE(game.button(std::string("images/ShopPage/CloseBtn") + c.code + ".png"), nullptr);
+        game.driver.tap(pack(0));
+        game.driver.completeHost();
+        game.driver.step();
+        ASSERT_EQ(game.boxes().size(), 1u);
+        EXPECT_EQ(game.boxes()[0], (rewards::Box{c.text, c.title}));
+        EXPECT_TRUE(game.driver.errors().empty());
+    }
+}
+
+TEST(ShopLayer, ClosingBeforeTheHostAnswersStillCredits) {
+    rewards::Game game("EN");
+    ASSERT_NE(openFromStages(game), nullptr);
+    game.driver.tap(pack(2));
+    game.driver.tap(kClose);
+    game.driver.step();
+    EXPECT_EQ(game.find<ShopLayer>(), nullptr);
+    game.driver.completeHost();
+    game.driver.step();
+    EXPECT_EQ(game.coins(), 1925);
+    ASSERT_EQ(game.boxes().size(), 1u);
+    EXPECT_EQ(game.boxes()[0].text, "Received 1725 coins");
+    EXPECT_EQ(game.find<StageScene>()->coins()->string(), "1925");
+}
+
+TEST(ShopLayer, TheQuestSceneOpensItAtZFiveAndThePanelTakesStrayTaps) {
+    rewards::Game game("EN");
+    game.driver.runScene(QuestScene::createScene());
+    game.driver.tap(kShopButton);
+    ShopLayer* shop = game.find<ShopLayer>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->localZOrder(), 5);
+    game.driver.tap(W / 2 - 250, H / 2 - 420);  // on the panel, outside every button
+    EXPECT_NE(game.find<ShopLayer>(), nullptr);
+    for (const std::string& call : game.driver.hostCalls()) EXPECT_NE(call.rfind("buy", 0), 0u) << call;
+}
+
+TEST(ShopLayer, AHostWithoutThePurchaseMethodMakesTheTapDoNothing) {
+    rewards::Game game("EN");
+    game.driver.harness().bridge().unregister(AppActivityClassName, "buy300Coins", "()V");
+    ASSERT_NE(openFromStages(game), nullptr);
+    game.driver.tap(pack(0));
+    game.driver.completeHost();
+    EXPECT_EQ(game.calls("buy300Coins"), 0u);
+    EXPECT_EQ(game.coins(), 200);
+    EXPECT_NE(game.find<ShopLayer>(), nullptr);
+}
+
+}  // namespace
