@@ -54,6 +54,8 @@ public:
     // ---- geometry, in the parent's space (design units)
     void setPosition(Vec2 p);
     void setPosition(float x, float y) { setPosition({x, y}); }
+    void setPositionX(float x) { setPosition({x, position_.y}); }
+    void setPositionY(float y) { setPosition({position_.x, y}); }
     [[nodiscard]] Vec2 position() const { return position_; }
     [[nodiscard]] float positionX() const { return position_.x; }
     [[nodiscard]] float positionY() const { return position_.y; }
