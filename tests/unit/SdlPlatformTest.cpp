@@ -14,6 +14,7 @@
 #include "engine/input/TouchListener.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Clock.h"
@@ -63,6 +64,7 @@ protected:
         files_.addSearchPath(dir_.string());
         SdlPlatformOptions o;
         o.headless = true;
+        o.software = software();
         o.files = &files_;
         platform_ = SdlPlatform::create(o);
         ASSERT_TRUE(platform_);
@@ -74,6 +76,7 @@ protected:
         s.locale = &locale_;
         director_ = std::make_unique<Director>(*platform_, s);
     }
+    virtual bool software() const { return false; }
     void TearDown() override {
         director_.reset();
         platform_.reset();
@@ -89,6 +92,9 @@ protected:
         EXPECT_NE(s, nullptr);
         return s;
     }
+
+    void checkQuads();
+    void checkClips();
 
     fs::path dir_;
     Files files_;
@@ -133,7 +139,7 @@ TEST_F(SdlPlatformTest, PlaceholderIsAMagentaAndBlackChecker) {
     EXPECT_EQ(pixel(s, 8, 8), 0xFF00FFu);
 }
 
-TEST_F(SdlPlatformTest, QuadsFollowScaleRotationAndTint) {
+void SdlPlatformTest::checkQuads() {
     RefPtr<Texture> red = Texture::create("red", DecodedImage{10, 10, solidSurface(10, 10, 0xFFFF0000u)});
     SDL_Surface* s = frame([&](SdlRenderer& r) {
         // Non-uniform: a 40 x 20 quad at (100, 100).
@@ -158,7 +164,7 @@ TEST_F(SdlPlatformTest, QuadsFollowScaleRotationAndTint) {
     SDL_FreeSurface(s);
 }
 
-TEST_F(SdlPlatformTest, NestedClipsIntersect) {
+void SdlPlatformTest::checkClips() {
     SDL_Surface* s = frame([&](SdlRenderer& r) {
         r.pushClip(Rect(0, 0, 200, 200));
         r.pushClip(Rect(100, 100, 300, 300));
@@ -173,6 +179,20 @@ TEST_F(SdlPlatformTest, NestedClipsIntersect) {
     EXPECT_EQ(pixel(s, 250, row(250)), 0u) << "outside the outer clip";
     EXPECT_EQ(pixel(s, 605, row(605)), 0x00FF00u) << "clips popped";
     SDL_FreeSurface(s);
+}
+
+TEST_F(SdlPlatformTest, QuadsFollowScaleRotationAndTint) { checkQuads(); }
+TEST_F(SdlPlatformTest, NestedClipsIntersect) { checkClips(); }
+
+// The fallback when no GL renderer can be made draws the same.
+class SdlSoftwareTest : public SdlPlatformTest {
+protected:
+    bool software() const override { return true; }
+};
+TEST_F(SdlSoftwareTest, QuadsAndClipsMatchTheGlRenderer) {
+    EXPECT_EQ(platform_->rendererName(), "software");
+    checkQuads();
+    checkClips();
 }
 
 TEST_F(SdlPlatformTest, LabelIsRasterisedOnlyWhenItChanges) {
@@ -283,6 +303,76 @@ TEST_F(SdlPlatformTest, AudioPlaysThroughTheDummyDevice) {
     EXPECT_EQ(audio.effectsVolume(), 0.25f);
     audio.stopMusic();
     EXPECT_FALSE(audio.isMusicPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SdlPlatformTest, WindowInputArrivesInDesignUnitsAfterAResize) {
+    GLView* view = GLView::create("test");
+    director_->setOpenGLView(view);
+    view->setDesignResolutionSize(720, 1136, ResolutionPolicy::ExactFit);
+    auto* scene = Scene::create();
+    std::vector<Vec2> touches;
+    auto* listener = TouchListener::create();
+    listener->onTouchBegan = [&](Touch* t, TouchEvent*) {
+        touches.push_back(t->location());
+        return true;
+    };
+    listener->onTouchEnded = [&](Touch* t, TouchEvent*) { touches.push_back(t->location()); };
+    director_->eventDispatcher().addListenerWithSceneGraphPriority(listener, scene);
+    std::vector<KeyEvent> keys;
+    auto* keyListener = KeyListener::create();
+    keyListener->onKey = [&](const KeyEvent& e) {
+        keys.push_back(e);
+        return true;
+    };
+    director_->eventDispatcher().addKeyListener(keyListener, scene);
+    director_->runWithScene(scene);
+    director_->tick(1.0f / 60);
+
+    SDL_SetWindowSize(platform_->window(), 360, 284);  // half as wide, a quarter as high
+    ASSERT_TRUE(platform_->pollEvents(*director_));
+    EXPECT_EQ(view->frameSize(), (Size{360, 284}));
+    EXPECT_FLOAT_EQ(view->scaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(view->scaleY(), 0.25f);
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 90;  // a quarter across, from the top
+    e.button.y = 71;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.x = 180;
+    e.button.y = 284;
+    SDL_PushEvent(&e);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "가a");
+    SDL_PushEvent(&text);
+    SDL_Event back{};
+    back.type = SDL_KEYDOWN;
+    back.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&back);
+    ASSERT_TRUE(platform_->pollEvents(*director_));
+    director_->tick(1.0f / 60);
+
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_NEAR(touches[0].x, 180, 1);
+    EXPECT_NEAR(touches[0].y, 852, 1) << "window y grows down, design y up";
+    EXPECT_NEAR(touches[1].x, 360, 1);
+    EXPECT_NEAR(touches[1].y, 0, 1);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].text, "가");
+    EXPECT_EQ(keys[1].text, "a");
+    EXPECT_EQ(keys[2].code, KeyCode::Backspace);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(platform_->pollEvents(*director_));
 }
 
 }  // namespace

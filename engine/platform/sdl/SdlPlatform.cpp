@@ -104,7 +104,7 @@ bool SdlPlatform::open() {
     imgReady_ = (IMG_Init(imgFlags) & IMG_INIT_PNG) != 0;
     if (!imgReady_) logError("SDL_image: no PNG support: %s", IMG_GetError());
 
-    if (sdlReady_) {
+    if (sdlReady_ && !(options_.headless && options_.software)) {
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
         if (!options_.headless) flags |= SDL_WINDOW_RESIZABLE;
         window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);

@@ -32,6 +32,9 @@ struct SdlPlatformOptions {
     int width = 0;
     int height = 0;
     bool vsync = true;
+    // Headless only: skip the offscreen window and draw with the software renderer on a surface
+    // (what happens anyway when no renderer can be made).
+    bool software = false;
     // Asset access for TTF fonts and audio; not owned, must outlive the platform.
     Files* files = nullptr;
 };
