@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     po.files = &files;
     std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::create(po);
     if (!platform) {
-        std::fprintf(stderr, "lumo: no window could be opened here; try --headless, or ./lumo shot SCRIPT\n");
+        // The platform logged why, in one line.
         return 1;
     }
     engine::Services services;

@@ -132,6 +132,11 @@ TEST_F(ScriptRunTest, CommandLineErrorsAndFrameCount) {
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.output.find("unknown scene 'nowhere'"), std::string::npos) << unknown.output;
     EXPECT_EQ(run(base() + "--window 12").status, 2);
+    // Without a display a windowed run says so in one line instead of running invisibly.
+    const ProcessResult noDisplay = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + quoted(lumo_) +
+                                        " --frames 1 --data-dir " + quoted(dir_ / "data"));
+    EXPECT_EQ(noDisplay.status, 1);
+    EXPECT_NE(noDisplay.output.find("./lumo shot"), std::string::npos) << noDisplay.output;
 }
 
 TEST_F(ScriptRunTest, WindowOpensAndDrawsUnderXvfb) {

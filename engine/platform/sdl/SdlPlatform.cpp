@@ -90,7 +90,22 @@ bool SdlPlatform::open() {
     int width = options_.width > 0 ? options_.width : options_.headless ? kShotWidth : kWindowWidth;
     int height = options_.height > 0 ? options_.height : options_.headless ? kShotHeight : kWindowHeight;
 
+    const char* requested = getenv("SDL_VIDEODRIVER");
+    const bool explicitDriver = requested && *requested;
+    if (!options_.headless && !explicitDriver && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+        logError("no display here (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless, or take "
+                 "screenshots with ./lumo shot SCRIPT");
+        return false;
+    }
     sdlReady_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (sdlReady_ && !options_.headless && !explicitDriver) {
+        // SDL falls back to its offscreen driver by itself: a window nobody can see is no window.
+        const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy") {
+            logError("no display could be opened; run with --headless, or take screenshots with ./lumo shot SCRIPT");
+            return false;
+        }
+    }
     if (!sdlReady_) {
         if (!options_.headless) {
             logError("no display: %s (run with --headless, or take screenshots with ./lumo shot)", SDL_GetError());
@@ -137,8 +152,10 @@ bool SdlPlatform::open() {
     audio_ = std::make_unique<SdlAudio>(options_.files);
     SDL_StartTextInput();
     const char* audioDriver = SDL_GetCurrentAudioDriver();
-    logTagged(LogLevel::Info, "lumo", "platform: SDL %s renderer, %d x %d%s, audio %s", rendererName().c_str(), width,
-              height, options_.headless ? ", headless" : "", audioDriver ? audioDriver : "off");
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    logTagged(LogLevel::Info, "lumo", "platform: SDL %s renderer, %d x %d%s, video %s, audio %s",
+              rendererName().c_str(), width, height, options_.headless ? ", headless" : "",
+              videoDriver ? videoDriver : "none", audioDriver ? audioDriver : "off");
     return true;
 }
 
