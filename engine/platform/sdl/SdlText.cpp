@@ -11,6 +11,10 @@
 
 namespace engine {
 
+namespace {
+constexpr size_t kMaxOpenFonts = 48;
+}
+
 SdlText::SdlText() {
     ttfReady_ = TTF_Init() == 0;  // reference-counted by SDL_ttf
     if (!ttfReady_) logError("SDL_ttf: cannot initialise: %s", TTF_GetError());
@@ -51,6 +55,12 @@ TTF_Font* SdlText::font(const std::string& fontPath, int pixelSize) {
         failed_[file] = true;
         if (!system) return font("", pixelSize);
         return nullptr;
+    }
+    // Resizing the window asks for new pixel sizes; fonts are only used while rasterising, so an
+    // overfull cache can simply start again.
+    if (fonts_.size() >= kMaxOpenFonts) {
+        for (auto& [k, open] : fonts_) TTF_CloseFont(open);
+        fonts_.clear();
     }
     fonts_.emplace(key, f);
     return f;
