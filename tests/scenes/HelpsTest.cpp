@@ -1,0 +1,212 @@
+// The board's helps as the player uses them: hint and pass through the confirmation dialog, asking
+// friends through the host, the video ad.
+#include <algorithm>
+
+#include "tests/scenes/QuizBoard.h"
+
+using quiz::Fixture;
+using quiz::kGreen;
+using quiz::Quiz;
+
+namespace {
+
+struct Helps : ::testing::Test {
+    Helps() {
+        fx.writeQuests("EN", {{",,,A,B,,,,,", ",,,,,,,,,"}, {",,,A,B,A,,,,", ",,,,,,,,,"}}, "C");
+        fx.writeQuests("DE", {{",,,A,B,,,,,", ",,,,,,,,,"}}, "C");
+        fx.writeQuests("HK", {{",,,A,B,,,,,", ",,,,,,,,,"}}, "C");
+    }
+    Quiz make(const std::string& code = "EN", bool network = true) {
+        return Quiz({.code = code, .fixtureFolder = fx.root(), .seed = 1, .network = network});
+    }
+    Fixture fx;
+};
+
+}  // namespace
+
+TEST_F(Helps, AHintCostsThirtyAndPlacesTheNextLetterInGreen) {
+    struct Case {
+        int coins;
+        int after;
+        bool placed;
+    };
+    for (const Case c : {Case{30, 0, true}, Case{29, 29, false}}) {
+        SCOPED_TRACE(c.coins);
+        Quiz quiz = make();
+        quiz.setCoins(c.coins);
+        quiz.open();
+        quiz.tap(Quiz::kHint);
+        ASSERT_NE(quiz.dialog<MsgLayer>(), nullptr);
+        quiz.confirmYes();
+        quiz.harness->step();
+        EXPECT_EQ(quiz.dialog<MsgLayer>(), nullptr);
+        EXPECT_EQ(quiz.data().getUserCoin(), c.after);
+        EXPECT_EQ(quiz.board()->coinLabel->string(), std::to_string(c.after));
+        EXPECT_EQ(quiz.slot(0), c.placed ? "A" : "");
+        if (c.placed) {
+            EXPECT_EQ(quiz.slotColor(0), kGreen);
+        }
+        EXPECT_EQ(quiz.messages(), c.placed ? std::vector<std::string>{}
+                                            : std::vector<std::string>{"Not enough coins | Message"});
+        const auto effects = quiz.harness->audio().effects();
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/Hint.wav"), 1);
+    }
+}
+
+TEST_F(Helps, AGreenHintLetterTurnsWhiteWhenMovedByHand) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.tap(Quiz::kHint);
+    quiz.confirmYes();
+    ASSERT_EQ(quiz.slotColor(0), kGreen);
+    quiz.tapSlot(0);
+    EXPECT_EQ(quiz.slotColor(0), engine::Color3B::kWhite);
+    quiz.tapLetter("A");
+    EXPECT_EQ(quiz.slot(0), "A");
+    EXPECT_EQ(quiz.slotColor(0), engine::Color3B::kWhite);
+}
+
+TEST_F(Helps, AHintOnAFullAnswerAreaIsRefunded) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.tapLetter("C");
+    quiz.tapLetter("C");
+    quiz.tap(Quiz::kHint);
+    quiz.confirmYes();
+    EXPECT_EQ(quiz.messages(), std::vector<std::string>{"The answer area is full. | Message"});
+    EXPECT_EQ(quiz.data().getUserCoin(), 200);
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"C", "C"}));
+}
+
+TEST_F(Helps, AHintTakesTheLetterFromAWrongSlotWhenNoTileHasIt) {
+    Quiz quiz = make();
+    quiz.open(1, 2);  // ABA; the tiles hold A, B, A and fillers C
+    quiz.tapLetter("A");
+    quiz.tapLetter("A");
+    ASSERT_EQ(quiz.tileWith("A"), -1);
+    quiz.tap(Quiz::kHint);
+    quiz.confirmYes();
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"", "A", "A"}));
+    EXPECT_EQ(quiz.slotColor(2), kGreen);
+    EXPECT_EQ(quiz.slotImage(0), "images/GameScene/AnsBgOff.png");
+    EXPECT_EQ(quiz.data().getUserCoin(), 170);
+}
+
+TEST_F(Helps, AHintThatCompletesTheAnswerWins) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.tapLetter("C");
+    quiz.tapLetter("B");
+    quiz.tapSlot(0);  // B stays right in slot 1, slot 0 free
+    quiz.tap(Quiz::kHint);
+    quiz.confirmYes();
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_NE(quiz.dialog<ResultLayer>(), nullptr);
+}
+
+TEST_F(Helps, APassCostsTwoHundredAndFillsTheAnswerInGreen) {
+    struct Case {
+        int coins;
+        bool passes;
+    };
+    for (const Case c : {Case{200, true}, Case{199, false}}) {
+        SCOPED_TRACE(c.coins);
+        Quiz quiz = make();
+        quiz.setCoins(c.coins);
+        quiz.open();
+        quiz.tapLetter("B");
+        quiz.tapLetter("C");  // wrong letters in both slots
+        quiz.tap(Quiz::kPass);
+        quiz.confirmYes();
+        quiz.harness->step();
+        if (!c.passes) {
+            EXPECT_EQ(quiz.messages(), std::vector<std::string>{"Not enough coins | Message"});
+            EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"B", "C"}));
+            EXPECT_EQ(quiz.data().getUserCoin(), 199);
+            continue;
+        }
+        EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(quiz.slotColor(0), kGreen);
+        EXPECT_EQ(quiz.slotColor(1), kGreen);
+        EXPECT_NE(quiz.dialog<ResultLayer>(), nullptr);
+        EXPECT_EQ(quiz.data().getIsStageQuestClear("Normal", 1, 1), 1);
+        EXPECT_EQ(quiz.data().getUserCoin(), 5);  // the first-clear reward after the charge
+        EXPECT_EQ(quiz.dialog<MsgLayer>(), nullptr);
+    }
+}
+
+TEST_F(Helps, CoinAndFullAreaRefusalsShowNothingInALanguageWithoutARow) {
+    Quiz quiz = make("DE");
+    quiz.setCoins(10);
+    quiz.open();
+    quiz.tap(Quiz::kHint);
+    quiz.confirmYes();
+    quiz.tapLetter("C");
+    quiz.tapLetter("C");
+    quiz.setCoins(100);
+    quiz.tap(Quiz::kHint);
+    quiz.confirmYes();  // full area: refunded, silently
+    quiz.harness->step();
+    EXPECT_TRUE(quiz.messages().empty());
+    EXPECT_EQ(quiz.data().getUserCoin(), 100);
+}
+
+TEST_F(Helps, AskingFriendsOfflineShowsTheNetworkMessageWhereTheLanguageHasOne) {
+    struct Case {
+        const char* code;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"EN", {"Make sure Wi-Fi or cellular data is turned on,then try again. | Message"}},
+        {"DE", {"Make sure Wi-Fi or cellular data is turned on,then try again. | Message"}},
+        {"HK", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Quiz quiz = make(c.code, /*network=*/false);
+        quiz.open();
+        quiz.tap(Quiz::kAsk);
+        quiz.harness->step(10);
+        EXPECT_EQ(quiz.messages(), c.shown);
+        EXPECT_EQ(quiz.hostCount("FBLogin"), 0u);
+        EXPECT_FALSE(quiz.board()->isScheduled("updateForFBPost"));
+    }
+}
+
+TEST_F(Helps, AskingFriendsOnlineLogsInThenPostsThePictureLink) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.tap(Quiz::kAsk);
+    EXPECT_EQ(quiz.hostCount("FBLogin"), 1u);
+    quiz.harness->advance(0.5f);
+    EXPECT_EQ(quiz.hostCount("FBPostWithDialog"), 0u);  // the login has not completed
+    quiz.hostApp->completePending();
+    quiz.harness->advance(0.2f);
+    ASSERT_EQ(quiz.hostCount("FBPostWithDialog"), 1u);
+    const auto calls = quiz.hostApp->calls();
+    auto post = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.name == "FBPostWithDialog"; });
+    EXPECT_EQ(post->argument, "https://pic.example/1.png");
+    EXPECT_FALSE(quiz.board()->isScheduled("updateForFBPost"));
+    quiz.harness->advance(0.5f);
+    EXPECT_EQ(quiz.hostCount("FBPostWithDialog"), 1u);
+}
+
+TEST_F(Helps, LeavingTheBoardStopsTheLoginPoll) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.tap(Quiz::kAsk);
+    quiz.tap(Quiz::kBack);
+    quiz.harness->step();
+    quiz.hostApp->completePending();
+    quiz.harness->advance(0.5f);
+    EXPECT_EQ(quiz.hostCount("FBPostWithDialog"), 0u);
+}
+
+TEST_F(Helps, TheVideoButtonAsksTheHostForAnAd) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.tap(Quiz::kVideo);
+    EXPECT_EQ(quiz.hostCount("showUnityAds"), 1u);
+    const auto effects = quiz.harness->audio().effects();
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/StageBtn.wav"), 1);
+}
