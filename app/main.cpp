@@ -131,6 +131,9 @@ int main(int argc, char** argv) {
         hostOptions.network = !o.offline;
         hostOptions.newVersion = o.newVersion ? 1 : 0;
         hostOptions.installed = o.installed;
+        // Headless, the host's delays (purchases, login, ads) run on the frame clock, so a script
+        // sees the same screens on every run.
+        hostOptions.recording = headless;
         host::DesktopHost desktopHost(bridge, hostOptions, app::paySuccessCallback());
         app::HostOverlays hostOverlays(desktopHost, hostOptions.videoSeconds);
         platform->addOverlay(&hostOverlays);
@@ -174,6 +177,7 @@ int main(int argc, char** argv) {
                 dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
                 last = now;
             }
+            if (headless) desktopHost.advance(dt);
             director.tick(dt);  // draws and presents
             if (script && !script->afterPresent(*platform)) exitCode = 1;
             if (o.frames >= 0 && ++frames >= o.frames) break;
