@@ -1,0 +1,146 @@
+// The whole way from the title screen to a cleared quest and back, by taps only, in every language.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/scene/ImageButton.h"
+#include "engine/scene/Label.h"
+#include "engine/services/TextureCache.h"
+#include "game/data/ContentFiles.h"
+#include "game/data/GameData.h"
+#include "game/data/HCSVFile.h"
+#include "game/data/Language.h"
+#include "game/navigation/QuestScene.h"
+#include "game/navigation/StageScene.h"
+#include "game/navigation/StartScene.h"
+#include "game/quiz/GameScene.h"
+#include "game/quiz/ResultLayer.h"
+#include "tests/support/GameDriver.h"
+
+namespace {
+
+template <class T>
+T* findIn(engine::Node* node) {
+    if (!node) return nullptr;
+    if (auto* t = dynamic_cast<T*>(node)) return t;
+    for (engine::Node* child : node->children())
+        if (T* t = findIn<T>(child)) return t;
+    return nullptr;
+}
+
+engine::Vec2 centre(const engine::Node* node) {
+    const engine::Size s = node->contentSize();
+    return node->convertToWorldSpace({s.width / 2, s.height / 2});
+}
+
+class Player {
+public:
+    explicit Player(test::GameDriver& d) : d_(d) {}
+
+    template <class T>
+    T* on() const {
+        return findIn<T>(d_.runningScene());
+    }
+    // Frames (with the texture worker drained) until `ready`, at most two seconds.
+    bool waitFor(const std::function<bool()>& ready) {
+        for (int i = 0; i < 120; ++i) {
+            if (ready()) return true;
+            d_.harness().director().textureCache().waitForWorker();
+            d_.step();
+        }
+        return ready();
+    }
+    template <class T>
+    T* waitForScene() {
+        waitFor([this] { return on<T>() != nullptr; });
+        return on<T>();
+    }
+    void tap(const engine::Node* node) { d_.tap(centre(node)); }
+    void tapNamed(std::string_view name) {
+        engine::Node* node = d_.find(name);
+        ASSERT_NE(node, nullptr) << name;
+        tap(node);
+    }
+    // The top bar's back button of the stage and quest scenes.
+    void tapBack() { d_.tap({720.0f / 2 - 324, 1136.0f / 2 + 527}); }
+
+    void solve(GameScene* board) {
+        HCSVFile quests(",");
+        const std::string code = GameData::getInstance()->languageCode;
+        quests.openFile(ContentFiles::path(code, ContentFiles::kQuestFile));
+        const int m = ContentFiles::globalQuest(GameData::getInstance()->currentStage,
+                                                GameData::getInstance()->currentQuest);
+        for (const std::string& letter : ContentFiles::answerLetters(quests, m)) {
+            int tile = -1;
+            for (int i = 0; i < GameScene::kTiles && tile < 0; ++i)
+                if (board->questBtn[i]->isShown() && board->questLabel[i]->string() == letter) tile = i;
+            ASSERT_GE(tile, 0) << "no tile shows " << letter;
+            tap(board->questBtn[tile]);
+        }
+    }
+
+private:
+    test::GameDriver& d_;
+};
+
+class NavigationFlow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NavigationFlow, StartToAClearedQuestAndBack) {
+    const std::string code = GetParam();
+    test::GameDriverOptions options;
+    options.launch = false;
+    test::GameDriver d(options);
+    d.harness().store().setString(kLanguageKey, code);
+    d.harness().store().flush();
+    d.runScene(StartScene::createScene());
+    Player p(d);
+    ASSERT_EQ(GameData::getInstance()->languageCode, code);
+
+    d.advance(1.0f);
+    p.tapNamed("Btn_play");
+    StageScene* stages = p.waitForScene<StageScene>();
+    ASSERT_NE(stages, nullptr);
+
+    d.advance(0.2f);
+    p.tap(stages->stageButton(0));
+    QuestScene* quests = p.waitForScene<QuestScene>();
+    ASSERT_NE(quests, nullptr);
+    EXPECT_EQ(GameData::getInstance()->currentStage, 1);
+
+    p.tap(quests->questPic(0));
+    GameScene* board = p.waitForScene<GameScene>();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(GameData::getInstance()->currentQuest, 1);
+
+    d.advance(0.5f);
+    p.solve(board);
+    ASSERT_TRUE(p.waitFor([&] { return p.on<ResultLayer>() != nullptr; }));
+    EXPECT_EQ(GameData::getInstance()->getIsStageQuestClear("Normal", 1, 1), 1);
+    d.step(70);
+    p.tapNamed("Btn_back");
+    quests = p.waitForScene<QuestScene>();
+    ASSERT_NE(quests, nullptr);
+
+    d.step(5);
+    p.tapBack();
+    stages = p.waitForScene<StageScene>();
+    ASSERT_NE(stages, nullptr);
+    bool counted = false;
+    for (const std::string& s : d.labelTexts()) counted = counted || s == "1/30";
+    EXPECT_TRUE(counted);
+
+    d.step(5);
+    p.tapBack();
+    ASSERT_NE(p.waitForScene<StartScene>(), nullptr);
+    auto* progress = findIn<engine::Label>(d.runningScene());
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->string().substr(0, 2), "1/");
+    EXPECT_TRUE(d.errors().empty()) << d.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, NavigationFlow, ::testing::Values("TW", "HK", "CN", "EN", "JP", "KO", "DE"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
