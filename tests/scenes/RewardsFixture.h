@@ -40,16 +40,19 @@ public:
     engine::KeyValueStore& store() { return driver.harness().store(); }
     int coins() { return data().getUserCoin(); }
 
-    // Runs `scene`, or an empty scene, and adds `dialog` to its first layer (or the scene) at `z`.
-    template <class Dialog>
-    Dialog* open(Dialog* dialog, int z = 5, engine::Scene* scene = nullptr) {
-        driver.runScene(scene ? scene : engine::Scene::create());
+    // Runs `scene` (an empty scene when none is given and none runs), then makes the dialog with
+    // `make` and adds it to the scene's first layer (or the scene) at `z`.
+    template <class Make>
+    auto open(Make make, int z = 5, engine::Scene* scene = nullptr) {
+        if (scene || !driver.runningScene()) driver.runScene(scene ? scene : engine::Scene::create());
         engine::Node* host = driver.runningScene();
         if (!host->children().empty()) host = host->children().front();
+        auto* dialog = make();
         EXPECT_NE(dialog, nullptr);
-        if (!dialog) return nullptr;
-        dialog->setVisible(true);
-        host->addChild(dialog, z);
+        if (dialog) {
+            dialog->setVisible(true);
+            host->addChild(dialog, z);
+        }
         driver.step();
         return dialog;
     }
