@@ -1,0 +1,114 @@
+// The confirmation dialog over the board: its question per mode and language, yes running the
+// action before it closes, no charging nothing, taps on a button still sliding in.
+#include <algorithm>
+
+#include "tests/scenes/QuizBoard.h"
+
+using quiz::Fixture;
+using quiz::Quiz;
+
+namespace {
+
+struct Confirm : ::testing::Test {
+    Confirm() {
+        for (const char* code : {"EN", "DE", "JP"}) fx.writeQuests(code, {{",,,A,B,,,,,", ",,,,,,,,,"}}, "C");
+    }
+    Quiz make(const std::string& code = "EN") { return Quiz({.code = code, .fixtureFolder = fx.root()}); }
+    Fixture fx;
+};
+
+bool showsText(Quiz& quiz, const std::string& text) {
+    const auto labels = quiz.harness->labelTexts();
+    return std::find(labels.begin(), labels.end(), text) != labels.end();
+}
+
+}  // namespace
+
+TEST_F(Confirm, TheQuestionFollowsTheModeAndTheLanguage) {
+    struct Case {
+        const char* code;
+        engine::Vec2 button;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"EN", Quiz::kHint, "Use 30 coins to reveal a correct letters？"},
+        {"EN", Quiz::kPass, "Use 200 coins to show full answer ?"},
+        {"JP", Quiz::kHint, "正しい文字を表示！\nコスト：30 コイン"},
+        {"DE", Quiz::kPass, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        Quiz quiz = make(c.code);
+        quiz.open();
+        quiz.tap(c.button);
+        auto* dialog = quiz.dialog<MsgLayer>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->localZOrder(), 3);
+        engine::Node* panel = quiz.harness->findByName("info_panel");
+        ASSERT_NE(panel, nullptr);
+        auto* label = dynamic_cast<engine::Label*>(panel->children().back());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->string(), c.question);
+        EXPECT_EQ(label->position(), engine::Vec2(0, 35));
+        EXPECT_EQ(label->style().dimensions, engine::Size(480, 200));
+    }
+}
+
+TEST_F(Confirm, NoClosesWithoutChargingAndTheBoardIsShieldedMeanwhile) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.tap(Quiz::kPass);
+    quiz.settle();
+    quiz.tapLetter("A");  // the dialog's background takes the tap
+    EXPECT_EQ(quiz.slot(0), "");
+    quiz.tapNode("NoBtn");
+    quiz.harness->step();
+    EXPECT_EQ(quiz.dialog<MsgLayer>(), nullptr);
+    EXPECT_EQ(quiz.data().getUserCoin(), 200);
+    quiz.tapLetter("A");
+    EXPECT_EQ(quiz.slot(0), "A");
+}
+
+TEST_F(Confirm, YesRunsTheActionBeforeClosing) {
+    Quiz quiz = make("DE");  // an empty question works all the same
+    quiz.open();
+    quiz.tap(Quiz::kPass);
+    quiz.confirmYes();
+    // The pass completed the answer: the result opened while the question was still there, and the
+    // question is gone now.
+    EXPECT_NE(quiz.dialog<ResultLayer>(), nullptr);
+    EXPECT_EQ(quiz.dialog<MsgLayer>(), nullptr);
+    EXPECT_EQ(quiz.data().getUserCoin(), 5);
+}
+
+TEST_F(Confirm, ATapOnYesWhileItSlidesInDoesNothing) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.tap(Quiz::kHint);
+    quiz.harness->step(4);
+    engine::Node* yes = quiz.harness->findByName("YesBtn");
+    const engine::Vec2 at = yes->convertToWorldSpace({yes->contentSize().width / 2, yes->contentSize().height / 2});
+    quiz.harness->touchDown(at.x, at.y);
+    quiz.harness->step(8);
+    quiz.harness->touchUp(at.x, at.y);
+    EXPECT_NE(quiz.dialog<MsgLayer>(), nullptr);
+    EXPECT_EQ(quiz.data().getUserCoin(), 200);
+}
+
+TEST_F(Confirm, TheRatePromptOpensTheStorePageAndLeavesTheResult) {
+    Quiz quiz;  // shipped content
+    quiz.data().setStageQuestClear("Normal", 1, 1);
+    quiz.data().setStageQuestClear("Normal", 1, 2);
+    quiz.open(1, 3);
+    quiz.solve();
+    ASSERT_NE(quiz.dialog<MsgLayer>(), nullptr);
+    EXPECT_TRUE(showsText(quiz, "Please give us a praise if you have fun, thank you."));
+    quiz.confirmYes();
+    quiz.harness->step();
+    EXPECT_EQ(quiz.hostCount("DownloadProjectLumo"), 1u);
+    EXPECT_EQ(quiz.dialog<MsgLayer>(), nullptr);
+    ASSERT_NE(quiz.dialog<ResultLayer>(), nullptr);
+    quiz.tapNode("Btn_next");  // the result's own buttons work again
+    quiz.harness->step();
+    EXPECT_EQ(quiz.data().currentQuest, 4);
+}
