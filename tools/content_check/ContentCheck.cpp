@@ -210,9 +210,9 @@ private:
         }
         const int answerRow = cf::questRow(m) + 1;
         if (letters == 0)
-            add(Severity::Error, t, answerRow, 0, "found no letter in the answer of quest " + std::to_string(m) + ", expected 1 to 20");
+            add(Severity::Error, t, answerRow, -1, "found no letter in the answer of quest " + std::to_string(m) + ", expected 1 to 20");
         else if (letters > cf::kAnswerCells)
-            add(Severity::Error, t, answerRow, 0,
+            add(Severity::Error, t, answerRow, -1,
                 "found " + std::to_string(letters) + " letters in the answer of quest " + std::to_string(m) +
                     ", expected at most 20");
     }

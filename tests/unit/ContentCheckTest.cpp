@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/content_check/ContentCheck.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content_check::Problem;
+using content_check::Severity;
+
+std::vector<std::string> readLines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
+    std::ofstream out(file, std::ios::binary);
+    for (const std::string& line : lines) out << line << "\n";
+}
+
+std::string problemsText(const content_check::Report& report) {
+    std::string text;
+    for (const Problem& p : report.problems) text += content_check::format(p) + "\n";
+    return text;
+}
+
+// One stage of clean content in <root>/data/EN, with its 30 pictures.
+class ContentCheckTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("lumo-content-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        en_ = root_ / "data" / "EN";
+        fs::create_directories(en_);
+        fs::create_directories(root_ / "images" / "QuestPic");
+        std::string stage = "Stage 1";
+        std::vector<std::string> quests, descriptions, categories, links;
+        for (int q = 1; q <= 30; ++q) {
+            const std::string m = std::to_string(q);
+            stage += ",p" + m;
+            std::ofstream(root_ / "images" / "QuestPic" / ("p" + m + ".png")) << "png";
+            quests.insert(quests.end(), {m + ",songs,level1", "A,@S,B,,,,,,,", ",,,,,,,,,"});
+            descriptions.insert(descriptions.end(), {m + ",Line " + m, "Entry,0"});
+            categories.push_back(m + (q % 3 == 0 ? ",artist" : q % 3 == 1 ? ",group" : ",song"));
+            links.push_back(m + ",https://example.invalid/" + m);
+        }
+        writeLines(en_ / "StageDataNormal.csv", {stage});
+        writeLines(en_ / "QuestDataNormal.csv", quests);
+        writeLines(en_ / "QuestDesDataNormal.csv", descriptions);
+        writeLines(en_ / "WordData.csv", {"A,B,C"});
+        writeLines(en_ / "GuessWhatData.csv", categories);
+        writeLines(en_ / "PicRULData.csv", links);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void replaceLine(const char* file, int line, const std::string& text) {
+        auto lines = readLines(en_ / file);
+        lines.at(size_t(line - 1)) = text;
+        writeLines(en_ / file, lines);
+    }
+    void deleteLine(const char* file, int line) {
+        auto lines = readLines(en_ / file);
+        lines.erase(lines.begin() + (line - 1));
+        writeLines(en_ / file, lines);
+    }
+
+    fs::path root_;
+    fs::path en_;
+};
+
+TEST_F(ContentCheckTest, CleanContentPassesAsLanguageFolderAndAsAssetRoot) {
+    const auto single = content_check::check(en_);
+    EXPECT_TRUE(single.problems.empty()) << problemsText(single);
+    EXPECT_EQ(single.files, 6);
+    // As an asset root the six other languages are missing: warnings only.
+    const auto all = content_check::check(root_);
+    EXPECT_EQ(all.errors(), 0) << problemsText(all);
+    EXPECT_EQ(all.warnings(), 6);
+}
+
+TEST_F(ContentCheckTest, DamageIsReportedAtItsFileRowAndColumn) {
+    struct Case {
+        const char* name;
+        std::function<void(ContentCheckTest&)> damage;
+        const char* file;
+        int row, column;
+        Severity severity;
+    };
+    const Case kCases[] = {
+        {"missing row", [](ContentCheckTest& t) { t.deleteLine("GuessWhatData.csv", 5); }, "GuessWhatData.csv", 30, 0,
+         Severity::Error},
+        {"wrong quest number", [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 4, "7,songs"); },
+         "QuestDataNormal.csv", 4, 1, Severity::Error},
+        {"21 letters", [](ContentCheckTest& t) {
+             t.replaceLine("QuestDataNormal.csv", 8, "A,B,C,D,E,F,G,H,I,J");
+             t.replaceLine("QuestDataNormal.csv", 9, "K,L,M,N,O,P,Q,R,S,T,U");
+         }, "QuestDataNormal.csv", 8, 0, Severity::Error},
+        {"letter past column 10", [](ContentCheckTest& t) {
+             t.replaceLine("QuestDataNormal.csv", 9, ",,,,,,,,,,X");
+         }, "QuestDataNormal.csv", 9, 11, Severity::Error},
+        {"unknown mark", [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 11, "A,@X,B"); },
+         "QuestDataNormal.csv", 11, 2, Severity::Error},
+        {"answer without letters", [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 14, "@S,_"); },
+         "QuestDataNormal.csv", 14, 0, Severity::Error},
+        {"unknown tag", [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 1, "1,songs,sparkle"); },
+         "QuestDataNormal.csv", 1, 3, Severity::Warning},
+        {"bad category", [](ContentCheckTest& t) { t.replaceLine("GuessWhatData.csv", 2, "2,band"); },
+         "GuessWhatData.csv", 2, 2, Severity::Error},
+        {"missing description", [](ContentCheckTest& t) { t.replaceLine("QuestDesDataNormal.csv", 3, "2,"); },
+         "QuestDesDataNormal.csv", 3, 2, Severity::Error},
+        {"no fillers", [](ContentCheckTest& t) { t.replaceLine("WordData.csv", 1, ",A"); }, "WordData.csv", 1, 1,
+         Severity::Error},
+        {"missing picture", [](ContentCheckTest& t) { fs::remove(t.root_ / "images" / "QuestPic" / "p7.png"); },
+         "StageDataNormal.csv", 1, 8, Severity::Error},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.damage(*this);
+        const auto report = content_check::check(en_);
+        // A 21-letter answer also has its 11th cell past column 10; the count comes last.
+        ASSERT_EQ(report.problems.size(), std::string(c.name) == "21 letters" ? 2u : 1u) << problemsText(report);
+        const Problem& p = report.problems.back();
+        EXPECT_EQ(fs::path(p.file).filename(), c.file);
+        EXPECT_EQ(p.row, c.row);
+        EXPECT_EQ(p.column, c.column);
+        EXPECT_EQ(p.severity, c.severity) << content_check::format(p);
+    }
+}
+
+TEST_F(ContentCheckTest, ExitStatusIsOneOnlyForErrors) {
+    auto status = [&](std::vector<std::string> args) {
+        std::vector<char*> argv = {const_cast<char*>("lumo_content_check")};
+        for (std::string& a : args) argv.push_back(a.data());
+        std::ostringstream out, err;
+        return content_check::run(int(argv.size()), argv.data(), out, err);
+    };
+    EXPECT_EQ(status({en_.string()}), 0);
+    replaceLine("QuestDataNormal.csv", 1, "1,sparkle");
+    EXPECT_EQ(status({en_.string(), "--assets", root_.string()}), 0);  // a warning alone
+    replaceLine("QuestDataNormal.csv", 1, "x,songs");
+    EXPECT_EQ(status({en_.string()}), 1);
+    EXPECT_EQ(status({(root_ / "nowhere").string()}), 2);
+    EXPECT_EQ(status({}), 2);
+}
+
+TEST(ShippedContent, PackPassesTheChecker) {
+    const fs::path data = fs::path(LUMO_ASSET_ROOT) / "data";
+    if (!fs::is_directory(data)) GTEST_SKIP() << "content pack not generated yet in " << data << " (build the assets target)";
+    const auto report = content_check::check(data, LUMO_ASSET_ROOT);
+    EXPECT_EQ(report.files, 42);
+    EXPECT_EQ(report.errors(), 0) << problemsText(report);
+    if (report.warnings() > 0) std::cout << report.warnings() << " warnings:\n" << problemsText(report);
+}
+
+}  // namespace
