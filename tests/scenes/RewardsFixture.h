@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <string_view>
 #include <vector>
 
@@ -116,10 +119,40 @@ public:
             if (s == text) return true;
         return false;
     }
+    engine::RecordingAudio& audio() { return driver.audio(); }
     size_t calls(std::string_view name) { return driver.host().count(name); }
     std::vector<Box> boxes() { return driver.messageBoxes(); }
 
+    // Files under `folder` are found before the asset root.
+    void useFixture(const std::string& folder) { driver.harness().files().addSearchPath(folder, true); }
+
     test::GameDriver driver;
+};
+
+// A folder of content files made for one test and removed after it.
+class Fixture {
+public:
+    Fixture() {
+        static int counter = 0;
+        root_ = std::filesystem::temp_directory_path() /
+                ("lumo-rewards-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(root_);
+    }
+    ~Fixture() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+    void write(const std::string& relative, const std::string& text) {
+        const auto path = root_ / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    [[nodiscard]] std::string path() const { return root_.string(); }
+
+private:
+    std::filesystem::path root_;
 };
 
 }  // namespace rewards

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "game/navigation/StartScene.h"
+#include "game/rewards/FreeCoinLayer.h"
+#include "game/rewards/MoreGameLayer.h"
+#include "tests/scenes/RewardsFixture.h"
+
+namespace {
+
+constexpr float W = 720, H = 1136;
+engine::Vec2 panelButton(int k) { return {W / 2 - 272 + 137.0f * k, H / 2 - 494}; }
+
+MoreGameLayer* openStart(rewards::Game& game) {
+    game.driver.runScene(StartScene::createScene());
+    game.driver.advance(1.6f);  // logo gone, layout in place
+    return game.find<MoreGameLayer>();
+}
+
+TEST(MoreGameLayer, TheStartScenePanelShowsFiveButtonsAndPassesTheTitleRequestsToTheHost) {
+    rewards::Game game("EN");
+    MoreGameLayer* panel = openStart(game);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(MoreGameLayer::getInstance(), panel);
+    EXPECT_EQ(panel->localZOrder(), 1);
+    const char* pictures[5] = {"images/MoreGameLayer/ProjectAlder.png", "images/MoreGameLayer/ProjectBirch.png",
+                               "images/MoreGameLayer/ProjectMaple.png", "images/MoreGameLayer/moregames_BtnEN.png",
+                               "images/MoreGameLayer/share_BtnEN.png"};
+    for (int k = 0; k < 5; ++k) {
+        engine::ImageButton* b = game.button(pictures[k], panel);
+        ASSERT_NE(b, nullptr) << pictures[k];
+        EXPECT_EQ(rewards::Game::centre(b).x, panelButton(k).x);
+        EXPECT_EQ(rewards::Game::centre(b).y, panelButton(k).y);
+    }
+    const char* methods[4] = {"DownloadProjectAlder", "DownloadProjectBirch", "DownloadProjectMaple", "OpenMoreGame"};
+    for (int k = 0; k < 4; ++k) {
+        game.driver.tap(panelButton(k));
+        EXPECT_EQ(game.calls(methods[k]), 1u) << methods[k];
+    }
+    EXPECT_EQ(game.coins(), 200) << "a title button pays nothing by itself";
+    EXPECT_TRUE(game.driver.errors().empty());
+}
+
+TEST(MoreGameLayer, TheFreeCoinsButtonOpensTheDialogOverThePanelAndAnInstallIsPaidOnItsClose) {
+    rewards::Game game("EN");
+    MoreGameLayer* panel = openStart(game);
+    ASSERT_NE(panel, nullptr);
+    game.driver.tap(panelButton(0));  // leads to Alder; the player installs it
+    game.driver.host().setInstalled({"Alder"});
+    game.driver.tap(panelButton(4));
+    auto* dialog = rewards::Game::findIn<FreeCoinLayer>(panel);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parent(), panel);
+    EXPECT_EQ(dialog->localZOrder(), 2);
+
+    game.driver.tap(W / 2 + 267, H / 2 + 481);  // close
+    game.driver.step();
+    EXPECT_EQ(rewards::Game::findIn<FreeCoinLayer>(panel), nullptr);
+    EXPECT_EQ(game.find<MoreGameLayer>(), panel);
+    EXPECT_EQ(game.coins(), 350);
+    ASSERT_EQ(game.boxes().size(), 1u);
+    EXPECT_EQ(game.boxes()[0].text, "You have received 150 coins for download Alder");
+}
+
+TEST(MoreGameLayer, ALanguageChangeSwapsTheTwoLanguagePicturesAtOnce) {
+    rewards::Game game("EN");
+    MoreGameLayer* panel = openStart(game);
+    ASSERT_NE(panel, nullptr);
+    engine::ImageButton* more = game.button("images/MoreGameLayer/moregames_BtnEN.png", panel);
+    engine::ImageButton* share = game.button("images/MoreGameLayer/share_BtnEN.png", panel);
+    engine::ImageButton* alder = game.button("images/MoreGameLayer/ProjectAlder.png", panel);
+    game.language("JP");
+    panel->refreshLanguage();
+    EXPECT_EQ(rewards::Game::picture(more->normalImage()), "images/MoreGameLayer/moregames_BtnJP.png");
+    EXPECT_EQ(rewards::Game::picture(more->selectedImage()), "images/MoreGameLayer/moregames_BtnJP.png");
+    EXPECT_EQ(rewards::Game::picture(share->normalImage()), "images/MoreGameLayer/share_BtnJP.png");
+    EXPECT_EQ(rewards::Game::picture(share->selectedImage()), "images/MoreGameLayer/share_BtnJP.png");
+    EXPECT_EQ(rewards::Game::picture(alder->normalImage()), "images/MoreGameLayer/ProjectAlder.png");
+}
+
+TEST(MoreGameLayer, TheInstanceIsClearedWhenItsPanelIsGone) {
+    rewards::Game game("EN");
+    ASSERT_NE(openStart(game), nullptr);
+    game.driver.runScene(engine::Scene::create());
+    game.driver.step();
+    EXPECT_EQ(MoreGameLayer::getInstance(), nullptr);
+}
+
+}  // namespace
