@@ -4,12 +4,12 @@
 #include "engine/scene/Director.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HostCallbacks.h"
+#include "game/shell/Startup.h"
 
 namespace app {
 
 bool launchGame(engine::Director& /*director*/) {
-    // Kept for the whole run, as the engine keeps its application instance.
-    static AppDelegate delegate;
+    lumoStartup();  // the hook a device calls when the library loads; makes the delegate
     engine::Application& application = *engine::Application::getInstance();
     application.initGLContextAttrs();
     return application.applicationDidFinishLaunching();
