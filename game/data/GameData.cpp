@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/services/KeyValueStore.h"
 #include "game/data/AchievementKinds.h"
@@ -116,13 +117,15 @@ void GameData::setUserCoinDiff(int diff) {
     if (balance > INT_MAX) balance = INT_MAX;
     const std::string once = saveData(Convert2String(static_cast<int>(balance)));
     store().setString(kCoinKey, saveData(once));
-    store().flush();
+    // After the flush returned: what a crash test may expect to find on disk.
+    if (store().flush()) engine::log("progress: coins %lld stored", balance);
     isCoinChanged = true;
 }
 
 void GameData::setStageQuestClear(const std::string& mode, int stage, int quest) {
-    store().setInt(questClearKey(mode, stage, quest), 1);
-    store().flush();
+    const std::string key = questClearKey(mode, stage, quest);
+    store().setInt(key, 1);
+    if (store().flush()) engine::log("progress: %s cleared, stored", key.c_str());
 }
 
 int GameData::getIsStageQuestClear(const std::string& mode, int stage, int quest) const {
