@@ -1,5 +1,6 @@
 #include "game/data/HCSVFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -35,6 +36,7 @@ void HCSVFile::appendText(std::string_view text) {
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
 
     // Same tokenizing as StringSplit, without materialising the lines.
+    rows_.reserve(rows_.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
@@ -61,9 +63,28 @@ void HCSVFile::StringSplit(std::string_view text, std::vector<std::string>& line
 void HCSVFile::split(std::vector<std::string>& fields, std::string_view line) const {
     const size_t n = line.size();
     if (n == 0) return;
+    const bool oneSeparator = separator_.size() == 1;
     size_t separators = 0;
-    for (const char c : line) separators += isSeparator(c) ? 1 : 0;
+    if (oneSeparator)
+        separators = static_cast<size_t>(std::count(line.begin(), line.end(), separator_[0]));
+    else
+        for (const char c : line) separators += isSeparator(c) ? 1 : 0;
     fields.reserve(fields.size() + separators + 1);
+
+    // Without a quote character every field is plain: cut at each separator in one pass.
+    if (oneSeparator && std::memchr(line.data(), '"', n) == nullptr) {
+        const char separator = separator_[0];
+        const char* start = line.data();
+        const char* const end = start + n;
+        while (const void* hit = std::memchr(start, separator, static_cast<size_t>(end - start))) {
+            const char* c = static_cast<const char*>(hit);
+            fields.emplace_back(start, static_cast<size_t>(c - start));
+            start = c + 1;
+        }
+        fields.emplace_back(start, static_cast<size_t>(end - start));
+        return;
+    }
+
     size_t i = 0;
     size_t j = 0;
     do {
