@@ -33,10 +33,13 @@ def button(w, h, color, inner="", pressed=False, r=None, disabled=False, uid="b"
             + rrect(bx, by + (2 if pressed else 5), bw, bh, r, shade(color, 0.58))
             + rrect(bx, by, bw, bh, r, f"url(#g{uid})")
             + "</g>"
-            + rrect(bx + 6, by + 4, bw - 12, bh * 0.36, r * 0.7, "#ffffff", extra='opacity="0.22"')
+            # the gloss is clipped to the face: on a round button its corners would poke out at the top
+            + f'<g clip-path="url(#c{uid})">'
+            + rrect(bx + 6, by + 4, bw - 12, bh * 0.36, r * 0.7, "#ffffff", extra='opacity="0.22"') + "</g>"
             + rrect(bx + 1, by + 1, bw - 2, bh - 2, r - 1, "none", "#ffffff", 2, 'opacity="0.35"'))
     dy = 3 if pressed else 0
-    return svg(w, h, body + f'<g transform="translate(0 {dy})">{inner}</g>', grad)
+    clip = f'<clipPath id="c{uid}">{rrect(bx + 2, by + 2, bw - 4, bh - 4, r - 2, "#000")}</clipPath>'
+    return svg(w, h, body + f'<g transform="translate(0 {dy})">{inner}</g>', grad + clip)
 
 
 def background(top_bar=True, uid="bg", deco=True):
@@ -177,7 +180,7 @@ def word_button(w, h, color, label, lang, pressed=False, ic=None, size=40, disab
     x0 = 24
     if ic:
         inner += icon(ic, 24 + (h - 14) * 0.32, cy, (h - 14) * 0.56, "#ffffff")
-        x0 = 24 + (h - 14) * 0.64
+        x0 = 24 + (h - 14) * 0.64 + 8  # a little air between the icon and a long word
     tw = w - x0 - 26
     inner += text(label, x0 + tw / 2, cy, tw, h - 40, lang, size, "#ffffff", 900,
                   stroke=shade(color, 0.55), stroke_w=2)
@@ -237,6 +240,16 @@ def free_coin_images(items):
                                                                       lang, P["pink"])
 
 
+def two_lines(label):
+    """A label for a small tile, broken at the space or hyphen that gives the most even two lines."""
+    cuts = [i for i, c in enumerate(label) if c in " -"]
+    if not cuts:
+        return label
+    i = min(cuts, key=lambda i: max(i, len(label) - i - 1))
+    keep = 1 if label[i] == "-" else 0
+    return label[:i + keep] + "\n" + label[i + 1:]
+
+
 def app_icon(name, color, letter):
     s = 125
     grad = lingrad("ai", [(0, shade(color, 1.25)), (1, shade(color, 0.7))])
@@ -256,7 +269,7 @@ def more_game_images(items):
             grad = lingrad("mg", [(0, shade(color, 1.25)), (1, shade(color, 0.7))])
             body = (f'<g filter="url(#shadow)">{rrect(6, 4, s - 12, s - 14, 26, "url(#mg)", "#ffffff", 3)}</g>'
                     + icon(ic, s / 2, 44, 50, "#ffffff")
-                    + text(text_key(key, lang).replace(" ", "\n") if lang in ("EN", "DE") else text_key(key, lang),
+                    + text(two_lines(text_key(key, lang)),
                            s / 2, 90, 100, 34, lang, 22, "#ffffff", 900, gap=1.05))
             items[f"images/MoreGameLayer/{stem}{lang}.png"] = svg(s, s, body, grad)
 
