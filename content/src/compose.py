@@ -105,8 +105,6 @@ def member_quest(entry):
         if in_mirel:
             facts.append(names(GROUPS["mirel"]["n"])[lang])
         des[lang] = {"line": line, "facts": facts}
-    if in_mirel:
-        tags.append("mirel_m")
     glyph = {"mainvocal": "vocal", "leadvocal": "vocal", "subvocal": "vocal", "mainrapper": "rap",
              "maindancer": "dance", "leaddancer": "dance"}.get(role, role)
     return {"pic": f"m_{key}_{''.join(syls).lower()}", "category": "artist", "tags": tags,
@@ -309,8 +307,6 @@ def song_quests(rng):
         tags = ["songs"]
         if gkey in SONGS_OF:
             tags.append(SONGS_OF[gkey])
-        if gkey == "mirel":
-            tags.append("zuno_unit")
         for _attempt in range(20):  # no two songs with the same description
             des = {}
             for lang in LANGS:
