@@ -11,9 +11,9 @@
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Messages.h"
-#include "game/navigation/Dialogs.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/StageScene.h"
+#include "game/rewards/ShopLayer.h"
 #include "game/shell/AdmobHelper.h"
 #include "game/shell/ButtonTouch.h"
 
@@ -154,7 +154,7 @@ void QuestScene::menuToStageScene(engine::Ref*) {
 
 void QuestScene::menuOnBtnShopDlg(engine::Ref*) {
     playButtonSound();
-    if (auto* shop = NavigationDialogs::shop()) {
+    if (auto* shop = ShopLayer::createLayer()) {
         shop->setVisible(true);
         addChild(shop, 5);
     }

@@ -18,9 +18,10 @@
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Messages.h"
-#include "game/navigation/Dialogs.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/StartScene.h"
+#include "game/rewards/AchievementLayer.h"
+#include "game/rewards/ShopLayer.h"
 #include "game/shell/AdmobHelper.h"
 #include "game/shell/ButtonTouch.h"
 
@@ -36,6 +37,10 @@ int clearedInStage(GameData* data, int stage) {
     int cleared = 0;
     for (int q = 1; q <= 30; ++q) cleared += data->getIsStageQuestClear("Normal", stage, q);
     return cleared;
+}
+
+void showIconPicture(engine::Node* icon) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(icon)) sprite->setTexture(kIconPicture);
 }
 
 }  // namespace
@@ -194,10 +199,6 @@ void StageScene::setSpriteTouchListener(engine::Node* sprite, int index) {
     engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
 }
 
-static void showIconPicture(engine::Node* icon) {
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(icon)) sprite->setTexture(kIconPicture);
-}
-
 bool StageScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index) {
     engine::Node* sprite = event->currentTarget();
     if (!sprite || !sprite->parent() || !isTouchInside(sprite, touch)) return false;
@@ -228,7 +229,7 @@ void StageScene::menuToStartScene(engine::Ref*) {
 
 void StageScene::menuOnBtnShopDlg(engine::Ref*) {
     playButtonSound();
-    if (auto* shop = NavigationDialogs::shop()) {
+    if (auto* shop = ShopLayer::createLayer()) {
         shop->setVisible(true);
         addChild(shop, 5);
     }
@@ -236,7 +237,7 @@ void StageScene::menuOnBtnShopDlg(engine::Ref*) {
 
 void StageScene::openAchievementLayer() {
     playButtonSound();
-    if (auto* dialog = NavigationDialogs::achievements()) {
+    if (auto* dialog = AchievementLayer::createLayer()) {
         dialog->setVisible(true);
         addChild(dialog, 5);
     }

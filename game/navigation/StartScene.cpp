@@ -13,9 +13,10 @@
 #include "game/data/HCSVFile.h"
 #include "game/data/Language.h"
 #include "game/data/Messages.h"
-#include "game/navigation/Dialogs.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/UpdateLayer.h"
+#include "game/rewards/MoreGameLayer.h"
+#include "game/settings/SettingLayer.h"
 #include "game/shell/AdmobHelper.h"
 #include "game/shell/ButtonTouch.h"
 #include "game/shell/FBData.h"
@@ -96,7 +97,7 @@ bool StartScene::init() {
     if (engine::Node* guest = layout->findByName("Btn_guest2")) guest->setVisible(false);
     if (engine::Node* setting = layout->findByName("setting_btn")) setSpriteTouchListener(setting, kSettingIndex);
 
-    if (auto* moreGames = NavigationDialogs::moreGames()) {
+    if (auto* moreGames = MoreGameLayer::CreateLayer()) {
         moreGames->setVisible(true);
         addChild(moreGames, 1);
     }
@@ -174,7 +175,7 @@ void StartScene::menuToStageScene(engine::Ref*) {
 }
 
 void StartScene::menuOnBtnSetting(engine::Ref*) {
-    if (auto* setting = NavigationDialogs::settings()) {
+    if (auto* setting = SettingLayer::CreateLayer()) {
         setting->setVisible(true);
         addChild(setting, 1);
     }

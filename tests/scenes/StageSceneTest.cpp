@@ -9,6 +9,8 @@
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
+#include "game/rewards/AchievementLayer.h"
+#include "game/rewards/ShopLayer.h"
 #include "tests/scenes/NavigationFixture.h"
 
 namespace {
@@ -128,6 +130,9 @@ TEST(StageScene, TheBadgeShowsWhileASongsTierCanBeCollected) {
         game.tap(stages->achievementButton());
         game.harness.step();
         EXPECT_EQ(game.effectsPlayed(kStageSound), 1u);
+        auto* dialog = game.find<AchievementLayer>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->localZOrder(), 5);
     }
 }
 
@@ -142,9 +147,16 @@ TEST(StageScene, GermanShowsCountsWithoutLabelsOrLockTexts) {
     }
 }
 
-TEST(StageScene, TheBackButtonReturnsToTheStartScene) {
+TEST(StageScene, TheCoinsOpenTheShopAndBackReturnsToTheStartScene) {
     nav::Game game;
     openStages(game);
+    game.harness.tap(720 / 2 + 220, 1136 / 2 + 527);
+    game.harness.step();
+    auto* shop = game.find<ShopLayer>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->localZOrder(), 5);
+    shop->removeFromParent();
+    game.harness.audio().clear();
     game.harness.tap(720 / 2 - 324, 1136 / 2 + 527);
     game.harness.step(2);
     EXPECT_NE(game.find<StartScene>(), nullptr);

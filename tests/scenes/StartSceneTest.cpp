@@ -4,6 +4,8 @@
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/StartScene.h"
 #include "game/navigation/UpdateLayer.h"
+#include "game/rewards/MoreGameLayer.h"
+#include "game/settings/SettingLayer.h"
 #include "tests/scenes/NavigationFixture.h"
 
 namespace {
@@ -208,11 +210,21 @@ TEST(StartScene, RefreshLanguageLeavesTheScreenAsItIs) {
     EXPECT_NE(game.harness.findByName("Btn_play"), nullptr);
 }
 
-TEST(StartScene, HidesTheBanner) {
+TEST(StartScene, HidesTheBannerShowsMoreGamesAndOpensSettings) {
     nav::Game game;
     openStart(game);
     EXPECT_EQ(game.host.count("hideAd"), 1u);
     EXPECT_FALSE(game.host.overlay().bannerVisible);
+    auto* more = game.find<MoreGameLayer>();
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->localZOrder(), 1);
+
+    settle(game);
+    game.tapNamed("setting_btn");
+    auto* setting = game.find<SettingLayer>();
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting->localZOrder(), 1);
+    EXPECT_EQ(game.effectsPlayed(kStartSound), 1u);
 }
 
 }  // namespace
