@@ -41,7 +41,8 @@ def game_paths():
     paths += [f"images/ShopPage/Coin{n}Btn.png" for n in (300, 945, 1725, 3750, 13500, 60000)]
     for t in ("Like", "Share", "ProjectAlder", "ProjectBirch", "ProjectCedar", "ProjectHazel", "ProjectMaple"):
         paths += [f"images/FreeCoinLayer/Share/{t}Btn.png", f"images/FreeCoinLayer/Share/{t}Btn2.png"]
-    paths += [f"images/StageScene/StageBtn{n}.png" for n in range(1, 9)]
+    stages = len(list((Path(__file__).resolve().parent.parent / "content").glob("stage*.json")))
+    paths += [f"images/StageScene/StageBtn{n}.png" for n in range(1, stages + 1)]
     paths += [f"images/GameScene/SpecialMark/{n}.png" for n in range(18)]
     for code in ("TW", "CN", "EN", "KO", "JP"):
         paths += [f"images/animate/images/setting/{code}.png", f"images/animate/images/setting/{code}_Selected.png"]

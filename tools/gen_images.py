@@ -3,6 +3,8 @@
 Words come from assets/src/texts.json, colours and sizes from assets/src/style.json, icons from
 assets/src/icons/. Every text is fitted with Pango to its box, so no language is clipped.
 """
+from pathlib import Path
+
 from svgkit import (LANGS, LATIN_FACE, P, STYLE, TEXTS, face, grey, icon, lingrad, render_all, shade,
                     svg, text, text_key)
 
@@ -136,9 +138,14 @@ def game_bg():
     return base.replace("</svg>", extra + "</svg>")
 
 
+def stage_count():
+    # One stage button per stage of the content master.
+    return len(list((Path(__file__).resolve().parent.parent / "content").glob("stage*.json")))
+
+
 def stage_images(items):
-    for n in range(1, 9):
-        c = P[STAGE_COLORS[n - 1]]
+    for n in range(1, stage_count() + 1):
+        c = P[STAGE_COLORS[(n - 1) % len(STAGE_COLORS)]]
         w, h = 640, 140
         grad = lingrad(f"st{n}", [(0, shade(c, 0.62)), (1, shade(c, 0.32))], vertical=False)
         body = (f'<g filter="url(#shadow)">{rrect(4, 4, w - 8, h - 14, 28, f"url(#st{n})", c, 3)}</g>'
