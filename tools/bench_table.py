@@ -12,6 +12,8 @@ import os
 import platform
 import subprocess
 import sys
+import tempfile
+import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
@@ -29,6 +31,18 @@ def run_program(path):
     except json.JSONDecodeError:
         print(f"bench: {path.name}: output is not JSON", file=sys.stderr)
         return []
+
+
+def time_asset_root():
+    with tempfile.TemporaryDirectory() as out:
+        started = time.monotonic()
+        done = subprocess.run(["/usr/bin/python3", str(REPO / "tools" / "build_assets.py"), "--out", out],
+                              capture_output=True, text=True)
+        seconds = time.monotonic() - started
+    if done.returncode != 0:
+        print(f"bench: asset build failed:\n{done.stderr[-2000:]}", file=sys.stderr)
+        return []
+    return [{"name": "AssetRootFromScratch", "real_time": seconds, "cpu_time": seconds, "time_unit": "s"}]
 
 
 def figure(bench, metric, unit):
@@ -52,6 +66,8 @@ def main():
     for program in programs:
         print(f"bench: running {program.name} ...", file=sys.stderr)
         results.extend(run_program(program))
+    print("bench: building the asset root from scratch ...", file=sys.stderr)
+    results.extend(time_asset_root())
     targets = json.loads((REPO / "bench" / "targets.json").read_text(encoding="utf-8"))
 
     rows = []
@@ -61,15 +77,17 @@ def main():
         if not found:
             rows.append((t["name"], "not run", f"{t['target']:g} {t['unit']}", "", ""))
             continue
-        value = figure(found[0], t["metric"], t["unit"])
-        if value is None:
-            rows.append((t["name"], "no figure", f"{t['target']:g} {t['unit']}", "", ""))
-            continue
-        lower = t.get("better", "lower") == "lower"
-        ratio = value / t["target"] if lower else (t["target"] / value if value else float("inf"))
-        sign = "≤" if lower else "≥"
-        rows.append((t["name"], f"{value:.4g} {t['unit']}", f"{sign} {t['target']:g} {t['unit']}",
-                     f"{ratio:.2f}", "met" if ratio <= 1.0 else "MISSED"))
+        for bench in found:
+            label = t["name"] if len(found) == 1 else f"{t['name']} [{bench['name'].split('/', 1)[-1]}]"
+            value = figure(bench, t["metric"], t["unit"])
+            if value is None:
+                rows.append((label, "no figure", f"{t['target']:g} {t['unit']}", "", ""))
+                continue
+            lower = t.get("better", "lower") == "lower"
+            ratio = value / t["target"] if lower else (t["target"] / value if value else float("inf"))
+            sign = "≤" if lower else "≥"
+            rows.append((label, f"{value:.4g} {t['unit']}", f"{sign} {t['target']:g} {t['unit']}",
+                         f"{ratio:.2f}", "met" if ratio <= 1.0 else "MISSED"))
 
     header = ("benchmark", "figure", "target", "ratio", "")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(5)]
