@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/services/Files.h"
 #include "game/data/ContentFiles.h"
+#include "game/data/HCSVFile.h"
 #include "tests/fuzz/FuzzEngine.h"
 #include "tools/content_check/ContentCheck.h"
 
@@ -62,11 +64,41 @@ void checkReport(const content_check::Report& report) {
     FUZZ_CHECK(report.errors() + report.warnings() == static_cast<int>(report.problems.size()));
 }
 
+// A picture the checker passes must be one the game can open: the game reads it through the file
+// service, which looks it up under the asset root and refuses paths that leave it.
+void checkPicturesAgree(const content_check::Report& report, std::string_view stageText, const fs::path& root) {
+    for (const content_check::Problem& p : report.problems)
+        if (p.message.find("further problems") != std::string::npos) return;  // the report was cut short
+    static engine::Files* files = [&root] {
+        auto* f = new engine::Files();
+        f->addSearchPath(root.string());
+        return f;
+    }();
+    HCSVFile stage;
+    stage.appendText(stageText);
+    for (int row = 0; row < stage.getRows(); ++row) {
+        for (int col = 1; col <= ContentFiles::kQuestsPerStage; ++col) {
+            const std::string id = stage.getData(row, col);
+            if (id.empty()) continue;
+            const std::string complaint = "found \"" + id + "\", expected ";
+            bool reported = false;
+            for (const content_check::Problem& p : report.problems) reported |= p.message.rfind(complaint, 0) == 0;
+            const std::string asset = "images/QuestPic/" + id + ".png";
+            if (!reported && !(engine::Files::isSafeRelativePath(asset) && files->exists(asset))) {
+                std::fprintf(stderr, "picture \"%s\" passed the checker, but the game cannot open %s\n", id.c_str(),
+                             asset.c_str());
+                fuzz::fail("the checker passes a picture the game cannot open");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Scratch& scratch = Scratch::get();
     std::optional<std::string_view> rest(std::in_place, reinterpret_cast<const char*>(data), size);
+    const std::string_view stageText = rest->substr(0, rest->find(kCut));
     for (const char* name : kFiles) {
         const fs::path file = scratch.language / name;
         std::error_code error;
@@ -81,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const content_check::Report report = content_check::check(scratch.language, scratch.root);
     checkReport(report);
     FUZZ_CHECK(report.files == static_cast<int>(kFiles.size()));
+    checkPicturesAgree(report, stageText, scratch.root);
     // As an asset root too, the way `./lumo content check build/assets` is run.
     if (size % 4 == 0) checkReport(content_check::check(scratch.root));
     return 0;

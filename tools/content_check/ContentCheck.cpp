@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/services/Files.h"
 #include "game/data/AchievementKinds.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/HCSVFile.h"
@@ -145,6 +146,10 @@ private:
                 const std::string id = t.csv.getData(row, col);
                 if (id.empty()) {
                     add(Severity::Error, t, row, col, "found no picture identifier, expected one for quest " + std::to_string(q));
+                } else if (!engine::Files::isSafeRelativePath("images/QuestPic/" + id + ".png")) {
+                    // The game reads pictures through its file service, which refuses these paths.
+                    add(Severity::Error, t, row, col,
+                        "found " + inQuotes(id) + ", expected a picture name inside images/QuestPic/ (no \"..\", not absolute)");
                 } else if (havePictures && !fs::is_regular_file(pictures / (id + ".png"), error)) {
                     add(Severity::Error, t, row, col,
                         "found " + inQuotes(id) + ", expected the picture images/QuestPic/" + id + ".png to exist");
