@@ -7,6 +7,23 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
+
+namespace {
+
+// Retains a listener's node and every ancestor across a callback: the handler is usually a member of
+// a dialog that holds the node, and the dialog may remove itself from inside it.
+class KeepAlive {
+public:
+    explicit KeepAlive(Node* node) {
+        for (; node; node = node->parent()) chain_.emplace_back(node);
+    }
+
+private:
+    std::vector<RefPtr<Node>> chain_;
+};
+
+}  // namespace
+
 namespace {
 
 // Collects the nodes that may receive input at `location`, in drawing order (the last drawn is on top):
@@ -111,7 +128,7 @@ void EventDispatcher::dispatchTouch(Scene* scene, TouchPhase phase, int id, Vec2
         for (auto& listener : candidates) {
             Node* node = listener->node_;
             if (!node || !listener->isEnabled() || !listener->onTouchBegan) continue;
-            RefPtr<Node> keepNode(node);
+            const KeepAlive keep(node);
             TouchEvent event(TouchPhase::Began, node);
             const bool claimed = listener->onTouchBegan(&touch, &event);
             if (!claimed || !listener->node_) continue;
@@ -138,7 +155,7 @@ void EventDispatcher::dispatchTouch(Scene* scene, TouchPhase phase, int id, Vec2
                                : phase == TouchPhase::Ended ? listener->onTouchEnded
                                                             : listener->onTouchCancelled;
         if (!callback) continue;
-        RefPtr<Node> keepNode(node);
+        const KeepAlive keep(node);
         TouchEvent event(phase, node);
         auto call = callback;  // the listener's handler may be replaced from inside itself
         call(&touch, &event);
@@ -161,7 +178,7 @@ void EventDispatcher::dispatchKey(Scene* scene, const KeyEvent& event) {
     for (auto& listener : candidates) {
         Node* node = listener->node_;
         if (!node || !listener->onKey) continue;
-        RefPtr<Node> keepNode(node);
+        const KeepAlive keep(node);
         auto call = listener->onKey;
         if (call(event)) return;
     }
@@ -174,7 +191,7 @@ void EventDispatcher::cancelAllTouches() {
         for (auto& listener : record.claimers) {
             Node* node = listener->node_;
             if (!node || !listener->onTouchCancelled) continue;
-            RefPtr<Node> keepNode(node);
+            const KeepAlive keep(node);
             TouchEvent event(TouchPhase::Cancelled, node);
             auto call = listener->onTouchCancelled;
             call(&record.touch, &event);

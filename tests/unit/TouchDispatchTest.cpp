@@ -117,6 +117,34 @@ TEST_F(TouchDispatchTest, ADialogMayRemoveItselfFromInsideItsOwnTouchCallback) {
     EXPECT_TRUE(scene->children().empty());
 }
 
+// The usual shape: the listener sits on a button inside the dialog, and the handler is the dialog's.
+TEST_F(TouchDispatchTest, ADialogMayRemoveItselfFromInsideTheTouchCallbackOfOneOfItsButtons) {
+    struct Dialog : Node {
+        std::vector<std::string>* journal = nullptr;
+        std::string name = "dialog";
+        void close() {
+            removeFromParent();
+            journal->push_back("closed " + name);  // `this` must still be alive here
+        }
+    };
+    auto* dialog = new Dialog;
+    dialog->autorelease();
+    dialog->journal = &journal;
+    scene->addChild(dialog, 3);
+    Node* button = Node::create();
+    button->setContentSize({100, 100});
+    dialog->addChild(button);
+    auto* listener = TouchListener::create();
+    listener->onTouchBegan = [](Touch*, TouchEvent*) { return true; };
+    listener->onTouchEnded = [dialog](Touch*, TouchEvent*) { dialog->close(); };
+    h.director().eventDispatcher().addListenerWithSceneGraphPriority(listener, button);
+    h.step();  // the dialog's creation reference is drained: the scene holds the only one
+    h.tap(10, 10);
+    h.step(2);
+    EXPECT_EQ(journal, std::vector<std::string>{"closed dialog"});
+    EXPECT_TRUE(scene->children().empty());
+}
+
 TEST_F(TouchDispatchTest, AMenuSwallowsTouchesOnItsEnabledButtonsAndActsOnATouchEndingOnTheSameButton) {
     pad(scene, "below", -1, true, false, {300, 300});
     int pressed = 0, disabledPressed = 0;
