@@ -197,8 +197,8 @@ def word_button(w, h, color, label, lang, pressed=False, ic=None, size=40, disab
 def shop_images(items):
     w, h = size_of("images/ShopPage/ShopPage.png")
     grad = lingrad("shop", [(0, P["plum"]), (1, P["night"])])
-    body = (f'<g filter="url(#shadow)">{rrect(8, 8, w - 16, h - 22, 36, "url(#shop)", P["pink"], 4)}</g>'
-            + rrect(24, 70, w - 48, h - 210, 24, "#0e0a26", extra='opacity="0.5"'))
+    # no inner well: the dialog's first coin row starts just under the top edge and would straddle it
+    body = f'<g filter="url(#shadow)">{rrect(8, 8, w - 16, h - 22, 36, "url(#shop)", P["pink"], 4)}</g>'
     items["images/ShopPage/ShopPage.png"] = svg(w, h, body, grad)
     for amount in (300, 945, 1725, 3750, 13500, 60000):
         price = TEXTS["prices"][str(amount)]
