@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/KeyEvent.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -226,7 +227,21 @@ private:
             checkFrame();
             return;
         }
-        if (roll < 95) {
+        if (roll < 93) {
+            engine::KeyEvent key;
+            const int which = uniform(0, 29);
+            if (which < 26) {
+                key.code = engine::KeyCode::Character;
+                key.text = std::string(1, static_cast<char>('A' + which));
+            } else {
+                key.code = which == 26 ? engine::KeyCode::Backspace : which == 27 ? engine::KeyCode::Escape : engine::KeyCode::Enter;
+            }
+            note("key " + (key.text.empty() ? std::to_string(which) : key.text));
+            harness().key(key);
+            checkFrame();
+            return;
+        }
+        if (roll < 96) {
             note("the host completes what waits");
             driver_.completeHost();
             checkFrame();
