@@ -6,6 +6,7 @@ language at fault, so a broken master never reaches the game.
 """
 import re
 import sys
+import unicodedata
 from collections import Counter
 from pathlib import Path
 
@@ -16,6 +17,29 @@ LATIN_FILLERS = {"EN": [chr(c) for c in range(ord("A"), ord("Z") + 1)]}
 LATIN_FILLERS["DE"] = LATIN_FILLERS["EN"] + ["Ä", "Ö", "Ü"]
 FILLER_COUNT = 60
 PIC_ID = re.compile(r"^[a-z0-9_]+$")
+
+# The result dialog draws each description line as one unwrapped 35 px label over a panel about 640 px
+# wide, so a line must stay within 620 px. Estimated in em of Noto Sans CJK: wide glyphs 1 em, the
+# narrow ones from this table (measured, rounded up), anything else 0.6 em, ambiguous ones 1 em.
+LINE_PX, LINE_SIZE_PX, LINE_MARGIN = 620, 35, 1.03
+NARROW_EM = {c: w for w, chars in (
+    (0.25, " "), (0.3, "ijlI',.:;|’"), (0.35, "ft!()-[]{}"), (0.4, "r/\\"), (0.5, 'csxzJ"*?'),
+    (0.55, "0123456789ekvyFLY#$+<=>^~–"), (0.6, "aghnouAESTVXZ_`Ääöü"), (0.65, "bdpqCPR"), (0.7, "BDGK&ß"),
+    (0.75, "HNOQUÖÜ"), (0.8, "wM"), (0.85, "—"), (0.9, "W"), (0.95, "m%@")) for c in chars}
+
+
+def line_em(text):
+    em = 0.0
+    for c in text:
+        w = NARROW_EM.get(c)
+        if w is None:
+            w = 1.0 if unicodedata.east_asian_width(c) in "WFA" else 0.6
+        em += w
+    return em * LINE_MARGIN
+
+
+def line_fits(text):
+    return line_em(text) <= LINE_PX / LINE_SIZE_PX
 
 
 def csv_cell(text):
@@ -68,6 +92,10 @@ def check_pack(quests, rows_by_lang):
                 problems.append(f"{where} {lang}: description needs a line and 1..12 entries")
             if any(f in ("", "0") for f in d["facts"]):
                 problems.append(f"{where} {lang}: an entry that is empty or \"0\" ends the list early")
+            for n, text in ((1, d["line"]), (2, ",".join(d["facts"]))):
+                if not line_fits(text):
+                    problems.append(f"{where} {lang}: description line {n} too wide for the result dialog "
+                                    f"(about {line_em(text) * LINE_SIZE_PX:.0f} px of {LINE_PX}): {text!r}")
     if problems:
         raise cm.ContentError("content check failed:\n  " + "\n  ".join(problems))
 

@@ -12,8 +12,12 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
+import fit
 from universe import (CITIES, FIRST, GENRES, GROUP_GENRES, GROUPS, LANGS, MEMBERS, MIREL_MEMBERS,
                       RELEASES, ROLES, SECOND, SPECIAL_SONGS, SYL, TRACK_KIND, TRAITS, WINS)
+
+sys.path.insert(0, str(HERE.parent.parent / "tools"))
+from gen_content import line_fits  # noqa: E402  (the build's own estimate)
 
 STAGES = 8
 SONGS_OF = {"veska": "veska_s", "quor": "quor_s", "drin": "drin_s"}
@@ -40,6 +44,28 @@ def ordinal_en(n):
     return f"{n}{ {1: 'st', 2: 'nd', 3: 'rd'}.get(n if n < 20 else n % 10, 'th') }"
 
 
+def fits(lang, text):
+    """One line of the result dialog: within the panel as drawn, and within the build's estimate."""
+    return fit.width_px(lang, text) <= fit.MAX_PX and line_fits(text)
+
+
+def fit_facts(lang, facts, least=2):
+    """The facts in order of importance, skipping any that would push the joined line off the panel."""
+    out = []
+    for f in facts:
+        if f and fits(lang, ",".join(out + [f])):
+            out.append(f)
+    if len(out) < least:
+        raise SystemExit(f"{lang}: facts {facts} do not fit the result dialog")
+    return out
+
+
+def checked_line(lang, text):
+    if not fits(lang, text):
+        raise SystemExit(f"{lang}: line too wide ({fit.width_px(lang, text)} px): {text}")
+    return text
+
+
 def member_names(syls, girl):
     ko = "".join(SYL[s][0] for s in syls)
     jp = "".join(SYL[s][1] for s in syls)
@@ -63,7 +89,8 @@ def group_quest(key):
                  "DE": f"Debüt {g['debut']}"}[lang]
         fan = {"TW": "粉絲名 ", "HK": "粉絲名 ", "CN": "粉丝名 ", "EN": "Fandom ", "JP": "ファン名 ",
                "KO": "팬덤 ", "DE": "Fandom "}[lang] + fandom[lang]
-        des[lang] = {"line": g["about"][src], "facts": [debut] + g["facts"][src] + [fan, g["label"]]}
+        des[lang] = {"line": checked_line(lang, g["about"][src]),
+                     "facts": fit_facts(lang, [debut] + g["facts"][src] + [fan, g["label"]])}
     return {"pic": f"g_{key}", "category": "group", "tags": ["groups"], "answer": nm, "des": des,
             "clue": {"year": g["debut"], "count": count, "glyph": "unit" if key == "mirel" else
                      ("girls" if g["girls"] else "boys")}}
@@ -82,29 +109,17 @@ def member_quest(entry):
     des = {}
     for lang in LANGS:
         src = "TW" if lang == "HK" else lang
-        r = ROLES[role][{"TW": 0, "CN": 1, "EN": 2, "DE": 2, "JP": 3, "KO": 4}[src]]
-        t = TRAITS[trait].get(src + ("" if girl else "_m"), TRAITS[trait][src])
+        r = ROLES[role][{"TW": 0, "CN": 1, "EN": 2, "JP": 3, "KO": 4, "DE": 5}[src]]
+        tag = TRAITS[trait].get(src + ("" if girl else "_m"), TRAITS[trait][src])
         c = CITIES[city][{"TW": 0, "CN": 1, "EN": 2, "DE": 2, "JP": 3, "KO": 4}[src]]
         gn = gname[lang]
-        if src in ("TW", "CN"):
-            line = f"{gn}的{r}，{t}。"
-            born_s = f"{born}年生"
-        elif src == "EN":
-            line = f"{gn}'s {r[0].lower() + r[1:] if r != 'Maknae' else 'maknae'}, {t}."
-            born_s = f"Born {born}"
-        elif src == "JP":
-            line = f"{gn}の{r}。{t}。"
-            born_s = f"{born}年生まれ"
-        elif src == "KO":
-            line = f"{gn}의 {r}, {t}."
-            born_s = f"{born}년생"
-        else:
-            line = f"{r} bei {gn}, {t}."
-            born_s = f"Jahrgang {born}"
-        facts = [gn, r, born_s, c]
+        born_s = {"TW": f"{born}年生", "CN": f"{born}年生", "EN": f"Born {born}", "JP": f"{born}年生まれ",
+                  "KO": f"{born}년생", "DE": f"Jahrgang {born}"}[src]
+        facts = [gn, r, born_s]
         if in_mirel:
             facts.append(names(GROUPS["mirel"]["n"])[lang])
-        des[lang] = {"line": line, "facts": facts}
+        facts.append(c)
+        des[lang] = {"line": checked_line(lang, tag.format(g=gn)), "facts": fit_facts(lang, facts)}
     glyph = {"mainvocal": "vocal", "leadvocal": "vocal", "subvocal": "vocal", "mainrapper": "rap",
              "maindancer": "dance", "leaddancer": "dance"}.get(role, role)
     return {"pic": f"m_{key}_{''.join(syls).lower()}", "category": "artist", "tags": tags,
@@ -143,132 +158,76 @@ def special_titles():
     return out
 
 
+# A song's line: a fan's tagline, two wordings per kind of release. {a} artist, {ks} artist with the
+# Korean subject particle, {y} year, {g} genre, {n} album number, {o} English ordinal, {m} soloist.
+SONG_LINES = {
+    "mini": [
+        {"TW": "{a}第{n}張迷你專輯主打", "CN": "{a}第{n}张迷你专辑主打", "EN": "{a}'s {o} mini album title",
+         "JP": "{a}の{n}枚目ミニアルバム", "KO": "{a} 미니 {n}집 타이틀곡", "DE": "{a}: Titel vom {n}. Mini-Album"},
+        {"TW": "{a}{y}年的{g}回歸", "CN": "{a}{y}年的{g}回归", "EN": "{a}'s {y} {g} comeback",
+         "JP": "{a}の{y}年カムバック曲", "KO": "{a}의 {y}년 컴백 타이틀곡", "DE": "{a}-Comeback {y}: {g}"},
+    ],
+    "full": [
+        {"TW": "{a}正規{n}輯主打歌", "CN": "{a}正规{n}辑主打歌", "EN": "Lead single of {a}'s {o} LP",
+         "JP": "{a}の正規{n}集リード曲", "KO": "{a} 정규 {n}집 타이틀곡", "DE": "{a}: Leadsingle vom {n}. Album"},
+        {"TW": "{a}橫掃{y}年的正規主打", "CN": "{a}横扫{y}年的正规主打", "EN": "{a}'s song of the year {y}",
+         "JP": "{a}、{y}年を代表する一曲", "KO": "{a}의 {y}년 최고의 노래", "DE": "{a}: Song des Jahres {y}"},
+    ],
+    "bside": [
+        {"TW": "{a}{y}年專輯的隱藏名曲", "CN": "{a}{y}年专辑的隐藏名曲", "EN": "{a}'s hidden gem of {y}",
+         "JP": "{a}の{y}年の隠れ名曲", "KO": "{a} {y}년 앨범의 숨은 명곡", "DE": "B-Seiten-Perle von {a}, {y}"},
+        {"TW": "越聽越上頭的{a}收錄曲", "CN": "越听越上头的{a}收录曲", "EN": "{a}'s {y} b-side, a grower",
+         "JP": "{y}年盤に眠る{a}の名曲", "KO": "들을수록 빠져드는 {a} 수록곡", "DE": "Verstecktes Juwel von {a}, {y}"},
+    ],
+    "fan": [
+        {"TW": "{a}{y}年寫給粉絲的歌", "CN": "{a}{y}年写给粉丝的歌", "EN": "{a}'s {y} love song to fans",
+         "JP": "{a}の{y}年ファンソング", "KO": "{a}의 {y}년 팬송", "DE": "Fansong von {a} aus {y}"},
+        {"TW": "{y}年演唱會大合唱的{a}歌", "CN": "{y}年演唱会大合唱的{a}歌", "EN": "{a}'s {y} encore singalong",
+         "JP": "{y}年ライブで大合唱の{a}曲", "KO": "{y}년 콘서트 떼창곡, {a} 팬송", "DE": "Zugabe-Hymne von {a}, {y}"},
+    ],
+    "single": [
+        {"TW": "{a}{y}年的{g}數位單曲", "CN": "{a}{y}年的{g}数字单曲", "EN": "{a}'s {y} {g} single",
+         "JP": "{a}の{y}年配信シングル", "KO": "{a}의 {y}년 디지털 싱글", "DE": "Digitale Single von {a}, {y}"},
+        {"TW": "{y}年夏天洗腦的{a}單曲", "CN": "{y}年夏天洗脑的{a}单曲", "EN": "The {a} single of summer {y}",
+         "JP": "{y}年夏、街で流れた{a}曲", "KO": "{y}년 여름 거리를 채운 {a} 싱글", "DE": "Der Sommerhit {y} von {a}"},
+    ],
+    "japan": [
+        {"TW": "{a}{y}年的日本單曲", "CN": "{a}{y}年的日本单曲", "EN": "{a}'s {y} Japanese single",
+         "JP": "{a}の{y}年日本シングル", "KO": "{a}의 {y}년 일본 싱글", "DE": "Japan-Single von {a}, {y}"},
+        {"TW": "{a}{y}年日本榜前十單曲", "CN": "{a}{y}年日本榜前十单曲", "EN": "{a}'s top-ten hit in Japan, {y}",
+         "JP": "{a}、{y}年週間トップ10入り", "KO": "{y}년 일본 톱10에 오른 {a} 곡", "DE": "{a}: Top-Ten-Hit in Japan {y}"},
+    ],
+    "ost": [
+        {"TW": "{a}唱的{y}年電視劇OST", "CN": "{a}唱的{y}年电视剧OST", "EN": "{a}'s {y} drama OST",
+         "JP": "{a}が歌う{y}年ドラマOST", "KO": "{ks} 부른 {y}년 드라마 OST", "DE": "Serien-OST von {a}, {y}"},
+        {"TW": "{y}年愛情喜劇的{a}插曲", "CN": "{y}年爱情喜剧的{a}插曲", "EN": "{a}'s {y} rom-com love theme",
+         "JP": "{y}年ラブコメの{a}挿入歌", "KO": "{y}년 로코 고백신의 {a} OST", "DE": "Rom-Com-Liebeslied von {a}, {y}"},
+    ],
+    "special": [
+        {"TW": "{a}{y}年出道紀念單曲", "CN": "{a}{y}年出道纪念单曲", "EN": "{a}'s {y} anniversary single",
+         "JP": "{a}の{y}年デビュー記念曲", "KO": "{a}의 {y}년 데뷔 기념 싱글", "DE": "Jubiläumssingle von {a}, {y}"},
+        {"TW": "{a}{y}年送給粉絲的禮物", "CN": "{a}{y}年送给粉丝的礼物", "EN": "{a}'s {y} gift to the fans",
+         "JP": "{y}年、{a}から贈り物", "KO": "{ks} 팬들에게 준 {y}년 선물", "DE": "Fan-Geschenk von {a}, {y}"},
+    ],
+    "solo": [
+        {"TW": "{a}{m}的個人單曲", "CN": "{a}{m}的个人单曲", "EN": "{a}'s {m} goes solo",
+         "JP": "{a}の{m}、ソロシングル", "KO": "{a} {m}의 솔로 싱글", "DE": "Solo-Single von {m} ({a})"},
+        {"TW": "{m}{y}年的個人曲", "CN": "{m}{y}年的个人曲", "EN": "{m}'s {y} solo single",
+         "JP": "{a}・{m}の{y}年ソロ曲", "KO": "{a} {m}의 {y}년 솔로곡", "DE": "{m} von {a} solo, {y}"},
+    ],
+}
+
+
 def song_line(lang, kind, track, artist, year, genre, number, solo_member, v):
-    a = artist[lang]
     src = "TW" if lang == "HK" else lang
+    a = artist[lang]
     gen = GENRES[genre][VOC[src]]
     if src == "EN" and not gen.isupper():
         gen = gen.lower()
-    alt = ALT_LINES.get((kind if kind in ALT_LINES_KINDS else track) if track == "title" else track)
-    if alt and v:
-        return alt[src].format(a=a, y=year, g=gen, ks=ko_subject(a) if src == "KO" else a)
-    if kind == "solo":
-        m, g = solo_member
-        return {"TW": f"{g[lang]}{m[lang]}的個人單曲，展現與團體截然不同的一面。",
-                "CN": f"{g[lang]}{m[lang]}的个人单曲，展现与团体截然不同的一面。",
-                "EN": f"Solo single of {g[lang]}'s {m[lang]}, showing a side the group stage never did.",
-                "JP": f"{g[lang]}の{m[lang]}のソロシングル。グループとは違う一面を見せた。",
-                "KO": f"{g[lang]} {m[lang]}의 솔로 싱글, 팀 활동과는 또 다른 매력을 보여줬다.",
-                "DE": f"Solo-Single von {m[lang]} ({g[lang]}), die eine ganz neue Seite zeigt."}[src]
-    if track == "bside":
-        return {"TW": f"{a}{year}年專輯裡的收錄曲，粉絲私心最愛的隱藏名曲。",
-                "CN": f"{a}{year}年专辑里的收录曲，粉丝私心最爱的隐藏名曲。",
-                "EN": f"A b-side from {a}'s {year} album that fans keep begging to hear live.",
-                "JP": f"{a}の{year}年のアルバム収録曲。ライブでの披露を願うファンが多い隠れた名曲。",
-                "KO": f"{a}의 {year}년 앨범 수록곡, 라이브로 듣고 싶다는 팬이 많은 숨은 명곡.",
-                "DE": f"B-Seite aus dem {year}er Album von {a}, die Fans unbedingt live hören wollen."}[src]
-    if track == "fan":
-        return {"TW": f"{a}寫給粉絲的歌，演唱會最後一首必唱。",
-                "CN": f"{a}写给粉丝的歌，演唱会最后一首必唱。",
-                "EN": f"{a}'s song for the fans, always the last encore of the concert.",
-                "JP": f"{a}がファンに贈る歌。コンサートのラストで必ず歌われる。",
-                "KO": f"{a}의 팬송, 콘서트 마지막 앙코르 단골곡.",
-                "DE": f"Der Fansong von {a}, immer die letzte Zugabe im Konzert."}[src]
-    if kind == "mini":
-        if number % 2:
-            return {"TW": f"{a}第{number}張迷你專輯的主打歌，{gen}曲風一聽就上癮。",
-                    "CN": f"{a}第{number}张迷你专辑的主打歌，{gen}曲风一听就上瘾。",
-                    "EN": f"Title track of {a}'s {ordinal_en(number)} mini album: pure {gen} addiction.",
-                    "JP": f"{a}の{number}枚目のミニアルバムのタイトル曲。中毒性抜群の{gen}。",
-                    "KO": f"{a}의 미니 {number}집 타이틀곡, 중독성 강한 {gen}.",
-                    "DE": f"Titelsong des {number}. Mini-Albums von {a}: {gen} mit Suchtfaktor."}[src]
-        return {"TW": f"{year}年回歸的主打歌，{a}用{gen}征服了音源榜。",
-                "CN": f"{year}年回归的主打歌，{a}用{gen}征服了音源榜。",
-                "EN": f"{a}'s {year} comeback title, the {gen} track that topped the charts.",
-                "JP": f"{a}の{year}年カムバック曲。{gen}で音源チャートを席巻。",
-                "KO": f"{a}의 {year}년 컴백 타이틀곡, 음원 차트를 휩쓴 {gen} 곡.",
-                "DE": f"Comeback-Titelsong von {a} aus dem Jahr {year}, ein {gen}-Track an der Chartspitze."}[src]
-    if kind == "full":
-        return {"TW": f"{a}第{number}張正規專輯的主打歌，{year}年橫掃各大音樂節目。",
-                "CN": f"{a}第{number}张正规专辑的主打歌，{year}年横扫各大音乐节目。",
-                "EN": f"Lead single of {a}'s {ordinal_en(number)} full album, the song of {year} for many fans.",
-                "JP": f"{a}の{number}枚目のフルアルバムのリード曲。{year}年を代表する一曲。",
-                "KO": f"{a} 정규 {number}집 타이틀곡, 팬들이 꼽는 {year}년 최고의 노래.",
-                "DE": f"Leadsingle des {number}. Studioalbums von {a}, für viele Fans der Song des Jahres {year}."}[src]
-    if kind == "single":
-        return {"TW": f"{a}在{year}年推出的數位單曲，{gen}節奏讓人忍不住跟著搖擺。",
-                "CN": f"{a}在{year}年推出的数字单曲，{gen}节奏让人忍不住跟着摇摆。",
-                "EN": f"Digital single {a} dropped in {year}; try sitting still to that {gen} groove.",
-                "JP": f"{a}が{year}年に配信したデジタルシングル。思わず体が動く{gen}。",
-                "KO": f"{ko_subject(a)} {year}년에 발표한 디지털 싱글, 절로 몸이 움직이는 {gen}.",
-                "DE": f"Digitale Single von {a} aus dem Jahr {year}, bei diesem {gen}-Groove hält niemand still."}[src]
-    if kind == "japan":
-        return {"TW": f"{a}{year}年在日本發行的單曲，東京巡演的必唱曲。",
-                "CN": f"{a}{year}年在日本发行的单曲，东京巡演的必唱曲。",
-                "EN": f"{a}'s Japanese single from {year}, a must at every Tokyo concert.",
-                "JP": f"{a}の{year}年の日本オリジナルシングル。東京公演では欠かせない一曲。",
-                "KO": f"{a}의 {year}년 일본 오리지널 싱글, 도쿄 공연의 필수곡.",
-                "DE": f"Japan-Single von {a} aus dem Jahr {year}, Pflicht bei jedem Konzert in Tokio."}[src]
-    if kind == "ost":
-        return {"TW": f"{a}為{year}年熱門電視劇演唱的OST，每集片尾都會聽到。",
-                "CN": f"{a}为{year}年热门电视剧演唱的OST，每集片尾都会听到。",
-                "EN": f"OST that {a} sang for a hit {year} drama, heard at the end of every episode.",
-                "JP": f"{a}が歌った{year}年の人気ドラマのOST。毎回エンディングで流れた。",
-                "KO": f"{ko_subject(a)} 부른 {year}년 인기 드라마 OST, 매회 엔딩을 장식했다.",
-                "DE": f"Song, den {a} für eine Erfolgsserie von {year} sang, zu hören am Ende jeder Folge."}[src]
-    return {"TW": f"{a}{year}年送給粉絲的特別單曲，歌詞寫滿對粉絲的愛。",
-            "CN": f"{a}{year}年送给粉丝的特别单曲，歌词写满对粉丝的爱。",
-            "EN": f"Special single {a} gave the fans in {year}, every line a love letter.",
-            "JP": f"{a}が{year}年にファンへ贈ったスペシャルシングル。歌詞の一行一行がラブレター。",
-            "KO": f"{ko_subject(a)} {year}년 팬들에게 선물한 스페셜 싱글, 가사 한 줄 한 줄이 팬레터.",
-            "DE": f"Special-Single, die {a} {year} den Fans schenkte, jede Zeile ein Liebesbrief."}[src]
-
-
-ALT_LINES_KINDS = ("single", "japan", "ost", "special")
-ALT_LINES = {
-    "single": {
-        "TW": "{y}年夏天大街小巷都在放的{a}單曲，{g}一下就讓人動起來。",
-        "CN": "{y}年夏天大街小巷都在放的{a}单曲，{g}一响就让人动起来。",
-        "EN": "The {a} single you heard in every café in {y}, {g} at its catchiest.",
-        "JP": "{y}年、街のあちこちで流れていた{a}のシングル。キャッチーな{g}の決定版。",
-        "KO": "{y}년 거리마다 흘러나오던 {a}의 싱글, 가장 캐치한 {g}.",
-        "DE": "Die Single von {a}, die {y} in jedem Café lief: {g} von seiner eingängigsten Seite."},
-    "japan": {
-        "TW": "{a}的日本原創單曲，{y}年登上公信榜前十。",
-        "CN": "{a}的日本原创单曲，{y}年登上公信榜前十。",
-        "EN": "{a}'s original Japanese single, a top-ten hit on the {y} weekly charts.",
-        "JP": "{a}の日本オリジナル曲。{y}年、週間チャートでトップ10入り。",
-        "KO": "{a}의 일본 오리지널 곡, {y}년 주간 차트 톱10에 올랐다.",
-        "DE": "Japanische Originalsingle von {a}, {y} in den Top Ten der Wochencharts."},
-    "ost": {
-        "TW": "{y}年浪漫喜劇的插曲，由{a}演唱，告白場景一響起就哭。",
-        "CN": "{y}年浪漫喜剧的插曲，由{a}演唱，告白场景一响起就哭。",
-        "EN": "{a} sang this for the confession scene of a {y} rom-com, and everyone cried.",
-        "JP": "{y}年のラブコメの告白シーンで流れた{a}の挿入歌。泣いた人続出。",
-        "KO": "{y}년 로맨틱 코미디 고백 장면에 흐른 {a}의 OST, 다들 울었다.",
-        "DE": "{a} sang diesen Song für die Liebesgeständnis-Szene einer Rom-Com von {y}, und alle weinten."},
-    "special": {
-        "TW": "{a}為出道紀念日推出的{y}年特別單曲，MV裡全是粉絲留言。",
-        "CN": "{a}为出道纪念日推出的{y}年特别单曲，MV里全是粉丝留言。",
-        "EN": "{a}'s {y} anniversary single, its music video filled with fans' messages.",
-        "JP": "{a}がデビュー記念日に出した{y}年のスペシャル曲。MVにはファンのメッセージがぎっしり。",
-        "KO": "{ks} 데뷔 기념일에 낸 {y}년 스페셜 싱글, 뮤직비디오 가득 팬들의 메시지.",
-        "DE": "Jubiläumssingle von {a} aus {y}, das Musikvideo voller Nachrichten der Fans."},
-    "bside": {
-        "TW": "藏在{a}{y}年專輯裡的寶藏歌，{g}編曲越聽越上頭。",
-        "CN": "藏在{a}{y}年专辑里的宝藏歌，{g}编曲越听越上头。",
-        "EN": "Hidden gem on {a}'s {y} album; the {g} arrangement grows on you with every play.",
-        "JP": "{a}の{y}年のアルバムに眠る隠れた名曲。{g}のアレンジが聴くほどクセになる。",
-        "KO": "{a}의 {y}년 앨범에 숨은 보석 같은 곡, 들을수록 빠져드는 {g} 편곡.",
-        "DE": "Verstecktes Juwel auf dem {y}er Album von {a}, das {g}-Arrangement wächst mit jedem Hören."},
-    "fan": {
-        "TW": "{a}親自寫詞送給粉絲的歌，{y}年演唱會上全場大合唱。",
-        "CN": "{a}亲自写词送给粉丝的歌，{y}年演唱会上全场大合唱。",
-        "EN": "{a} wrote the lyrics for the fans themselves; the whole arena sang along in {y}.",
-        "JP": "{a}が自ら作詞したファンソング。{y}年のコンサートでは会場中が大合唱。",
-        "KO": "{ks} 직접 가사를 쓴 팬송, {y}년 콘서트에서 모두가 떼창했다.",
-        "DE": "{a} schrieb den Text selbst für die Fans; {y} sang die ganze Halle mit."},
-}
+    key = kind if kind == "solo" or track == "title" else track
+    m = solo_member[0][lang] if solo_member else ""
+    return SONG_LINES[key][v][src].format(a=a, ks=ko_subject(a) if src == "KO" else a, y=year, g=gen, n=number,
+                                          o=ordinal_en(number), m=m)
 
 
 def song_quests(rng):
@@ -286,7 +245,7 @@ def song_quests(rng):
     rng.shuffle(plan)
     albums = {}
     quests = []
-    seen_lines = set()
+    seen_lines = {lang: set() for lang in LANGS}
     for (tkey, title), (gkey, solo) in zip(titles, plan):
         g = GROUPS[gkey]
         year = rng.randint(g["debut"], 2024)
@@ -307,7 +266,10 @@ def song_quests(rng):
         tags = ["songs"]
         if gkey in SONGS_OF:
             tags.append(SONGS_OF[gkey])
-        for _attempt in range(20):  # no two songs with the same description
+        for attempt in range(120):  # every line fits, and no two songs share a line in any language
+            if attempt:
+                year = rng.randint(g["debut"], 2024) if attempt % 2 == 0 else year
+                variant = 1 - variant
             des = {}
             for lang in LANGS:
                 src = "TW" if lang == "HK" else lang
@@ -319,11 +281,13 @@ def song_quests(rng):
                 facts.append(GENRES[genre][VOC[src]])
                 if wins:
                     facts.append(WINS[wins][VOC[src]])
-                des[lang] = {"line": line, "facts": facts}
-            if des["EN"]["line"] not in seen_lines:
+                des[lang] = {"line": line, "facts": fit_facts(lang, facts)}
+            if all(fits(lang, des[lang]["line"]) and des[lang]["line"] not in seen_lines[lang] for lang in LANGS):
                 break
-            year, variant = rng.randint(g["debut"], 2024), rng.randint(0, 1)
-        seen_lines.add(des["EN"]["line"])
+        else:
+            raise SystemExit(f"{tkey}: no fitting, unused line: {des}")
+        for lang in LANGS:
+            seen_lines[lang].add(des[lang]["line"])
         quests.append({"pic": f"s_{tkey}", "category": "song", "tags": tags, "answer": title,
                        "des": des, "clue": {"year": year, "count": number, "glyph": genre}})
     return quests

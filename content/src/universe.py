@@ -2,7 +2,7 @@
 names and the words their descriptions are made of in the seven languages.
 
 Languages: TW and HK share traditional characters, CN simplified, EN and DE Latin capitals (German
-sentences keep the English position names fans use), JP katakana/kanji, KO Hangul.
+keeps the English position names fans use, capitalised as nouns), JP katakana/kanji, KO Hangul.
 """
 
 LANGS = ["TW", "HK", "CN", "EN", "JP", "KO", "DE"]
@@ -57,13 +57,13 @@ GROUPS = {
         "n": ("VESKA", "베스카", "ヴェスカ", "維斯卡", "维斯卡"), "girls": True, "debut": 2016,
         "fandom": ("Starlights", "스타라이트", "スターライト", "星光團", "星光团"),
         "label": "Nova Beat",
-        "about": {
-            "TW": "2016年以太空概念出道的九人女團，舞台像一場流星雨。",
-            "CN": "2016年以太空概念出道的九人女团，舞台就像一场流星雨。",
-            "EN": "Nine-piece girl group that debuted in 2016 with a space-opera concept.",
-            "JP": "2016年に宇宙コンセプトでデビューした9人組ガールズグループ。",
-            "KO": "2016년 우주 콘셉트로 데뷔한 9인조 걸그룹, 무대가 곧 유성우.",
-            "DE": "Neunköpfige Girlgroup, 2016 mit einem Weltraum-Konzept gestartet.",
+        "about": {  # a fan's tagline: one short line of the result dialog
+            "TW": "太空概念的九人女團",
+            "CN": "太空概念的九人女团",
+            "EN": "Nine girls, one space opera",
+            "JP": "宇宙コンセプトの9人組",
+            "KO": "우주 콘셉트 9인조 걸그룹",
+            "DE": "Neun Mädchen, eine Weltraumoper",
         },
         "facts": {"TW": ["九人女團", "太空概念"], "CN": ["九人女团", "太空概念"],
                   "EN": ["Nine members", "Space concept"], "JP": ["9人組", "宇宙コンセプト"],
@@ -73,13 +73,13 @@ GROUPS = {
         "n": ("QUOR", "쿼르", "クオール", "闊爾", "阔尔"), "girls": False, "debut": 2014,
         "fandom": ("Q-Crew", "큐크루", "キュークルー", "Q船員", "Q船员"),
         "label": "Stoneway",
-        "about": {
-            "TW": "2014年出道的街頭嘻哈男團，自己寫詞自己編舞。",
-            "CN": "2014年出道的街头嘻哈男团，自己写词自己编舞。",
-            "EN": "Street hip-hop boy group from 2014 that writes and choreographs its own songs.",
-            "JP": "2014年デビューのストリート系ヒップホップボーイズグループ。作詞も振付も自分たちで。",
-            "KO": "2014년 데뷔한 스트리트 힙합 보이그룹, 작사도 안무도 직접 한다.",
-            "DE": "Street-Hip-Hop-Boygroup seit 2014, die Texte und Choreos selbst schreibt.",
+        "about": {  # a fan's tagline: one short line of the result dialog
+            "TW": "自己寫詞編舞的嘻哈男團",
+            "CN": "自己写词编舞的嘻哈男团",
+            "EN": "Hip-hop boys who write it all",
+            "JP": "作詞も振付も自作のヒップホップ組",
+            "KO": "작사도 안무도 직접 하는 힙합돌",
+            "DE": "Hip-Hop, komplett selbst gemacht",
         },
         "facts": {"TW": ["六人男團", "自作曲"], "CN": ["六人男团", "自作曲"],
                   "EN": ["Six members", "Self-produced"], "JP": ["6人組", "セルフプロデュース"],
@@ -89,13 +89,13 @@ GROUPS = {
         "n": ("DRIN", "드린", "ドリン", "德林", "德林"), "girls": False, "debut": 2017,
         "fandom": ("Drinkers", "드링커", "ドリンカー", "德粉", "德粉"),
         "label": "Blackfern",
-        "about": {
-            "TW": "2017年出道的七人男團，黑暗奇幻世界觀超有層次。",
-            "CN": "2017年出道的七人男团，黑暗奇幻世界观超有层次。",
-            "EN": "Seven-member boy group of 2017 with a dark-fantasy storyline across albums.",
-            "JP": "2017年デビューの7人組。アルバムをまたぐダークファンタジーの世界観が魅力。",
-            "KO": "2017년 데뷔한 7인조 보이그룹, 앨범마다 이어지는 다크 판타지 세계관.",
-            "DE": "Siebenköpfige Boygroup von 2017 mit einer Dark-Fantasy-Story über alle Alben.",
+        "about": {  # a fan's tagline: one short line of the result dialog
+            "TW": "黑暗奇幻世界觀男團",
+            "CN": "黑暗奇幻世界观男团",
+            "EN": "Seven boys, one dark fairy tale",
+            "JP": "ダークファンタジーの7人",
+            "KO": "다크 판타지 세계관 맛집",
+            "DE": "Sieben Jungs, ein dunkles Märchen",
         },
         "facts": {"TW": ["七人男團", "黑暗奇幻"], "CN": ["七人男团", "黑暗奇幻"],
                   "EN": ["Seven members", "Dark fantasy"], "JP": ["7人組", "ダークファンタジー"],
@@ -105,13 +105,13 @@ GROUPS = {
         "n": ("PELL", "펠", "ペル", "佩爾", "佩尔"), "girls": True, "debut": 2018,
         "fandom": ("Pellies", "펠리", "ペリー", "佩粉", "佩粉"),
         "label": "Candle House",
-        "about": {
-            "TW": "2018年出道的四人女團，復古迪斯可是她們的招牌。",
-            "CN": "2018年出道的四人女团，复古迪斯科是她们的招牌。",
-            "EN": "Four-member girl group of 2018 whose trademark is retro disco.",
-            "JP": "2018年デビューの4人組ガールズグループ。レトロなディスコが代名詞。",
-            "KO": "2018년 데뷔한 4인조 걸그룹, 레트로 디스코가 트레이드마크.",
-            "DE": "Vierköpfige Girlgroup von 2018, deren Markenzeichen Retro-Disco ist.",
+        "about": {  # a fan's tagline: one short line of the result dialog
+            "TW": "復古迪斯可女王",
+            "CN": "复古迪斯科女王",
+            "EN": "The queens of retro disco",
+            "JP": "レトロディスコの女王たち",
+            "KO": "레트로 디스코 여왕들",
+            "DE": "Die Königinnen der Retro-Disco",
         },
         "facts": {"TW": ["四人女團", "復古迪斯可"], "CN": ["四人女团", "复古迪斯科"],
                   "EN": ["Four members", "Retro disco"], "JP": ["4人組", "レトロディスコ"],
@@ -121,13 +121,13 @@ GROUPS = {
         "n": ("ZUNO", "주노", "ズノ", "祖諾", "祖诺"), "girls": False, "debut": 2015,
         "fandom": ("Zunies", "주니", "ズニー", "祖粉", "祖粉"),
         "label": "Nova Beat",
-        "about": {
-            "TW": "2015年出道的八人男團，清爽少年感十年不變。",
-            "CN": "2015年出道的八人男团，清爽少年感十年不变。",
-            "EN": "Eight-member boy group of 2015, still the kings of fresh youth concepts.",
-            "JP": "2015年デビューの8人組。爽やかな少年らしさは今も健在。",
-            "KO": "2015년 데뷔한 8인조 보이그룹, 청량 소년미는 여전히 현재진행형.",
-            "DE": "Achtköpfige Boygroup von 2015, bis heute die Könige der frischen Jugend-Konzepte.",
+        "about": {  # a fan's tagline: one short line of the result dialog
+            "TW": "永遠的清爽少年",
+            "CN": "永远的清爽少年",
+            "EN": "Forever fresh, forever young",
+            "JP": "永遠の爽やか少年たち",
+            "KO": "영원한 청량 소년들",
+            "DE": "Für immer frisch, für immer jung",
         },
         "facts": {"TW": ["八人男團", "清爽少年"], "CN": ["八人男团", "清爽少年"],
                   "EN": ["Eight members", "Fresh concept"], "JP": ["8人組", "爽やか系"],
@@ -138,13 +138,13 @@ GROUPS = {
         "unit_of": "zuno",
         "fandom": ("Zunies", "주니", "ズニー", "祖粉", "祖粉"),
         "label": "Nova Beat",
-        "about": {
-            "TW": "ZUNO的三人小分隊，2019年以抒情R&B登場。",
-            "CN": "ZUNO的三人小分队，2019年以抒情R&B登场。",
-            "EN": "ZUNO's three-member sub-unit, launched in 2019 with silky R&B.",
-            "JP": "ZUNOの3人ユニット。2019年にメロウなR&Bで始動。",
-            "KO": "ZUNO의 3인 유닛, 2019년 감성 R&B로 첫선을 보였다.",
-            "DE": "Die Dreier-Subunit von ZUNO, 2019 mit samtigem R&B gestartet.",
+        "about": {  # a fan's tagline: one short line of the result dialog
+            "TW": "ZUNO的抒情R&B小分隊",
+            "CN": "ZUNO的抒情R&B小分队",
+            "EN": "ZUNO's silky R&B unit",
+            "JP": "ZUNOのメロウR&Bユニット",
+            "KO": "ZUNO의 감성 R&B 유닛",
+            "DE": "Die samtige R&B-Unit von ZUNO",
         },
         "facts": {"TW": ["ZUNO小分隊", "三人"], "CN": ["ZUNO小分队", "三人"],
                   "EN": ["ZUNO sub-unit", "Three members"], "JP": ["ZUNOのユニット", "3人"],
@@ -154,13 +154,13 @@ GROUPS = {
         "n": ("ORRA", "오라", "オーラ", "歐拉", "欧拉"), "girls": True, "debut": 2019,
         "fandom": ("Orrabits", "오라빗", "オーラビット", "歐拉兔", "欧拉兔"),
         "label": "Candle House",
-        "about": {
-            "TW": "2019年出道的五人女團，girl crush魅力全開。",
-            "CN": "2019年出道的五人女团，girl crush魅力全开。",
-            "EN": "Five-member girl group of 2019 with a fierce girl-crush image.",
-            "JP": "2019年デビューの5人組。ガールクラッシュな魅力が全開。",
-            "KO": "2019년 데뷔한 5인조 걸그룹, 걸크러시 매력 폭발.",
-            "DE": "Fünfköpfige Girlgroup von 2019 mit starkem Girl-Crush-Image.",
+        "about": {  # a fan's tagline: one short line of the result dialog
+            "TW": "Girl crush全開的五人女團",
+            "CN": "Girl crush全开的五人女团",
+            "EN": "Five girls, all girl crush",
+            "JP": "ガールクラッシュ全開の5人",
+            "KO": "걸크러시 매력 폭발 5인조",
+            "DE": "Fünf Frauen, pure Girl Crush",
         },
         "facts": {"TW": ["五人女團", "Girl crush"], "CN": ["五人女团", "Girl crush"],
                   "EN": ["Five members", "Girl crush"], "JP": ["5人組", "ガールクラッシュ"],
@@ -170,13 +170,13 @@ GROUPS = {
         "n": ("NIVA", "니바", "ニヴァ", "妮娃", "妮娃"), "girls": True, "debut": 2021,
         "fandom": ("Nivanauts", "니바넛", "ニヴァノート", "妮娃號", "妮娃号"),
         "label": "Stoneway",
-        "about": {
-            "TW": "2021年出道的三人女團，夢幻電子音色是她們的特色。",
-            "CN": "2021年出道的三人女团，梦幻电子音色是她们的特色。",
-            "EN": "Dreamy electro-pop trio that debuted in 2021.",
-            "JP": "2021年デビューの3人組。夢見心地なエレクトロポップが持ち味。",
-            "KO": "2021년 데뷔한 3인조 걸그룹, 몽환적인 일렉트로 팝이 매력.",
-            "DE": "Verträumtes Elektropop-Trio, 2021 gestartet.",
+        "about": {  # a fan's tagline: one short line of the result dialog
+            "TW": "夢幻電子音色三人女團",
+            "CN": "梦幻电子音色三人女团",
+            "EN": "The dreamy electro-pop trio",
+            "JP": "夢見心地なエレクトロ3人組",
+            "KO": "몽환적인 일렉트로 팝 트리오",
+            "DE": "Das verträumte Elektropop-Trio",
         },
         "facts": {"TW": ["三人女團", "電子流行"], "CN": ["三人女团", "电子流行"],
                   "EN": ["Trio", "Electro-pop"], "JP": ["3人組", "エレクトロポップ"],
@@ -186,13 +186,13 @@ GROUPS = {
         "n": ("KYRO", "카이로", "カイロ", "凱洛", "凯洛"), "girls": False, "debut": 2020,
         "fandom": ("Kyronauts", "카이로넛", "カイロノート", "凱洛號", "凯洛号"),
         "label": "Blackfern",
-        "about": {
-            "TW": "2020年出道的六人男團，舞台上的體能怪物。",
-            "CN": "2020年出道的六人男团，舞台上的体能怪物。",
-            "EN": "Six-member performance boy group of 2020, famous for stamina on stage.",
-            "JP": "2020年デビューの6人組。体力おばけのパフォーマンスグループ。",
-            "KO": "2020년 데뷔한 6인조 퍼포먼스 보이그룹, 무대 위 체력왕들.",
-            "DE": "Sechsköpfige Performance-Boygroup von 2020, berühmt für ihre Ausdauer.",
+        "about": {  # a fan's tagline: one short line of the result dialog
+            "TW": "舞台上的體能怪物",
+            "CN": "舞台上的体能怪物",
+            "EN": "Six boys with endless stamina",
+            "JP": "体力おばけの6人組",
+            "KO": "무대 위 체력왕 6인조",
+            "DE": "Sechs Jungs mit endloser Ausdauer",
         },
         "facts": {"TW": ["六人男團", "表演型"], "CN": ["六人男团", "表演型"],
                   "EN": ["Six members", "Performance group"], "JP": ["6人組", "パフォーマンス系"],
@@ -253,16 +253,16 @@ MEMBERS = [
 ]
 MIREL_MEMBERS = {("MIN", "KI"), ("JUN", "RI"), ("RI", "O")}
 
-ROLES = {  # TW, CN, EN(DE), JP, KO
-    "leader": ("隊長", "队长", "Leader", "リーダー", "리더"),
-    "mainvocal": ("主唱", "主唱", "Main vocal", "メインボーカル", "메인보컬"),
-    "leadvocal": ("領唱", "领唱", "Lead vocal", "リードボーカル", "리드보컬"),
-    "subvocal": ("副唱", "副唱", "Sub vocal", "サブボーカル", "서브보컬"),
-    "mainrapper": ("主Rapper", "主Rapper", "Main rapper", "メインラッパー", "메인래퍼"),
-    "maindancer": ("主舞", "主舞", "Main dancer", "メインダンサー", "메인댄서"),
-    "leaddancer": ("領舞", "领舞", "Lead dancer", "リードダンサー", "리드댄서"),
-    "visual": ("門面", "门面", "Visual", "ビジュアル", "비주얼"),
-    "maknae": ("忙內", "忙内", "Maknae", "マンネ", "막내"),
+ROLES = {  # TW, CN, EN, JP, KO, DE
+    "leader": ("隊長", "队长", "Leader", "リーダー", "리더", "Leader"),
+    "mainvocal": ("主唱", "主唱", "Main vocal", "メインボーカル", "메인보컬", "Main Vocal"),
+    "leadvocal": ("領唱", "领唱", "Lead vocal", "リードボーカル", "리드보컬", "Lead Vocal"),
+    "subvocal": ("副唱", "副唱", "Sub vocal", "サブボーカル", "서브보컬", "Sub Vocal"),
+    "mainrapper": ("主Rapper", "主Rapper", "Main rapper", "メインラッパー", "메인래퍼", "Main Rapper"),
+    "maindancer": ("主舞", "主舞", "Main dancer", "メインダンサー", "메인댄서", "Main Dancer"),
+    "leaddancer": ("領舞", "领舞", "Lead dancer", "リードダンサー", "리드댄서", "Lead Dancer"),
+    "visual": ("門面", "门面", "Visual", "ビジュアル", "비주얼", "Visual"),
+    "maknae": ("忙內", "忙内", "Maknae", "マンネ", "막내", "Maknae"),
 }
 
 CITIES = {  # TW, CN, EN/DE, JP, KO
@@ -276,57 +276,46 @@ CITIES = {  # TW, CN, EN/DE, JP, KO
     "suwon": ("水原", "水原", "Suwon", "水原", "수원"),
 }
 
-# A member's line: what fans love about them, as a complete clause in each language.
+# A member's line: a fan's tagline with {g} for the group name. "_m" keys hold the forms for a man
+# where the language needs them (Chinese pronoun, German noun gender).
 TRAITS = {
     "highnote": {
-        "TW": "爆發力十足的高音是招牌", "CN": "爆发力十足的高音是招牌",
-        "EN": "the powerhouse behind every high note", "JP": "パワフルな高音がトレードマーク",
-        "KO": "폭발적인 고음이 트레이드마크", "DE": "die Stimme hinter jedem hohen Ton"},
+        "TW": "{g}的爆發高音擔當", "CN": "{g}的爆发高音担当", "EN": "{g}'s high-note powerhouse",
+        "JP": "{g}のパワフル高音担当", "KO": "{g}의 폭발 고음 담당", "DE": "Die Powerstimme von {g}"},
     "dance": {
-        "TW": "舞蹈線條俐落到不可思議", "CN": "舞蹈线条利落到不可思议",
-        "EN": "with dance lines sharp enough to cut glass", "JP": "キレのあるダンスは圧巻",
-        "KO": "칼같이 정확한 춤선의 소유자", "DE": "mit Tanzlinien, scharf wie Glas"},
+        "TW": "{g}的俐落舞蹈擔當", "CN": "{g}的利落舞蹈担当", "EN": "{g}'s razor-sharp dancer",
+        "JP": "{g}のキレキレダンス担当", "KO": "{g}의 칼각 춤선 담당", "DE": "Die Tanzmaschine von {g}"},
     "rap": {
-        "TW": "快嘴Rap一開口全場尖叫", "CN": "快嘴Rap一开口全场尖叫",
-        "EN": "whose rapid-fire verses make the crowd scream", "JP": "高速ラップで会場を沸かせる",
-        "KO": "속사포 랩 한 소절에 공연장이 뒤집힌다", "DE": "deren Schnellfeuer-Raps die Halle beben lassen",
-        "DE_m": "dessen Schnellfeuer-Raps die Halle beben lassen"},
+        "TW": "{g}的快嘴Rapper", "CN": "{g}的快嘴Rapper", "EN": "{g}'s rapid-fire main rapper",
+        "JP": "{g}の高速ラップ担当", "KO": "{g}의 속사포 래퍼", "DE": "Schnellfeuer-Rapperin bei {g}",
+        "DE_m": "Schnellfeuer-Rapper bei {g}"},
     "fashion": {
-        "TW": "機場時尚每次都上熱搜", "CN": "机场时尚每次都上热搜",
-        "EN": "a fashion icon whose airport looks always trend", "JP": "空港ファッションが毎回話題に",
-        "KO": "공항 패션마다 화제가 되는 패셔니스타", "DE": "ein Fashion-Icon, dessen Flughafen-Looks immer trenden"},
+        "TW": "{g}的機場時尚擔當", "CN": "{g}的机场时尚担当", "EN": "{g}'s airport-fashion icon",
+        "JP": "{g}の空港ファッション番長", "KO": "{g}의 공항 패션 장인", "DE": "Das Mode-Icon von {g}"},
     "husky": {
-        "TW": "獨特的沙啞嗓音讓人一聽難忘", "CN": "独特的沙哑嗓音让人一听难忘",
-        "EN": "with a husky tone you never forget", "JP": "一度聴いたら忘れられないハスキーボイス",
-        "KO": "한 번 들으면 잊을 수 없는 허스키 보이스", "DE": "mit einer rauchigen Stimme, die man nie vergisst"},
+        "TW": "{g}的招牌沙啞嗓音", "CN": "{g}的招牌沙哑嗓音", "EN": "The husky voice of {g}",
+        "JP": "{g}のハスキーボイス", "KO": "{g}의 허스키 보이스", "DE": "Die rauchige Stimme von {g}"},
     "choreo": {
-        "TW": "團體好幾支編舞都出自她手", "CN": "团体好几支编舞都出自她手",
-        "TW_m": "團體好幾支編舞都出自他手", "CN_m": "团体好几支编舞都出自他手",
-        "DE_m": "der mehrere Hits der Gruppe choreografiert hat",
-        "EN": "who choreographed several of the group's hits", "JP": "グループの振付を何曲も手がけた",
-        "KO": "팀의 여러 곡 안무를 직접 만들었다", "DE": "die mehrere Hits der Gruppe choreografiert hat"},
+        "TW": "{g}的編舞擔當", "CN": "{g}的编舞担当", "EN": "{g}'s in-house choreographer",
+        "JP": "{g}の振付担当", "KO": "{g}의 안무 제작 담당", "DE": "Die Choreografin von {g}",
+        "DE_m": "Der Choreograf von {g}"},
     "variety": {
-        "TW": "綜藝感滿分的氣氛製造機", "CN": "综艺感满分的气氛制造机",
-        "EN": "the variety-show mood maker", "JP": "バラエティで大活躍のムードメーカー",
-        "KO": "예능감 만렙 분위기 메이커", "DE": "die Gute-Laune-Garantin jeder Varietyshow",
-        "DE_m": "der Gute-Laune-Garant jeder Varietyshow"},
+        "TW": "{g}的綜藝氣氛製造機", "CN": "{g}的综艺气氛制造机", "EN": "{g}'s variety-show mood maker",
+        "JP": "{g}のバラエティ番長", "KO": "{g}의 예능감 만렙 분위기 메이커", "DE": "Die Gute-Laune-Garantin von {g}",
+        "DE_m": "Der Gute-Laune-Garant von {g}"},
     "aegyo": {
-        "TW": "撒嬌功力一流的團寵", "CN": "撒娇功力一流的团宠",
-        "EN": "everyone's favourite with killer aegyo", "JP": "愛嬌たっぷりでみんなに愛される末っ子気質",
-        "KO": "애교 만점 팀의 귀염둥이", "DE": "mit unschlagbarem Aegyo der Liebling aller Fans"},
+        "TW": "{g}的撒嬌團寵", "CN": "{g}的撒娇团宠", "EN": "{g}'s aegyo-packed maknae",
+        "JP": "{g}の愛嬌たっぷりマンネ", "KO": "{g}의 애교 만점 막내", "DE": "Das Aegyo-Nesthäkchen von {g}"},
     "writer": {
-        "TW": "親自參與作詞作曲的創作擔當", "CN": "亲自参与作词作曲的创作担当",
-        "EN": "the songwriter with credits on most b-sides", "JP": "作詞作曲も手がけるクリエイター",
-        "KO": "수록곡 대부분에 이름을 올린 작곡돌", "DE": "Songwriting-Kopf mit Credits auf fast allen B-Seiten"},
+        "TW": "{g}的創作擔當", "CN": "{g}的创作担当", "EN": "{g}'s songwriting brain",
+        "JP": "{g}の作詞作曲担当", "KO": "{g}의 작곡돌", "DE": "Der Songwriting-Kopf von {g}"},
     "speech": {
-        "TW": "每次得獎感言都讓粉絲哭成一片", "CN": "每次获奖感言都让粉丝哭成一片",
-        "EN": "whose award speeches leave fans in tears", "JP": "受賞スピーチで毎回ファンを泣かせる",
-        "KO": "수상 소감마다 팬들을 울리는 주인공", "DE": "deren Dankesreden die Fans jedes Mal zu Tränen rühren",
-        "DE_m": "dessen Dankesreden die Fans jedes Mal zu Tränen rühren"},
+        "TW": "{g}的催淚感言隊長", "CN": "{g}的催泪感言队长", "EN": "{g}'s tear-jerking leader",
+        "JP": "{g}の泣かせるリーダー", "KO": "{g}의 눈물 소감 리더", "DE": "Die rührende Leaderin von {g}",
+        "DE_m": "Der rührende Leader von {g}"},
     "live": {
-        "TW": "直播時話最多的聊天達人", "CN": "直播时话最多的聊天达人",
-        "EN": "the chattiest host of late-night live streams", "JP": "深夜の配信でおしゃべりが止まらない",
-        "KO": "새벽 라이브 방송의 수다 요정", "DE": "die redseligste Stimme der Nacht-Livestreams"},
+        "TW": "{g}的直播聊天達人", "CN": "{g}的直播聊天达人", "EN": "{g}'s chatty livestreamer",
+        "JP": "{g}の深夜配信おしゃべり担当", "KO": "{g}의 새벽 라방 수다 요정", "DE": "Die Plaudertasche von {g}"},
 }
 
 # Song title words: EN, KO, JP, TW, CN, DE (the German word forms a compound with the next).
