@@ -79,8 +79,17 @@ float readNumber(const json& v, const std::string& where) {
     return v.get<float>();
 }
 
+// JSON integers above the signed 64-bit range arrive as unsigned: read them as such, never wrapped.
+bool inIntRange(const json& v, int64_t min, int64_t max) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(max);
+    const auto i = v.get<int64_t>();
+    return i >= min && i <= max;
+}
+
 int readInt(const json& v, const std::string& where, int min = INT_MIN) {
     if (!v.is_number_integer()) fail(where, "expected an integer");
+    if (!inIntRange(v, min, INT_MAX)) fail(where, "expected an integer from " + std::to_string(min));
     const auto i = v.get<int64_t>();
     if (i < min || i > INT_MAX) fail(where, "expected an integer from " + std::to_string(min));
     return static_cast<int>(i);
@@ -112,7 +121,7 @@ float readOpacity(const json& v, const std::string& where) {
 
 Color3B readColor(const json& v, const std::string& where) {
     bool ok = v.is_array() && v.size() == 3;
-    for (size_t i = 0; ok && i < 3; ++i) ok = v[i].is_number_integer() && v[i].get<int>() >= 0 && v[i].get<int>() <= 255;
+    for (size_t i = 0; ok && i < 3; ++i) ok = inIntRange(v[i], 0, 255);
     if (!ok) fail(where, "expected [r, g, b] with values 0-255");
     return {v[0].get<uint8_t>(), v[1].get<uint8_t>(), v[2].get<uint8_t>()};
 }

@@ -222,6 +222,9 @@ TEST_F(LayoutLoaderTest, MalformedLayoutGivesAnEmptyNodeAndOneError) {
              {"node": "a", "property": "scale", "keys": [{"frame": 5, "value": 1}, {"frame": 2, "value": [1, 2]}]}]}})",
          "timeline.tracks[0].keys[1].frame"},
         {"opacity out of range", R"({"format": "lumo-layout", "root": {"opacity": 300}})", "root.opacity"},
+        {"tag beyond 64 bits", R"({"format": "lumo-layout", "root": {"tag": 18446744073709551615}})", "root.tag"},
+        {"colour beyond 32 bits", R"({"format": "lumo-layout", "root": {"children": [
+             {"kind": "label", "color": [4294967301, 0, 0]}]}})", "root.children[0].color"},
     };
     int n = 0;
     for (const auto& c : kCases) {
