@@ -230,6 +230,25 @@ def song_line(lang, kind, track, artist, year, genre, number, solo_member, v):
                                           o=ordinal_en(number), m=m)
 
 
+
+def first_draft_key(kind, track, a, year, gen, number, solo, v):
+    """What the first draft's English line depended on. Its uniqueness re-rolls drew from the main
+    generator, so replaying them keeps every quest where the players' saved progress expects it."""
+    alt = {"single": "agy", "japan": "ay", "ost": "ay", "special": "ay", "bside": "agy", "fan": "ay"}
+    slot = (kind if kind in ("single", "japan", "ost", "special") else track) if track == "title" else track
+    if v and slot in alt:
+        return ("alt", slot) + tuple({"a": a, "g": gen, "y": year}[k] for k in alt[slot])
+    if kind == "solo":
+        return ("solo", a, solo)
+    if track in ("bside", "fan"):
+        return (track, a) + ((year,) if track == "bside" else ())
+    if kind == "mini":
+        return ("mini", a, number, gen) if number % 2 else ("comeback", a, year, gen)
+    if kind == "full":
+        return ("full", a, number, year)
+    return (kind, a, year) + ((gen,) if kind == "single" else ())
+
+
 def song_quests(rng):
     titles = special_titles() + compose_titles(rng, 183 - len(SPECIAL_SONGS))
     rng.shuffle(titles)
@@ -246,6 +265,7 @@ def song_quests(rng):
     albums = {}
     quests = []
     seen_lines = {lang: set() for lang in LANGS}
+    first_draft = set()
     for (tkey, title), (gkey, solo) in zip(titles, plan):
         g = GROUPS[gkey]
         year = rng.randint(g["debut"], 2024)
@@ -266,9 +286,15 @@ def song_quests(rng):
         tags = ["songs"]
         if gkey in SONGS_OF:
             tags.append(SONGS_OF[gkey])
+        while first_draft_key(kind, track, g["n"][0], year, genre, number, solo, variant) in first_draft:
+            year, variant = rng.randint(g["debut"], 2024), rng.randint(0, 1)
+        first_draft.add(first_draft_key(kind, track, g["n"][0], year, genre, number, solo, variant))
+        # re-rolls draw from their own generator, so the quest order the players' progress is keyed by
+        # stays as it was
+        reroll = random.Random(tkey)
         for attempt in range(120):  # every line fits, and no two songs share a line in any language
             if attempt:
-                year = rng.randint(g["debut"], 2024) if attempt % 2 == 0 else year
+                year = reroll.randint(g["debut"], 2024) if attempt % 2 == 0 else year
                 variant = 1 - variant
             des = {}
             for lang in LANGS:
