@@ -1,0 +1,43 @@
+#include "game/shell/DialogParts.h"
+
+#include <utility>
+
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ScrollView.h"
+
+engine::Menu* addBlockingPage(engine::Node* layer, int z, engine::ImageButton::Callback onTap) {
+    const engine::Size visible = engine::Director::getInstance().visibleSize();
+    auto* page = engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png", std::move(onTap));
+    page->setPosition(visible.width / 2, visible.height / 2);
+    auto* menu = engine::Menu::create({page});
+    menu->setPosition(0, 0);
+    layer->addChild(menu, z);
+    return menu;
+}
+
+engine::Node* loadLayoutAndPlay(engine::Node* layer, const std::string& path, int z) {
+    engine::Node* layout = engine::LayoutLoader::loadNode(path);
+    layout->setPosition(0, 0);
+    layer->addChild(layout, z);
+    engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(path);
+    layout->runAction(timeline);
+    timeline->play(0, 60, false);
+    return layout;
+}
+
+engine::ScrollView* addVerticalList(engine::Node* layer, engine::ScrollViewDelegate* delegate, engine::Node* container,
+                                    engine::Size viewSize, float contentHeight, int z) {
+    auto* scrollView = engine::ScrollView::create(viewSize);
+    scrollView->setPosition(0, 0);
+    scrollView->setBounceable(true);
+    scrollView->setContainer(container);
+    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
+    scrollView->setTouchEnabled(true);
+    scrollView->setDelegate(delegate);
+    scrollView->setContentOffset({0, viewSize.height - contentHeight}, false);
+    scrollView->updateInset();
+    layer->addChild(scrollView, z);
+    return scrollView;
+}

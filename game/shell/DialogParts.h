@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/scene/ImageButton.h"
+
+namespace engine {
+class Node;
+class ScrollView;
+class ScrollViewDelegate;
+}  // namespace engine
+
+// Pieces that several screens build the same way.
+
+// A full-screen BlackPage button in its own menu at z on `layer`: it takes every tap that would
+// otherwise reach the screen under a dialog. `onTap` is the dialog's do-nothing handler.
+engine::Menu* addBlockingPage(engine::Node* layer, int z, engine::ImageButton::Callback onTap);
+
+// The same, bound to the dialog's own menuOnBtnNull.
+template <class Dialog>
+engine::Menu* addBlockingPage(Dialog* dialog, int z) {
+    return addBlockingPage(dialog, z, [dialog](engine::Ref* sender) { dialog->menuOnBtnNull(sender); });
+}
+
+// Loads the layout at `path`, adds it at the origin at z on `layer`, and plays its opening timeline
+// (frames 0 to 60, once).
+engine::Node* loadLayoutAndPlay(engine::Node* layer, const std::string& path, int z);
+
+// A bouncing vertical scroll view over `container` (contentHeight tall), shown from the container's
+// top and added at z on `layer`.
+engine::ScrollView* addVerticalList(engine::Node* layer, engine::ScrollViewDelegate* delegate, engine::Node* container,
+                                    engine::Size viewSize, float contentHeight, int z);
