@@ -4,14 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/layout/LayoutLoader.h"
-#include "engine/layout/Timeline.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/ImageButton.h"
 #include "engine/services/TextureCache.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/quiz/GameScene.h"
+#include "game/shell/DialogParts.h"
 
 namespace {
 
@@ -43,21 +41,8 @@ LoadingLayer* LoadingLayer::createLayer(int target) {
 
 void LoadingLayer::InitLayer(int t) {
     target = t;
-    const engine::Size visible = engine::Director::getInstance().visibleSize();
-
-    auto* page = engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png",
-                                             [this](engine::Ref* sender) { menuOnBtnNull(sender); });
-    page->setPosition(visible.width / 2, visible.height / 2);
-    auto* menu = engine::Menu::create({page});
-    menu->setPosition(0, 0);
-    addChild(menu, 0);
-
-    engine::Node* layout = engine::LayoutLoader::loadNode(kLayout);
-    layout->setPosition(0, 0);
-    addChild(layout, 0);
-    engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(kLayout);
-    layout->runAction(timeline);
-    timeline->play(0, 60, false);
+    addBlockingPage(this, 0);
+    loadLayoutAndPlay(this, kLayout, 0);
 
     loadStart();
     scheduleUpdate();

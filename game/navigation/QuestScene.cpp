@@ -1,7 +1,5 @@
 #include "game/navigation/QuestScene.h"
 
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
@@ -16,6 +14,7 @@
 #include "game/rewards/ShopLayer.h"
 #include "game/shell/AdmobHelper.h"
 #include "game/shell/ButtonTouch.h"
+#include "game/shell/DialogParts.h"
 
 namespace {
 
@@ -105,44 +104,25 @@ bool QuestScene::init() {
         }
     }
 
-    scrollView = engine::ScrollView::create({W, H - 93});
-    scrollView->setPosition(0, 0);
-    scrollView->setBounceable(true);
-    scrollView->setContainer(grid);
-    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
-    scrollView->setTouchEnabled(true);
-    scrollView->setDelegate(this);
-    scrollView->setContentOffset({0, (H - 93) - kContainerHeight}, false);
-    scrollView->updateInset();
-    addChild(scrollView);
+    scrollView = addVerticalList(this, this, grid, {W, H - 93}, kContainerHeight, 0);
 
     AdmobHelper::showAd();
     scheduleUpdate();
     return true;
 }
 
-void QuestScene::setSpriteTouchListener(engine::Node* sprite, int index) {
-    auto* listener = engine::TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this, index](engine::Touch* t, engine::TouchEvent* e) { return onTouchBegan(t, e, index); };
-    listener->onTouchMoved = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e, index); };
-    listener->onTouchEnded = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchEnded(t, e, index); };
-    engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
-}
+void QuestScene::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
 
 bool QuestScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int) {
     engine::Node* sprite = event->currentTarget();
-    if (!sprite || !sprite->parent() || !isTouchInside(sprite, touch)) return false;
-    touchBeginX = static_cast<int>(sprite->parent()->positionX());
-    touchBeginY = static_cast<int>(sprite->parent()->positionY());
-    return true;
+    return beginTap(sprite, parentOf(sprite), touch, touchBeginX, touchBeginY);
 }
 
 void QuestScene::onTouchMoved(engine::Touch*, engine::TouchEvent*, int) {}
 
 void QuestScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int index) {
     engine::Node* sprite = event->currentTarget();
-    if (!sprite || !sprite->parent() || !hasMovedAtMost(touchBeginX, touchBeginY, sprite->parent())) return;
+    if (!endsAsTap(touchBeginX, touchBeginY, parentOf(sprite))) return;
     // The switch runs as an action, outside the touch callback.
     runAction(engine::CallFunc::create([this, index] { menuToGameScene(this, index); }));
 }

@@ -4,8 +4,6 @@
 #include <array>
 
 #include "engine/core/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Director.h"
@@ -24,6 +22,7 @@
 #include "game/rewards/ShopLayer.h"
 #include "game/shell/AdmobHelper.h"
 #include "game/shell/ButtonTouch.h"
+#include "game/shell/DialogParts.h"
 
 namespace {
 
@@ -153,16 +152,7 @@ bool StageScene::init() {
         }
     }
 
-    scrollView = engine::ScrollView::create({W, H - 93});
-    scrollView->setPosition(0, 0);
-    scrollView->setBounceable(true);
-    scrollView->setContainer(column);
-    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
-    scrollView->setTouchEnabled(true);
-    scrollView->setDelegate(this);
-    scrollView->setContentOffset({0, (H - 93) - C}, false);
-    scrollView->updateInset();
-    addChild(scrollView);
+    scrollView = addVerticalList(this, this, column, {W, H - 93}, C, 0);
 
     AdmobHelper::showAd();
     scheduleUpdate();
@@ -190,20 +180,11 @@ void StageScene::refreshAchievementBtn() {
     if (achievementIcon) setSpriteTouchListener(achievementIcon, kAchievementIndex);
 }
 
-void StageScene::setSpriteTouchListener(engine::Node* sprite, int index) {
-    auto* listener = engine::TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this, index](engine::Touch* t, engine::TouchEvent* e) { return onTouchBegan(t, e, index); };
-    listener->onTouchMoved = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e, index); };
-    listener->onTouchEnded = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchEnded(t, e, index); };
-    engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
-}
+void StageScene::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
 
 bool StageScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index) {
     engine::Node* sprite = event->currentTarget();
-    if (!sprite || !sprite->parent() || !isTouchInside(sprite, touch)) return false;
-    touchBeginX = static_cast<int>(sprite->parent()->positionX());
-    touchBeginY = static_cast<int>(sprite->parent()->positionY());
+    if (!beginTap(sprite, parentOf(sprite), touch, touchBeginX, touchBeginY)) return false;
     if (index == kAchievementIndex) showIconPicture(achievementIcon);
     return true;
 }
@@ -212,7 +193,7 @@ void StageScene::onTouchMoved(engine::Touch*, engine::TouchEvent*, int) {}
 
 void StageScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int index) {
     engine::Node* sprite = event->currentTarget();
-    if (sprite && sprite->parent() && hasMovedAtMost(touchBeginX, touchBeginY, sprite->parent())) {
+    if (endsAsTap(touchBeginX, touchBeginY, parentOf(sprite))) {
         if (index == kAchievementIndex) {
             openAchievementLayer();
             return;

@@ -1,9 +1,5 @@
 #include "game/navigation/StartScene.h"
 
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TouchListener.h"
-#include "engine/layout/LayoutLoader.h"
-#include "engine/layout/Timeline.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -19,6 +15,7 @@
 #include "game/settings/SettingLayer.h"
 #include "game/shell/AdmobHelper.h"
 #include "game/shell/ButtonTouch.h"
+#include "game/shell/DialogParts.h"
 #include "game/shell/FBData.h"
 #include "game/shell/SDKInterfaceJNI.h"
 
@@ -83,13 +80,7 @@ bool StartScene::init() {
     progress->setColor({220, 10, 10});
     addChild(progress, 1);
 
-    const std::string layoutPath = "images/animate/index_" + code + ".csb";
-    engine::Node* layout = engine::LayoutLoader::loadNode(layoutPath);
-    layout->setPosition(0, 0);
-    addChild(layout, 0);
-    engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(layoutPath);
-    layout->runAction(timeline);
-    timeline->play(0, 60, false);
+    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/index_" + code + ".csb", 0);
 
     if (engine::Node* play = layout->findByName("Btn_play")) setSpriteTouchListener(play, kPlayIndex);
     if (engine::Node* invite = layout->findByName("invite_btn")) setSpriteTouchListener(invite, kInviteIndex);
@@ -135,21 +126,11 @@ void StartScene::onExit() {
     engine::Layer::onExit();
 }
 
-void StartScene::setSpriteTouchListener(engine::Node* sprite, int index) {
-    auto* listener = engine::TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::TouchEvent* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchEnded(t, e, index); };
-    engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
-}
+void StartScene::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
 
 bool StartScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
     engine::Node* sprite = event->currentTarget();
-    if (!sprite || !sprite->parent() || !isTouchInside(sprite, touch)) return false;
-    touchBeginX = static_cast<int>(sprite->parent()->positionX());
-    touchBeginY = static_cast<int>(sprite->parent()->positionY());
-    return true;
+    return beginTap(sprite, parentOf(sprite), touch, touchBeginX, touchBeginY);
 }
 
 void StartScene::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
@@ -157,7 +138,7 @@ void StartScene::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
 void StartScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int index) {
     engine::Node* sprite = event->currentTarget();
     // The buttons slide in with the layout: a touch while their parent still moves is no tap.
-    if (!sprite || !sprite->parent() || !hasMovedAtMost(touchBeginX, touchBeginY, sprite->parent())) return;
+    if (!endsAsTap(touchBeginX, touchBeginY, parentOf(sprite))) return;
     engine::Director::getInstance().audio().playEffect("sound/StartBtn.wav", false, 1.0f, 0.0f, 1.0f);
     switch (index) {
         case kPlayIndex: menuToStageScene(sprite); break;

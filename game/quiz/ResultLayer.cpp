@@ -1,10 +1,6 @@
 #include "game/quiz/ResultLayer.h"
 
-#include "engine/input/EventDispatcher.h"
-#include "engine/layout/LayoutLoader.h"
-#include "engine/layout/Timeline.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "engine/services/Audio.h"
 #include "game/data/GameData.h"
@@ -15,6 +11,7 @@
 #include "game/quiz/GameScene.h"
 #include "game/quiz/MsgLayer.h"
 #include "game/shell/ButtonTouch.h"
+#include "game/shell/DialogParts.h"
 
 using engine::Director;
 
@@ -47,20 +44,8 @@ bool ResultLayer::InitLayer(int wasCleared) {
     director.audio().pauseMusic();
     director.audio().playEffect("sound/ResultLayer.wav", false, 1.0f, 0.0f, 1.0f);
 
-    auto* shield = engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png",
-                                               [this](engine::Ref* sender) { menuOnBtnNull(sender); });
-    shield->setPosition(vs.width / 2, vs.height / 2);
-    auto* shieldMenu = engine::Menu::create({shield});
-    shieldMenu->setPosition(0, 0);
-    addChild(shieldMenu, 0);
-
-    const std::string layoutPath = "images/animate/Result_" + lang + ".csb";
-    engine::Node* layout = engine::LayoutLoader::loadNode(layoutPath);
-    layout->setPosition(0, 0);
-    addChild(layout, 0);
-    engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(layoutPath);
-    layout->runAction(timeline);
-    timeline->play(0, 60, false);
+    addBlockingPage(this, 0);
+    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/Result_" + lang + ".csb", 0);
 
     if (auto* back = layout->findByName("Btn_back")) setSpriteTouchListener(back, 0);
     if (auto* next = layout->findByName("Btn_next")) setSpriteTouchListener(next, 1);
@@ -127,27 +112,16 @@ void ResultLayer::onExit() {
     engine::Layer::onExit();
 }
 
-void ResultLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
-    auto* listener = engine::TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::TouchEvent* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchEnded(t, e, index); };
-    Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
-}
+void ResultLayer::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
 
 bool ResultLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
-    engine::Node* sprite = event->currentTarget();
-    if (!isTouchInside(sprite, touch)) return false;
-    touchBeginX = int(sprite->positionX());
-    touchBeginY = int(sprite->positionY());
-    return true;
+    return beginTap(event->currentTarget(), event->currentTarget(), touch, touchBeginX, touchBeginY);
 }
 
 void ResultLayer::onTouchMoved(engine::Touch* /*touch*/, engine::TouchEvent* /*event*/) {}
 
 void ResultLayer::onTouchEnded(engine::Touch* /*touch*/, engine::TouchEvent* event, int index) {
-    if (!hasMovedAtMost(touchBeginX, touchBeginY, event->currentTarget())) return;
+    if (!endsAsTap(touchBeginX, touchBeginY, event->currentTarget())) return;
     if (index == 0) menuOnBtnBack(nullptr);
     else if (index == 1) menuOnBtnNextStage(nullptr);
 }

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "engine/core/RefPtr.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
@@ -18,6 +16,7 @@
 #include "game/data/Messages.h"
 #include "game/navigation/StageScene.h"
 #include "game/shell/ButtonTouch.h"
+#include "game/shell/DialogParts.h"
 
 namespace {
 
@@ -34,6 +33,13 @@ std::string buttonImage(int index, ButtonState state) {
 }
 
 bool validIndex(int index) { return index >= 0 && index < kAchievementCount; }
+
+// Shows `state` on the reward button of row `index`, found in the list by its tag.
+void showButtonPicture(engine::Node* list, int index, ButtonState state) {
+    if (!list) return;
+    if (auto* b = dynamic_cast<engine::Sprite*>(list->childByTag(AchievementLayer::kButtonTagBase + index)))
+        b->setTexture(buttonImage(index, state));
+}
 
 }  // namespace
 
@@ -121,62 +127,33 @@ void AchievementLayer::initLayer() {
         listContainer->addChild(bar, 1);
     }
 
-    const float viewHeight = H - 107;
-    scrollView = engine::ScrollView::create({W, viewHeight});
-    scrollView->setPosition(0, 0);
-    scrollView->setBounceable(true);
-    scrollView->setContainer(listContainer);
-    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
-    scrollView->setTouchEnabled(true);
-    scrollView->setDelegate(this);
-    scrollView->setContentOffset({0, viewHeight - Hc}, false);
-    scrollView->updateInset();
-    addChild(scrollView, 2);
+    scrollView = addVerticalList(this, this, listContainer, {W, H - 107}, Hc, 2);
 
     scheduleUpdate();
 }
 
 void AchievementLayer::setSpriteTouchListener(engine::Sprite* button, int index, bool claimable, int target) {
-    auto* listener = engine::TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this, index, claimable, target](engine::Touch* t, engine::TouchEvent* e) {
-        return onTouchBegan(t, e, index, claimable, target);
-    };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this, index, claimable, target](engine::Touch* t, engine::TouchEvent* e) {
-        onTouchEnded(t, e, index, claimable, target);
-    };
+    auto* listener = bindSpriteTouch(this, button, index, claimable, target);
     // A cancelled touch only puts the normal picture back.
     listener->onTouchCancelled = [this, index, claimable](engine::Touch*, engine::TouchEvent*) {
-        if (!claimable || !listContainer) return;
-        if (auto* b = dynamic_cast<engine::Sprite*>(listContainer->childByTag(kButtonTagBase + index)))
-            b->setTexture(buttonImage(index, ButtonState::Claimable));
+        if (claimable) showButtonPicture(listContainer, index, ButtonState::Claimable);
     };
-    engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, button);
 }
 
 bool AchievementLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable,
                                     int) {
-    engine::Node* button = event->currentTarget();
-    if (!button || !validIndex(index) || !isTouchInside(button, touch)) return false;
-    touchBeginX = static_cast<int>(listContainer->positionX());
-    touchBeginY = static_cast<int>(listContainer->positionY());
-    if (claimable) {
-        if (auto* b = dynamic_cast<engine::Sprite*>(listContainer->childByTag(kButtonTagBase + index)))
-            b->setTexture(buttonImage(index, ButtonState::Pressed));
-    }
+    if (!validIndex(index) || !beginTap(event->currentTarget(), listContainer, touch, touchBeginX, touchBeginY))
+        return false;
+    if (claimable) showButtonPicture(listContainer, index, ButtonState::Pressed);
     return true;
 }
 
 void AchievementLayer::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
 
 void AchievementLayer::onTouchEnded(engine::Touch*, engine::TouchEvent*, int index, bool claimable, int target) {
-    if (!hasMovedAtMost(touchBeginX, touchBeginY, listContainer)) {
+    if (!endsAsTap(touchBeginX, touchBeginY, listContainer)) {
         // The list was scrolled: no tap, and the button shows its claimable picture again.
-        if (claimable) {
-            if (auto* b = dynamic_cast<engine::Sprite*>(listContainer->childByTag(kButtonTagBase + index)))
-                b->setTexture(buttonImage(index, ButtonState::Claimable));
-        }
+        if (claimable) showButtonPicture(listContainer, index, ButtonState::Claimable);
         return;
     }
     onGetReward(index, claimable, target);

@@ -3,12 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TouchListener.h"
-#include "engine/layout/LayoutLoader.h"
-#include "engine/layout/Timeline.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/ImageButton.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
 #include "engine/services/KeyValueStore.h"
@@ -17,6 +12,7 @@
 #include "game/navigation/StartScene.h"
 #include "game/rewards/MoreGameLayer.h"
 #include "game/shell/ButtonTouch.h"
+#include "game/shell/DialogParts.h"
 
 namespace {
 
@@ -42,25 +38,11 @@ SettingLayer* SettingLayer::CreateLayer() {
 }
 
 void SettingLayer::InitLayer() {
-    const engine::Size visible = engine::Director::getInstance().visibleSize();
-    const float W = visible.width;
-    const float H = visible.height;
     GameData* data = GameData::getInstance();
 
-    auto* background = engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png",
-                                                   [this](engine::Ref* s) { menuOnBtnNull(s); });
-    background->setPosition(W / 2, H / 2);
-    auto* menu = engine::Menu::create({background});
-    menu->setPosition(0, 0);
-    addChild(menu, 0);
-
+    addBlockingPage(this, 0);
     const std::string layoutPath = "images/animate/Setting" + data->languageCode + ".csb";
-    engine::Node* layout = engine::LayoutLoader::loadNode(layoutPath);
-    layout->setPosition(0, 0);
-    addChild(layout, 0);
-    engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(layoutPath);
-    layout->runAction(timeline);
-    timeline->play(0, 60, false);
+    engine::Node* layout = loadLayoutAndPlay(this, layoutPath, 0);
 
     for (int index = 0; index < 8; ++index) {
         engine::Node* node = layout->findByName(kNodeNames[index]);
@@ -89,21 +71,11 @@ void SettingLayer::InitLayer() {
     scheduleUpdate();
 }
 
-void SettingLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
-    auto* listener = engine::TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::TouchEvent* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::TouchEvent* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this, index](engine::Touch* t, engine::TouchEvent* e) { onTouchEnded(t, e, index); };
-    engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
-}
+void SettingLayer::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
 
 bool SettingLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
     engine::Node* sprite = event->currentTarget();
-    if (!sprite || !sprite->parent() || !isTouchInside(sprite, touch)) return false;
-    touchBeginX = static_cast<int>(sprite->parent()->positionX());
-    touchBeginY = static_cast<int>(sprite->parent()->positionY());
-    return true;
+    return beginTap(sprite, parentOf(sprite), touch, touchBeginX, touchBeginY);
 }
 
 void SettingLayer::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
@@ -111,7 +83,7 @@ void SettingLayer::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
 void SettingLayer::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int index) {
     engine::Node* sprite = event->currentTarget();
     // The panel slides in: a touch while it still moves is no tap.
-    if (!sprite || !sprite->parent() || !hasMovedAtMost(touchBeginX, touchBeginY, sprite->parent())) return;
+    if (!endsAsTap(touchBeginX, touchBeginY, parentOf(sprite))) return;
     switch (index) {
         case 0: menuOnBtnClose(sprite); break;
         case 1: menuOnBtnMusic(sprite); break;
