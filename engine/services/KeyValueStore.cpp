@@ -271,7 +271,7 @@ void SqliteKeyValueStore::setString(std::string_view key, std::string_view value
     impl_->set(key, std::string(value));
 }
 
-bool SqliteKeyValueStore::flush() {
+bool SqliteKeyValueStore::commit() {
     Impl& s = *impl_;
     if (s.pending.empty()) return true;
     sqlite3* db = s.connection.db;
@@ -311,6 +311,25 @@ std::optional<std::string> SqliteKeyValueStore::movedAsidePath() const { return 
 
 bool SqliteKeyValueStore::executeForTesting(std::string_view sql) {
     return execute(impl_->connection.db, std::string(sql).c_str()) == SQLITE_OK;
+}
+
+bool KeyValueStore::flush() {
+    if (groupDepth_ > 0) {
+        flushRequested_ = true;
+        return false;
+    }
+    return commit();
+}
+
+KeyValueStore::FlushGroup::FlushGroup(KeyValueStore& store) : store_(store) { ++store_.groupDepth_; }
+
+bool KeyValueStore::FlushGroup::close() {
+    if (!open_) return true;
+    open_ = false;
+    if (--store_.groupDepth_ > 0) return false;
+    if (!store_.flushRequested_) return true;
+    store_.flushRequested_ = false;
+    return store_.commit();
 }
 
 }  // namespace engine

@@ -18,9 +18,36 @@ public:
     [[nodiscard]] virtual bool contains(std::string_view key) const = 0;
     virtual void setInt(std::string_view key, int value) = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
-    // Writes every pending change in one transaction. False (and logged) when the commit failed; the
-    // values stay pending and the next flush writes them again.
-    virtual bool flush() = 0;
+    // Writes every pending change in one transaction; true once they are on disk. False when the
+    // commit failed (logged; the values stay pending and the next flush writes them again), and while
+    // a FlushGroup is open (the group's close writes them).
+    bool flush();
+
+    // Holds the flushes made while it is open and does them as one when the outermost group closes,
+    // so changes that belong together (a reward and the mark that it was paid) reach the disk together
+    // or not at all. Groups nest. Main thread only.
+    class FlushGroup {
+    public:
+        explicit FlushGroup(KeyValueStore& store);
+        ~FlushGroup() { close(); }
+        FlushGroup(const FlushGroup&) = delete;
+        FlushGroup& operator=(const FlushGroup&) = delete;
+        // Ends the group early. True when the outermost group wrote what was held (or nothing was).
+        bool close();
+
+    private:
+        KeyValueStore& store_;
+        bool open_ = true;
+    };
+    [[nodiscard]] bool isFlushHeld() const { return groupDepth_ > 0; }
+
+protected:
+    // One transaction of every pending change; see flush().
+    virtual bool commit() = 0;
+
+private:
+    int groupDepth_ = 0;
+    bool flushRequested_ = false;
 };
 
 // SQLite file, one table kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID, WAL, synchronous=FULL. Every key is
@@ -41,7 +68,6 @@ public:
     bool contains(std::string_view key) const override;
     void setInt(std::string_view key, int value) override;
     void setString(std::string_view key, std::string_view value) override;
-    bool flush() override;
 
     [[nodiscard]] const std::string& path() const;
     // Where a damaged file was moved at open, if it was.
@@ -51,6 +77,9 @@ public:
     bool executeForTesting(std::string_view sql);
 
     struct Impl;
+
+protected:
+    bool commit() override;
 
 private:
     explicit SqliteKeyValueStore(std::unique_ptr<Impl> impl);

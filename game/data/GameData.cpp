@@ -83,6 +83,7 @@ void GameData::resetRunState() {
     achievementCount = 17;
     questDataFile.reset();
     stageDataFile.reset();
+    heldReports_.clear();
 }
 
 std::string GameData::questClearKey(std::string_view mode, int stage, int quest) {
@@ -117,15 +118,34 @@ void GameData::setUserCoinDiff(int diff) {
     if (balance > INT_MAX) balance = INT_MAX;
     const std::string once = saveData(Convert2String(static_cast<int>(balance)));
     store().setString(kCoinKey, saveData(once));
-    // After the flush returned: what a crash test may expect to find on disk.
-    if (store().flush()) engine::log("progress: coins %lld stored", balance);
+    flushAndReport("progress: coins " + std::to_string(balance) + " stored");
     isCoinChanged = true;
 }
 
 void GameData::setStageQuestClear(const std::string& mode, int stage, int quest) {
     const std::string key = questClearKey(mode, stage, quest);
     store().setInt(key, 1);
-    if (store().flush()) engine::log("progress: %s cleared, stored", key.c_str());
+    flushAndReport("progress: " + key + " cleared, stored");
+}
+
+// Only after the flush returned: the line tells a crash test what it may expect to find on disk.
+void GameData::flushAndReport(std::string line) {
+    if (store().flush()) {
+        engine::log("%s", line.c_str());
+    } else if (store().isFlushHeld()) {
+        heldReports_.push_back(std::move(line));
+    }
+}
+
+GameData::ProgressBatch::ProgressBatch() : group_(store()) {}
+
+GameData::ProgressBatch::~ProgressBatch() {
+    const bool written = group_.close();
+    if (store().isFlushHeld()) return;  // an outer batch writes, and reports, later
+    GameData& data = *getInstance();
+    if (written)
+        for (const std::string& line : data.heldReports_) engine::log("%s", line.c_str());
+    data.heldReports_.clear();
 }
 
 int GameData::getIsStageQuestClear(const std::string& mode, int stage, int quest) const {

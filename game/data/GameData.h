@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/services/KeyValueStore.h"
 
 class HCSVFile;
 
@@ -77,10 +80,26 @@ public:
     // True when the host reports a network.
     bool isNetWork();
 
+    // Keeps the progress writes made while it lives in one transaction, so a clear and its reward, or
+    // a paid tier and its coins, reach the disk together or not at all. Nests.
+    class ProgressBatch {
+    public:
+        ProgressBatch();
+        ~ProgressBatch();
+        ProgressBatch(const ProgressBatch&) = delete;
+        ProgressBatch& operator=(const ProgressBatch&) = delete;
+
+    private:
+        engine::KeyValueStore::FlushGroup group_;
+    };
+
     GameData(const GameData&) = delete;
     GameData& operator=(const GameData&) = delete;
     ~GameData();
 
 private:
     GameData();
+    // Flushes; the debug line saying what is now on disk follows the flush that wrote it.
+    void flushAndReport(std::string line);
+    std::vector<std::string> heldReports_;
 };

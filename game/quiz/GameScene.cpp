@@ -307,6 +307,8 @@ void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
         const int stage = data().currentStage;
         const int quest = data().currentQuest;
         const int wasCleared = data().getIsStageQuestClear(kMode, stage, quest);
+        // The clear and the first-clear reward the result dialog pays are stored together.
+        GameData::ProgressBatch batch;
         data().setStageQuestClear(kMode, stage, quest);
         if (auto* result = ResultLayer::CreateLayer(wasCleared)) {
             result->setVisible(true);

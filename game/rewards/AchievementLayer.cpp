@@ -166,9 +166,13 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
 
     engine::KeyValueStore& store = director.store();
     const AchievementKind& kind = achievementKinds()[static_cast<size_t>(index)];
-    store.setInt(achievementClaimKey(kind.tag, target), 1);
-    store.flush();
-    GameData::getInstance()->setUserCoinDiff(kind.reward);
+    {
+        // The tier marked paid and its coins reach the disk together.
+        GameData::ProgressBatch batch;
+        store.setInt(achievementClaimKey(kind.tag, target), 1);
+        store.flush();
+        GameData::getInstance()->setUserCoinDiff(kind.reward);
+    }
 
     engine::Node* parent = this->parent();
     if (!parent) return;

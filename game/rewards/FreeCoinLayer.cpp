@@ -179,6 +179,8 @@ void FreeCoinLayer::menuOnBtnDownload(engine::Ref*, int index) {
 void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {
     GameData* data = GameData::getInstance();
     engine::KeyValueStore& kv = store();
+    // Each offer's paid mark and its coins reach the disk together.
+    GameData::ProgressBatch batch;
 
     if (likePressed == 1) {
         likePressed = 0;

@@ -137,7 +137,6 @@ struct Chain {
     Progress truth;
     pid_t pid = -1;
     double killAfter = 0;
-    int lostRewards = 0;  // kills between a clear and its reward
     int runs = 0;
 };
 
@@ -263,15 +262,9 @@ protected:
         const int gained = now.coins - before.coins;
         const int newClears = static_cast<int>(now.clears.size() - before.clears.size());
         EXPECT_GE(gained, 0) << where << ": coins went back from " << before.coins << " to " << now.coins;
-        // Each new clear pays 5 (but a kill between the clear and its reward loses that 5), each purchase 300.
-        bool explained = false;
-        for (int paid = newClears; paid >= std::max(0, newClears - 1) && !explained; --paid) {
-            const int rest = gained - kFirstClear * paid;
-            if (rest >= 0 && rest % kPack == 0) {
-                explained = true;
-                c.lostRewards += newClears - paid;
-            }
-        }
+        // Each new clear pays 5 (stored in one transaction with the clear), each purchase 300.
+        const int rest = gained - kFirstClear * newClears;
+        const bool explained = rest >= 0 && rest % kPack == 0;
         EXPECT_TRUE(explained) << where << ": " << gained << " coins gained with " << newClears << " new clears";
         c.truth = now;
         ++c.runs;
@@ -313,14 +306,12 @@ TEST_F(DurabilityTest, KilledPlayerKeepsEveryReportedClearAndCoin) {
         }
         for (Chain& c : chains) check(c);
     }
-    int clears = 0, lost = 0, runs = 0;
+    int clears = 0, runs = 0;
     for (const Chain& c : chains) {
         clears += static_cast<int>(c.truth.clears.size());
-        lost += c.lostRewards;
         runs += c.runs;
     }
-    std::cout << runs << " killed runs, " << clears << " clears kept, " << lost
-              << " first-clear rewards lost to a kill between the clear and its reward\n";
+    std::cout << runs << " killed runs, " << clears << " clears kept\n";
     EXPECT_GT(clears, 0) << "no run cleared a quest: the scripted player does not reach the board";
 }
 

@@ -31,7 +31,8 @@ public:
     bool contains(std::string_view key) const override { return values_.find(key) != values_.end(); }
     void setInt(std::string_view key, int value) override { values_[std::string(key)] = std::to_string(value); }
     void setString(std::string_view key, std::string_view value) override { values_[std::string(key)] = value; }
-    bool flush() override { return true; }
+protected:
+    bool commit() override { return true; }
 
 private:
     std::map<std::string, std::string, std::less<>> values_;

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -238,3 +241,36 @@ TEST_F(KeyValueStoreTest, FailedCommitLeavesEarlierValuesIntact) {
 }
 
 }  // namespace
+
+// A process that dies with a group open leaves none of the group's writes on disk; a closed group
+// leaves all of them. Writes flushed before the group are kept either way.
+TEST_F(KeyValueStoreTest, AFlushGroupReachesTheDiskWhenItClosesAndNotBefore) {
+    for (const bool closeGroup : {false, true}) {
+        SCOPED_TRACE(closeGroup ? "group closed" : "died inside the group");
+        fs::remove(path_);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = SqliteKeyValueStore::open(path_);
+            if (!store) _exit(3);
+            store->setInt("before", 1);
+            if (!store->flush()) _exit(4);
+            engine::KeyValueStore::FlushGroup group(*store);
+            store->setInt("Normal1001", 1);
+            if (store->flush()) _exit(5);  // held, not yet on disk
+            store->setString("iUserCoin", "reward");
+            (void)store->flush();
+            if (closeGroup && !group.close()) _exit(6);
+            _exit(0);  // no destructors: as if killed here
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        auto store = SqliteKeyValueStore::open(path_);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->getInt("before", 0), 1);
+        EXPECT_EQ(store->getInt("Normal1001", 0), closeGroup ? 1 : 0);
+        EXPECT_EQ(store->getString("iUserCoin", ""), closeGroup ? "reward" : "");
+    }
+}
