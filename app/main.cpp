@@ -188,6 +188,8 @@ int main(int argc, char** argv) {
             }
         }
         director.textureCache().waitForWorker();
+        // What the host handed over in the last frame (a completed purchase's credit) still lands.
+        director.mainThreadQueue().drain();
         platform->removeOverlay(&hostOverlays);
         store->flush();
     }
