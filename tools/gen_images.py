@@ -5,8 +5,8 @@ assets/src/icons/. Every text is fitted with Pango to its box, so no language is
 """
 from pathlib import Path
 
-from svgkit import (LANGS, LATIN_FACE, P, STYLE, TEXTS, face, grey, icon, lingrad, render_all, shade,
-                    svg, text, text_key)
+from svgkit import (LANGS, LATIN_FACE, P, STYLE, TEXTS, face, fit_size, grey, icon, lingrad, render_all,
+                    shade, svg, text, text_key)
 
 W, H = 720, 1136
 SIZES = STYLE["sizes"]
@@ -231,7 +231,8 @@ def free_coin_images(items):
     for name, ic, color, reward in rows:
         for suffix, disabled in (("", False), ("2", True)):
             c = grey(color) if disabled else color
-            # the right part stays a plain light face: the game writes the action word there
+            # the right part stays a plain light face: the game writes the action word there, centred
+            # 165 units right of the screen's middle; the width leaves room for the longest word
             body = (f'<g filter="url(#shadow)">{rrect(4, 3, bw - 8, bh - 12, 26, "#ffffff", c, 4)}</g>'
                     + rrect(4, 3, 120, bh - 12, 26, c)
                     + f'<rect x="90" y="3" width="34" height="{bh - 12}" fill="{c}"/>'
@@ -257,6 +258,14 @@ def two_lines(label):
     return label[:i + keep] + "\n" + label[i + 1:]
 
 
+def tile_labels(labels, lang):
+    """One line each while all stay readable (18 px or more in a 100 px box), else two lines each, so
+    the tiles side by side match."""
+    if all(fit_size([label], face(lang), 100, 34, 22, 900) >= 18 for label in labels):
+        return labels
+    return [two_lines(label) for label in labels]
+
+
 def app_icon(name, color, letter):
     s = 125
     grad = lingrad("ai", [(0, shade(color, 1.25)), (1, shade(color, 0.7))])
@@ -270,13 +279,15 @@ def more_game_images(items):
     for name, color in (("Alder", "#f08a3c"), ("Birch", "#d8b840"), ("Maple", "#e84a5a")):
         items[f"images/MoreGameLayer/Project{name}.png"] = app_icon(name, color, name)
     for lang in LANGS:
+        labels = dict(zip(("more_games", "free_coins"),
+                          tile_labels([text_key("more_games", lang), text_key("free_coins", lang)], lang)))
         for key, ic, color, stem in (("more_games", "grid", P["violet"], "moregames_Btn"),
                                      ("free_coins", "coin", P["pink"], "share_Btn")):
             s = 125
             grad = lingrad("mg", [(0, shade(color, 1.25)), (1, shade(color, 0.7))])
             body = (f'<g filter="url(#shadow)">{rrect(6, 4, s - 12, s - 14, 26, "url(#mg)", "#ffffff", 3)}</g>'
                     + icon(ic, s / 2, 44, 50, "#ffffff")
-                    + text(two_lines(text_key(key, lang)),
+                    + text(labels[key],
                            s / 2, 90, 100, 34, lang, 22, "#ffffff", 900, gap=1.05))
             items[f"images/MoreGameLayer/{stem}{lang}.png"] = svg(s, s, body, grad)
 
@@ -296,9 +307,12 @@ def achievement_images(items):
         items[f"images/AchievementLayer/Achievement_title_{lang}.png"] = title_ribbon(
             400, 96, text_key("achievements", lang), lang, P["violet"])
         for stem, amount in (("Btn_Reward", 100), ("Btn_Reward30", 30), ("Btn_Reward60", 60)):
-            for state, kw in (("", {}), ("2", {"disabled": True}), ("_click", {"pressed": True})):
+            for state, kw in (("", {}), ("2", {}), ("_click", {"pressed": True})):
                 color = P["gold"] if amount == 100 else P["mint"] if amount == 30 else P["coral"]
-                edge = shade(grey(color) if kw.get("disabled") else color, 0.45)
+                if state == "2":
+                    # a darker grey than other disabled buttons: the white amount and word stay readable
+                    color = shade(grey(color), 0.62)
+                edge = shade(color, 0.45)
                 inner = (icon("coin", 32, 27, 30)
                          + text(str(amount), 88, 27, 80, 30, family=LATIN_FACE, size=28, weight=700,
                                 stroke=edge, stroke_w=2)
@@ -372,9 +386,11 @@ def animate_images(items):
     items[A + "close_btn.png"] = round_btn(76, P["pink"], "close", uid="cl")
     # result, confirmation and unlock panels
     grad = lingrad("rp", [(0, P["plum"]), (1, P["night"])])
-    items[A + "result_panel.png"] = svg(620, 600, f'<g filter="url(#shadow)">'
-                                                  f'{rrect(8, 8, 604, 578, 40, "url(#rp)", P["pink"], 4)}</g>'
-                                                  + rrect(36, 186, 548, 168, 24, "#0c0822", extra='opacity="0.8"'),
+    # wide enough for the longest two-line description at the game's font size, drawn at its size so
+    # the corners stay round
+    items[A + "result_panel.png"] = svg(716, 600, f'<g filter="url(#shadow)">'
+                                                  f'{rrect(8, 8, 700, 578, 40, "url(#rp)", P["pink"], 4)}</g>'
+                                                  + rrect(38, 186, 640, 168, 24, "#0c0822", extra='opacity="0.8"'),
                                         grad)
     items[A + "coin_add5.png"] = svg(170, 70, f'<g filter="url(#shadow)">{rrect(4, 4, 162, 56, 28, P["gold"], "#ffffff", 3)}</g>'
                                               + icon("coin", 38, 32, 42)
@@ -383,10 +399,9 @@ def animate_images(items):
     items[A + "light_panel.png"] = svg(580, 420, f'<g filter="url(#shadow)">'
                                                  f'{rrect(8, 8, 564, 398, 36, P["cream"], P["violet"], 5)}</g>'
                                                  + rrect(8, 8, 564, 20, 10, P["violet"]))
+    # no medallion on the top edge: the title ribbon sits there and would hide all but its rim
     items[A + "unlock_panel.png"] = svg(580, 360, f'<g filter="url(#shadow)">'
-                                                  f'{rrect(8, 30, 564, 316, 36, P["cream"], P["mint"], 5)}</g>'
-                                                  f'<circle cx="290" cy="40" r="34" fill="{P["mint"]}" stroke="#ffffff" '
-                                                  f'stroke-width="4"/>' + icon("star", 290, 40, 40, "#ffffff"))
+                                                  f'{rrect(8, 30, 564, 316, 36, P["cream"], P["mint"], 5)}</g>')
     # loading animation pieces
     items[A + "record.png"] = svg(220, 220, f'<g filter="url(#shadow)">{icon("record", 110, 106, 200)}</g>')
     for i, c in enumerate((P["pink"], P["mint"], P["gold"])):
