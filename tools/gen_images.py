@@ -217,11 +217,16 @@ def shop_images(items):
 
 
 def free_coin_images(items):
-    w, h = size_of("images/FreeCoinLayer/FreeCoinDlg.png")
-    body = (f'<g filter="url(#shadow)">{rrect(8, 8, w - 16, h - 22, 40, P["cream"], P["pink"], 6)}</g>'
+    # The dialog's background is its only touch shield: screen-sized, a dimmed page around the panel,
+    # so nothing of the start screen shows or reacts around it.
+    W, H = size_of("images/FreeCoinLayer/FreeCoinDlg.png")
+    w, h = 640, 1040
+    body = (f'<rect width="{W}" height="{H}" fill="#000000" opacity="0.55"/>'
+            + f'<g transform="translate({(W - w) // 2},{(H - h) // 2})">'
+            + f'<g filter="url(#shadow)">{rrect(8, 8, w - 16, h - 22, 40, P["cream"], P["pink"], 6)}</g>'
             + rrect(8, 8, w - 16, 96, 40, P["plum"])
-            + f'<rect x="8" y="70" width="{w - 16}" height="34" fill="{P["plum"]}"/>')
-    items["images/FreeCoinLayer/FreeCoinDlg.png"] = svg(w, h, body)
+            + f'<rect x="8" y="70" width="{w - 16}" height="34" fill="{P["plum"]}"/></g>')
+    items["images/FreeCoinLayer/FreeCoinDlg.png"] = svg(W, H, body)
     items["images/FreeCoinLayer/MsgCloceBtn.png"] = round_btn(72, P["pink"], "close", uid="x")
     bw, bh = size_of("images/FreeCoinLayer/Share/LikeBtn.png")
     rows = [("LikeBtn", "thumb", P["sky"], 150), ("ShareBtn", "share", P["mint"], 50),
