@@ -216,10 +216,11 @@ void GameData::getAchievementData(std::array<int, 17>& counters) {
             const int row = ContentFiles::questRow(ContentFiles::globalQuest(s, q));
             const int n = questDataFile->getColsFromRow(row);
             for (int col = 1; col < n; ++col) {
-                const std::string& cell = *questDataFile->cell(row, col);
+                const std::string_view cell = *questDataFile->cell(row, col);
                 // getData drops a carriage return (the last cell of a CR LF line); rare, so copy then.
-                const int k = cell.find('\r') == std::string::npos ? tagIndex(cell)
-                                                                    : tagIndex(questDataFile->getData(row, col));
+                const int k = cell.find('\r') == std::string_view::npos
+                                  ? tagIndex(cell)
+                                  : tagIndex(questDataFile->getData(row, col));
                 if (k >= 0) ++counters[static_cast<size_t>(k)];
             }
         }

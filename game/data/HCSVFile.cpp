@@ -34,19 +34,95 @@ void HCSVFile::appendText(std::string_view text) {
     if (const void* nul = std::memchr(text.data(), '\0', text.size()))
         text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+    if (text.empty()) return;
 
-    // Same tokenizing as StringSplit, without materialising the lines.
-    rows_.reserve(rows_.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        while (p < end && *p == '\n') ++p;
-        if (p == end) break;
-        const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-        const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
-        std::vector<std::string>& row = rows_.emplace_back();
-        split(row, std::string_view(p, static_cast<size_t>(lineEnd - p)));
+    // Every line makes at most one cell per separator plus one: reserve once, never regrow.
+    // Byte-wide sums over short blocks let the compiler vectorize the count.
+    const bool oneSeparator = separator_.size() == 1;
+    const char separator = oneSeparator ? separator_[0] : '\n';
+    size_t breaks = 0;
+    size_t separators = 0;
+    for (size_t at = 0; at < text.size(); at += 255) {
+        const size_t stop = std::min(text.size(), at + 255);
+        unsigned char lf = 0;
+        unsigned char sep = 0;
+        for (size_t k = at; k < stop; ++k) {
+            lf = static_cast<unsigned char>(lf + (text[k] == '\n'));
+            sep = static_cast<unsigned char>(sep + (text[k] == separator));
+        }
+        breaks += lf;
+        separators += sep;
+    }
+    if (!oneSeparator) {
+        separators = 0;
+        for (const char c : text) separators += isSeparator(c) ? 1 : 0;
+    }
+    rowStarts_.reserve(rowStarts_.size() + breaks + 1);
+    cells_.reserve(cells_.size() + separators + breaks + 1);
+
+    // Same tokenizing as StringSplit and split, on a copy that the cells then point into.
+    const size_t base = arena_.size();
+    arena_.append(text);
+    char* const data = arena_.data() + base;
+    const size_t n = text.size();
+    size_t p = 0;
+    while (p < n) {
+        while (p < n && data[p] == '\n') ++p;
+        if (p == n) break;
+        const void* lf = std::memchr(data + p, '\n', n - p);
+        const size_t lineEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : n;
+        appendLine(data + p, lineEnd - p, base + p);
         p = lineEnd;
+    }
+}
+
+// split() on one non-empty line of the arena, storing spans; quoted fields are decoded over their
+// own raw bytes, which is safe because decoding only ever shortens them.
+void HCSVFile::appendLine(char* line, size_t n, size_t offset) {
+    rowStarts_.push_back(cells_.size());
+    const bool oneSeparator = separator_.size() == 1;
+    const char separator = separator_.empty() ? '\0' : separator_[0];
+    size_t i = 0;
+    for (;;) {
+        size_t j = n;
+        if (i < n && line[i] == '"') {
+            size_t w = i;
+            size_t r = i + 1;
+            while (r < n) {
+                const void* hit = std::memchr(line + r, '"', n - r);
+                if (!hit) {
+                    std::memmove(line + w, line + r, n - r);
+                    w += n - r;
+                    break;
+                }
+                const size_t q = static_cast<size_t>(static_cast<const char*>(hit) - line);
+                std::memmove(line + w, line + r, q - r);
+                w += q - r;
+                if (q + 1 < n && line[q + 1] == '"') {
+                    line[w++] = '"';
+                    r = q + 2;
+                    continue;
+                }
+                size_t k = q + 1;
+                while (k < n && !isSeparator(line[k])) ++k;
+                std::memmove(line + w, line + q + 1, k - (q + 1));
+                w += k - (q + 1);
+                j = k;
+                break;
+            }
+            cells_.push_back({offset + i, w - i});
+        } else {
+            if (oneSeparator) {
+                const void* hit = i < n ? std::memchr(line + i, separator, n - i) : nullptr;
+                if (hit) j = static_cast<size_t>(static_cast<const char*>(hit) - line);
+            } else {
+                j = i;
+                while (j < n && !isSeparator(line[j])) ++j;
+            }
+            cells_.push_back({offset + i, j - i});
+        }
+        if (j >= n) break;
+        i = j + 1;
     }
 }
 
@@ -134,33 +210,62 @@ size_t HCSVFile::advquoted(std::string_view line, std::string& field, size_t sta
     return n;
 }
 
-const std::string* HCSVFile::cell(int row, int col) const {
-    if (row < 0 || col < 0 || static_cast<size_t>(row) >= rows_.size()) return nullptr;
-    const auto& cells = rows_[static_cast<size_t>(row)];
-    if (static_cast<size_t>(col) >= cells.size()) return nullptr;
-    return &cells[static_cast<size_t>(col)];
+size_t HCSVFile::rowEnd(size_t row) const {
+    return row + 1 < rowStarts_.size() ? rowStarts_[row + 1] : cells_.size();
+}
+
+const HCSVFile::Span* HCSVFile::span(int row, int col) const {
+    if (row < 0 || col < 0 || static_cast<size_t>(row) >= rowStarts_.size()) return nullptr;
+    const size_t index = rowStarts_[static_cast<size_t>(row)] + static_cast<size_t>(col);
+    if (index >= rowEnd(static_cast<size_t>(row))) return nullptr;
+    return &cells_[index];
+}
+
+std::optional<std::string_view> HCSVFile::cell(int row, int col) const {
+    const Span* s = span(row, col);
+    if (!s) return std::nullopt;
+    return view(*s);
 }
 
 std::string HCSVFile::getData(int row, int col) const {
-    const std::string* c = cell(row, col);
-    if (!c) return {};
-    std::string text = *c;
-    if (const size_t cr = text.find('\r'); cr != std::string::npos) text.erase(cr, 1);
+    const Span* s = span(row, col);
+    if (!s) return {};
+    const std::string_view raw = view(*s);
+    const void* cr = std::memchr(raw.data(), '\r', raw.size());
+    if (!cr) return std::string(raw);
+    const size_t at = static_cast<size_t>(static_cast<const char*>(cr) - raw.data());
+    std::string text;
+    text.reserve(raw.size() - 1);
+    text.append(raw.data(), at);
+    text.append(raw.data() + at + 1, raw.size() - at - 1);
     return text;
 }
 
 int HCSVFile::getColsFromRow(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return 0;
+    if (row < 0 || static_cast<size_t>(row) >= rowStarts_.size()) return 0;
+    const size_t first = rowStarts_[static_cast<size_t>(row)];
+    const size_t last = rowEnd(static_cast<size_t>(row));
     int count = 0;
-    for (const std::string& c : rows_[static_cast<size_t>(row)]) {
+    for (size_t i = first; i < last; ++i) {
+        const Span& s = cells_[i];
         // A lone carriage return reads as "".
-        if (c.empty() || (c.size() == 1 && c[0] == '\r')) break;
+        if (s.length == 0 || (s.length == 1 && arena_[s.offset] == '\r')) break;
         ++count;
     }
     return count;
 }
 
 int HCSVFile::getCellCount(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return 0;
-    return static_cast<int>(rows_[static_cast<size_t>(row)].size());
+    if (row < 0 || static_cast<size_t>(row) >= rowStarts_.size()) return 0;
+    return static_cast<int>(rowEnd(static_cast<size_t>(row)) - rowStarts_[static_cast<size_t>(row)]);
+}
+
+std::vector<std::vector<std::string>> HCSVFile::rows() const {
+    std::vector<std::vector<std::string>> out(rowStarts_.size());
+    for (size_t r = 0; r < rowStarts_.size(); ++r) {
+        const size_t last = rowEnd(r);
+        out[r].reserve(last - rowStarts_[r]);
+        for (size_t i = rowStarts_[r]; i < last; ++i) out[r].emplace_back(view(cells_[i]));
+    }
+    return out;
 }

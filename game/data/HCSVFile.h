@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +21,11 @@ public:
     // dropped). Used by the content checker, which reads files without a Director.
     void appendText(std::string_view text);
 
-    [[nodiscard]] int getRows() const { return static_cast<int>(rows_.size()); }
+    [[nodiscard]] int getRows() const { return static_cast<int>(rowStarts_.size()); }
     // The cell without its first carriage return; "" outside the table (negative indexes too).
     [[nodiscard]] std::string getData(int row, int col) const;
-    // The raw cell, or nullptr outside the table. No copy.
-    [[nodiscard]] const std::string* cell(int row, int col) const;
+    // The raw cell, or nothing outside the table. No copy; valid until the next append.
+    [[nodiscard]] std::optional<std::string_view> cell(int row, int col) const;
     // Cells of the row from column 0 up to the first one that reads as ""; 0 for a missing row.
     [[nodiscard]] int getColsFromRow(int row) const;
     // Cells stored in the row, empty ones included; 0 for a missing row.
@@ -40,11 +42,25 @@ public:
     // Plain field from `start`; returns the index of the ending separator or the line length.
     size_t advplain(std::string_view line, std::string& field, size_t start) const;
 
-    [[nodiscard]] const std::vector<std::vector<std::string>>& rows() const { return rows_; }
+    // A copy of every row as separate strings, for checks; the game reads cells in place.
+    [[nodiscard]] std::vector<std::vector<std::string>> rows() const;
 
 private:
+    // A cell is a span of arena_; cells of a row are consecutive in cells_.
+    struct Span {
+        size_t offset;
+        size_t length;
+    };
     [[nodiscard]] bool isSeparator(char c) const;
+    [[nodiscard]] const Span* span(int row, int col) const;
+    [[nodiscard]] size_t rowEnd(size_t row) const;
+    [[nodiscard]] std::string_view view(const Span& s) const { return {arena_.data() + s.offset, s.length}; }
+    void appendLine(char* line, size_t n, size_t offset);
+
     std::string separator_;
     bool separatorTable_[256] = {};
-    std::vector<std::vector<std::string>> rows_;
+    // The parsed text, quoted cells rewritten in place: their decoded form is never longer.
+    std::string arena_;
+    std::vector<Span> cells_;
+    std::vector<size_t> rowStarts_;
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ void checkTable(const HCSVFile& table) {
     FUZZ_CHECK(table.getColsFromRow(-1) == 0);
     FUZZ_CHECK(table.getColsFromRow(rows) == 0);
     FUZZ_CHECK(table.getCellCount(rows) == 0);
-    FUZZ_CHECK(table.cell(rows, 0) == nullptr);
+    FUZZ_CHECK(!table.cell(rows, 0).has_value());
     for (int r = 0; r < rows; ++r) {
         const int cells = table.getCellCount(r);
         const int cols = table.getColsFromRow(r);
@@ -37,12 +38,12 @@ void checkTable(const HCSVFile& table) {
         FUZZ_CHECK(table.getData(r, cells).empty());
         FUZZ_CHECK(table.getData(r, INT32_MAX).empty());
         FUZZ_CHECK(table.getData(r, -1).empty());
-        FUZZ_CHECK(table.cell(r, cells) == nullptr);
+        FUZZ_CHECK(!table.cell(r, cells).has_value());
         for (int c = 0; c < cells; ++c) {
-            const std::string* raw = table.cell(r, c);
-            FUZZ_CHECK(raw != nullptr);
-            FUZZ_CHECK(raw->find('\n') == std::string::npos);
-            std::string expected = *raw;
+            const std::optional<std::string_view> raw = table.cell(r, c);
+            FUZZ_CHECK(raw.has_value());
+            FUZZ_CHECK(raw->find('\n') == std::string_view::npos);
+            std::string expected(*raw);
             if (const size_t cr = expected.find('\r'); cr != std::string::npos) expected.erase(cr, 1);
             const std::string data = table.getData(r, c);
             FUZZ_CHECK(data == expected);
@@ -58,13 +59,14 @@ void checkSteps(const HCSVFile& table, std::string_view text, const std::string&
     HCSVFile steps(separator);
     std::vector<std::string> lines;
     steps.StringSplit(text, lines, '\n');
-    FUZZ_CHECK(lines.size() == table.rows().size());
+    const std::vector<std::vector<std::string>> rows = table.rows();
+    FUZZ_CHECK(lines.size() == rows.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         FUZZ_CHECK(!line.empty() && line.find('\n') == std::string::npos);
         std::vector<std::string> fields;
         steps.split(fields, line);
-        FUZZ_CHECK(fields == table.rows()[i]);
+        FUZZ_CHECK(fields == rows[i]);
         // Without quotes a line is its fields joined by the separator (when it is one character).
         if (separator.size() == 1 && line.find('"') == std::string::npos) {
             std::string joined;

@@ -183,7 +183,7 @@ TEST_F(CsvFileTest, ReadsOutsideTheTableAreEmpty) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.table.getData(c.row, c.col), "");
-        EXPECT_EQ(c.table.cell(c.row, c.col), nullptr);
+        EXPECT_FALSE(c.table.cell(c.row, c.col).has_value());
     }
     EXPECT_EQ(table.getColsFromRow(-1), 0);
     EXPECT_EQ(table.getColsFromRow(1), 0);
