@@ -13,9 +13,8 @@ namespace app {
     };
     // Longest prefixes first.
     constexpr Row kRows[] = {
-        {"zh_TW", 3}, {"zh-TW", 3}, {"zh-Hant", 3}, {"zh_HK", 4}, {"zh-HK", 4}, {"zh", 2},
-        {"TW", 3},    {"HK", 4},    {"CN", 2},      {"KO", 1},    {"ko", 1},    {"JP", 0},
-        {"ja", 0},
+        {"zh_TW", 3}, {"zh-TW", 3}, {"zh-Hant", 3}, {"zh_HK", 4}, {"zh-HK", 4}, {"zh", 2}, {"TW", 3},
+        {"HK", 4},    {"CN", 2},    {"KO", 1},      {"ko", 1},    {"JP", 0},    {"ja", 0},
     };
     for (const Row& r : kRows)
         if (code.substr(0, r.prefix.size()) == r.prefix) return r.face;

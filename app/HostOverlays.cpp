@@ -20,20 +20,21 @@ void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
         canvas.fillRect(Rect(0, 0, d.width, 100), Color4B{30, 30, 36, 235});
         canvas.fillRoundedRect(Rect(16, 22, 64, 56), 10, Color4B{250, 200, 60, 255});
         canvas.drawText("Ad", 28, Rect(16, 22, 64, 56), Color4B{30, 30, 36, 255});
-        canvas.drawText("Banner ad placeholder", 26, Rect(96, 0, d.width - 112, 100), Color4B{230, 230, 235, 255},
-                        TextHAlign::Left, TextVAlign::Center);
+        canvas.drawText("Banner ad placeholder", 26, Rect(96, 0, d.width - 112, 100),
+                        Color4B{230, 230, 235, 255}, TextHAlign::Left, TextVAlign::Center);
     }
     if (state.notice.size()) {
         const Rect box(40, d.height - 260, d.width - 80, 160);
         canvas.fillRoundedRect(box, 20, Color4B{20, 20, 28, 220});
-        canvas.drawText(state.notice, 24, Rect(box.origin.x + 20, box.origin.y, box.size.width - 40, box.size.height),
+        canvas.drawText(state.notice, 24,
+                        Rect(box.origin.x + 20, box.origin.y, box.size.width - 40, box.size.height),
                         Color4B{255, 255, 255, 255});
     }
     if (state.interstitialShowing) {
         canvas.fillRect(Rect(0, 0, d.width, d.height), Color4B{16, 18, 30, 250});
         canvas.drawText("Ad", 120, Rect(0, d.height / 2, d.width, 200), Color4B{250, 200, 60, 255});
-        canvas.drawText("Full-screen ad placeholder\ntap to close", 30, Rect(60, d.height / 2 - 160, d.width - 120, 140),
-                        Color4B{220, 220, 230, 255});
+        canvas.drawText("Full-screen ad placeholder\ntap to close", 30,
+                        Rect(60, d.height / 2 - 160, d.width - 120, 140), Color4B{220, 220, 230, 255});
         canvas.fillRoundedRect(Rect(d.width - 100, d.height - 100, 72, 72), 36, Color4B{255, 255, 255, 230});
         canvas.drawText("X", 36, Rect(d.width - 100, d.height - 100, 72, 72), Color4B{16, 18, 30, 255});
     }
@@ -41,7 +42,8 @@ void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
         if (videoFrames_ < 0) videoFrames_ = 0;
         const double left = std::max(0.0, videoSeconds_ - double(videoFrames_++) / 60.0);
         canvas.fillRect(Rect(0, 0, d.width, d.height), Color4B{0, 0, 0, 250});
-        canvas.drawText("Video ad", 60, Rect(0, d.height / 2 + 40, d.width, 120), Color4B{255, 255, 255, 255});
+        canvas.drawText("Video ad", 60, Rect(0, d.height / 2 + 40, d.width, 120),
+                        Color4B{255, 255, 255, 255});
         canvas.drawText(std::to_string(int(std::ceil(left))), 120, Rect(0, d.height / 2 - 160, d.width, 180),
                         Color4B{250, 200, 60, 255});
     } else {

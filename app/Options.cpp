@@ -17,7 +17,9 @@ bool parseLong(std::string_view text, long& out) {
 bool parseSize(std::string_view text, int& w, int& h) {
     const size_t x = text.find('x');
     long lw = 0, lh = 0;
-    if (x == std::string_view::npos || !parseLong(text.substr(0, x), lw) || !parseLong(text.substr(x + 1), lh)) return false;
+    if (x == std::string_view::npos || !parseLong(text.substr(0, x), lw) ||
+        !parseLong(text.substr(x + 1), lh))
+        return false;
     if (lw < 16 || lh < 16 || lw > 16384 || lh > 16384) return false;
     w = int(lw);
     h = int(lh);
@@ -30,7 +32,8 @@ const char* helpText() {
     return "usage: lumo [options]\n"
            "  --help                 this list\n"
            "  --assets DIR           asset root (default: the build's assets folder)\n"
-           "  --data-dir DIR         player data folder (default: $XDG_DATA_HOME/lumo or ~/.local/share/lumo)\n"
+           "  --data-dir DIR         player data folder (default: $XDG_DATA_HOME/lumo or "
+           "~/.local/share/lumo)\n"
            "  --lang LOCALE          device language the game sees: ja, de_DE, zh_TW, zh-Hans, ko, en, ...\n"
            "  --offline              the host reports no network\n"
            "  --new-version          the host reports a newer version in the store\n"

@@ -30,7 +30,8 @@ void attachTapLoggers(engine::Node* node, engine::EventDispatcher& dispatcher) {
         listener->setSwallowTouches(true);
         listener->onTouchBegan = [node](engine::Touch* t, engine::TouchEvent*) { return inside(node, t); };
         listener->onTouchEnded = [node](engine::Touch* t, engine::TouchEvent*) {
-            if (inside(node, t)) engine::logTagged(engine::LogLevel::Info, "lumo", "preview: tapped %s", node->name().c_str());
+            if (inside(node, t))
+                engine::logTagged(engine::LogLevel::Info, "lumo", "preview: tapped %s", node->name().c_str());
         };
         dispatcher.addListenerWithSceneGraphPriority(listener, node);
     }
@@ -67,8 +68,9 @@ engine::Scene* makePreviewScene(const std::string& layout, engine::Files& files)
         return true;
     };
     dispatcher.addKeyListener(keys, scene);
-    engine::logTagged(engine::LogLevel::Info, "lumo", "preview: %s (%d timeline frames, played once; R replays)",
-                      assetPath.c_str(), timeline->frameCount());
+    engine::logTagged(engine::LogLevel::Info, "lumo",
+                      "preview: %s (%d timeline frames, played once; R replays)", assetPath.c_str(),
+                      timeline->frameCount());
     return scene;
 }
 

@@ -78,14 +78,15 @@ std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
         };
         if (cmd == "tap") {
             engine::Vec2 p;
-            if (w.size() != 3 || !number(w[1], p.x) || !number(w[2], p.y)) return fail("expected 'tap X Y' with two numbers");
+            if (w.size() != 3 || !number(w[1], p.x) || !number(w[2], p.y))
+                return fail("expected 'tap X Y' with two numbers");
             frame().touches.push_back({TouchPhase::Began, p});
             frame().touches.push_back({TouchPhase::Ended, p});
         } else if (cmd == "drag") {
             engine::Vec2 a, b;
             int steps = 0;
-            if (w.size() != 6 || !number(w[1], a.x) || !number(w[2], a.y) || !number(w[3], b.x) || !number(w[4], b.y) ||
-                !count(w[5], steps) || steps < 1)
+            if (w.size() != 6 || !number(w[1], a.x) || !number(w[2], a.y) || !number(w[3], b.x) ||
+                !number(w[4], b.y) || !count(w[5], steps) || steps < 1)
                 return fail("expected 'drag X1 Y1 X2 Y2 STEPS' with four numbers and a step count from 1");
             frame().touches.push_back({TouchPhase::Began, a});
             for (int i = 1; i <= steps; ++i) {
@@ -99,7 +100,8 @@ std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
             for (int i = 0; i < std::max(n, 1); ++i) frame();
         } else if (cmd == "shot") {
             if (w.size() < 2 || w.size() > 3 || !safeName(w[1]))
-                return fail("expected 'shot NAME [WxH]' with a file name of letters, digits, '_', '-' or '.'");
+                return fail(
+                    "expected 'shot NAME [WxH]' with a file name of letters, digits, '_', '-' or '.'");
             ScriptFrame& f = frame();
             f.shot = w[1];
             if (f.shot.size() < 4 || f.shot.compare(f.shot.size() - 4, 4, ".png") != 0) f.shot += ".png";
@@ -113,14 +115,18 @@ std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
         } else if (cmd == "key") {
             engine::KeyEvent k;
             if (w.size() != 2) return fail("expected 'key NAME' with a letter, Backspace, Escape or Enter");
-            if (w[1] == "Backspace") k.code = engine::KeyCode::Backspace;
-            else if (w[1] == "Escape") k.code = engine::KeyCode::Escape;
-            else if (w[1] == "Enter") k.code = engine::KeyCode::Enter;
+            if (w[1] == "Backspace")
+                k.code = engine::KeyCode::Backspace;
+            else if (w[1] == "Escape")
+                k.code = engine::KeyCode::Escape;
+            else if (w[1] == "Enter")
+                k.code = engine::KeyCode::Enter;
             else if (w[1].size() == 1 && std::isalpha(static_cast<unsigned char>(w[1][0]))) {
                 k.code = engine::KeyCode::Character;
                 k.text = w[1];
             } else {
-                return fail("expected 'key NAME' with a letter, Backspace, Escape or Enter, got '" + w[1] + "'");
+                return fail("expected 'key NAME' with a letter, Backspace, Escape or Enter, got '" + w[1] +
+                            "'");
             }
             frame().keys.push_back(k);
         } else if (cmd == "text") {
@@ -129,7 +135,8 @@ std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
             const size_t first = s.find_first_not_of(" \t");
             s = first == std::string::npos ? "" : s.substr(first);
             if (s.empty()) return fail("expected 'text STRING' with something to type");
-            for (std::string& c : characters(s)) frame().keys.push_back({engine::KeyCode::Character, std::move(c)});
+            for (std::string& c : characters(s))
+                frame().keys.push_back({engine::KeyCode::Character, std::move(c)});
         } else {
             return fail("unknown command '" + cmd + "' (expected tap, drag, wait, shot, key or text)");
         }
@@ -160,7 +167,9 @@ void ScriptRunner::beforeTick(engine::SdlPlatform& platform, engine::Director& d
 bool ScriptRunner::afterPresent(engine::SdlPlatform& platform) {
     if (!shotPending_) return true;
     shotPending_ = false;
-    if (platform.lastScreenshotOk()) engine::logTagged(engine::LogLevel::Info, "lumo", "script: wrote %s", frames_[next_ - 1].shot.c_str());
+    if (platform.lastScreenshotOk())
+        engine::logTagged(engine::LogLevel::Info, "lumo", "script: wrote %s",
+                          frames_[next_ - 1].shot.c_str());
     return platform.lastScreenshotOk();
 }
 

@@ -34,8 +34,10 @@ struct ScriptFrame {
 // '#' starts a comment line; blank lines are skipped. Every command takes at least one frame.
 // Parsing reads the whole file first, so a malformed line stops the run before anything happens;
 // `error` is "FILE:LINE: what was expected".
-[[nodiscard]] std::optional<std::vector<ScriptFrame>> parseScript(const std::string& path, std::string& error);
-[[nodiscard]] std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text, const std::string& name,
+[[nodiscard]] std::optional<std::vector<ScriptFrame>> parseScript(const std::string& path,
+                                                                  std::string& error);
+[[nodiscard]] std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
+                                                                      const std::string& name,
                                                                       std::string& error);
 
 // Plays parsed frames one per frame.

@@ -14,12 +14,17 @@ namespace app {
 const std::vector<StartAtEntry>& startAtScenes() {
     static const std::vector<StartAtEntry> kScenes = {
         // The launch runs the start scene; a second one would repeat nothing of the first visit.
-        {"start", [](int, int) -> engine::Scene* { return StartScene::getInstance() ? nullptr : StartScene::createScene(); }},
-        {"stage", [](int, int) -> engine::Scene* {
+        {"start",
+         [](int, int) -> engine::Scene* {
+             return StartScene::getInstance() ? nullptr : StartScene::createScene();
+         }},
+        {"stage",
+         [](int, int) -> engine::Scene* {
              if (GameData::getInstance()->languageCode == "NONE") chooseLanguageAtStart();
              return StageScene::createScene();
          }},
-        {"quest", [](int stage, int) -> engine::Scene* {
+        {"quest",
+         [](int stage, int) -> engine::Scene* {
              GameData* data = GameData::getInstance();
              if (data->languageCode == "NONE") chooseLanguageAtStart();
              data->currentStage = stage;

@@ -1,4 +1,5 @@
 // The `lumo` executable: the desktop (or headless) frame around the game.
+#include <SDL.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,15 +10,13 @@
 #include <optional>
 #include <thread>
 
-#include <SDL.h>
-
 #include "app/FontFace.h"
 #include "app/HostOverlays.h"
+#include "app/Launch.h"
 #include "app/Options.h"
 #include "app/Preview.h"
 #include "app/Script.h"
 #include "app/StartAt.h"
-#include "app/Launch.h"
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Director.h"
@@ -47,7 +46,8 @@ std::string defaultAssetRoot() {
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "lumo").string();
-    if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/lumo").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local/share/lumo").string();
     return ".lumo";
 }
 
@@ -88,13 +88,15 @@ int main(int argc, char** argv) {
     // ---- services
     engine::Files files;
     const std::string assets = o.assets.empty() ? defaultAssetRoot() : o.assets;
-    if (!fs::is_directory(assets)) engine::logError("%s: no asset root there; images and texts will be missing", assets.c_str());
+    if (!fs::is_directory(assets))
+        engine::logError("%s: no asset root there; images and texts will be missing", assets.c_str());
     files.addSearchPath(assets);
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     std::unique_ptr<engine::SqliteKeyValueStore> store =
         engine::SqliteKeyValueStore::open((fs::path(dataDir) / "progress.db").string());
     if (!store) {
-        std::fprintf(stderr, "lumo: cannot open the player data in %s (see the log above)\n", dataDir.c_str());
+        std::fprintf(stderr, "lumo: cannot open the player data in %s (see the log above)\n",
+                     dataDir.c_str());
         return 1;
     }
     engine::NativeHostBridge bridge;
@@ -102,8 +104,10 @@ int main(int argc, char** argv) {
         o.seed ? std::make_unique<engine::SystemRandom>(*o.seed) : std::make_unique<engine::SystemRandom>();
     engine::SystemClock clock;
     std::unique_ptr<engine::Locale> locale;
-    if (o.lang.empty()) locale = std::make_unique<engine::SystemLocale>();
-    else locale = std::make_unique<engine::FixedLocale>(o.lang);
+    if (o.lang.empty())
+        locale = std::make_unique<engine::SystemLocale>();
+    else
+        locale = std::make_unique<engine::FixedLocale>(o.lang);
 
     // ---- platform and Director
     engine::SdlPlatformOptions po;
@@ -170,7 +174,8 @@ int main(int argc, char** argv) {
                 storedLanguage = chosen;
                 platform->setSystemFontFace(app::fontFaceFor(chosen == "NONE" ? language : chosen));
             }
-            const double interval = director.animationInterval() > 0 ? director.animationInterval() : 1.0 / 60;
+            const double interval =
+                director.animationInterval() > 0 ? director.animationInterval() : 1.0 / 60;
             float dt = float(interval);
             if (!headless) {
                 const auto now = Clock::now();

@@ -1,10 +1,10 @@
 // getAchievementData over the whole pack with every quest cleared: two files parsed and 240 store
 // lookups per call, as the achievements dialog and the stage scene's badge pay it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Director.h"
@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void BM_AchievementDataAllCleared(benchmark::State& state) {
-    const fs::path folder = fs::temp_directory_path() / ("lumo-achievement-bench-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("lumo-achievement-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     {
         engine::HeadlessPlatform platform;

@@ -26,23 +26,23 @@ void callOnce(engine::JavaBridge& bridge, Shape shape, const std::string& text) 
         return;
     }
     switch (shape) {
-    case Shape::VoidVoid:
-        info.env->callStaticVoidMethod(info.classId, info.methodId);
-        break;
-    case Shape::VoidBool:
-        benchmark::DoNotOptimize(info.env->callStaticBooleanMethod(info.classId, info.methodId));
-        break;
-    case Shape::VoidInt:
-        benchmark::DoNotOptimize(info.env->callStaticIntMethod(info.classId, info.methodId));
-        break;
-    case Shape::StringVoid: {
-        engine::JavaObject bytes = info.env->newByteArray(text.data(), text.size());
-        engine::JavaObject string = info.env->newStringFromBytes(bytes, "UTF-8");
-        info.env->deleteLocalRef(bytes);
-        info.env->callStaticVoidMethod(info.classId, info.methodId, string);
-        info.env->deleteLocalRef(string);
-        break;
-    }
+        case Shape::VoidVoid:
+            info.env->callStaticVoidMethod(info.classId, info.methodId);
+            break;
+        case Shape::VoidBool:
+            benchmark::DoNotOptimize(info.env->callStaticBooleanMethod(info.classId, info.methodId));
+            break;
+        case Shape::VoidInt:
+            benchmark::DoNotOptimize(info.env->callStaticIntMethod(info.classId, info.methodId));
+            break;
+        case Shape::StringVoid: {
+            engine::JavaObject bytes = info.env->newByteArray(text.data(), text.size());
+            engine::JavaObject string = info.env->newStringFromBytes(bytes, "UTF-8");
+            info.env->deleteLocalRef(bytes);
+            info.env->callStaticVoidMethod(info.classId, info.methodId, string);
+            info.env->deleteLocalRef(string);
+            break;
+        }
     }
     info.env->deleteLocalRef(info.classId);
 }

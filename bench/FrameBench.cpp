@@ -87,7 +87,9 @@ void BM_HeadlessFrame(benchmark::State& state) {
                 node = sprite;
             } else {
                 Label* label = Label::createWithSystemFont("Label " + std::to_string(i), "", 18);
-                if (i % 10 == 1) label->schedule("tick", [label](float) { label->setOpacity(label->opacity() ^ 1); }, 0.1f);
+                if (i % 10 == 1)
+                    label->schedule(
+                        "tick", [label](float) { label->setOpacity(label->opacity() ^ 1); }, 0.1f);
                 node = label;
             }
             node->setPosition(float(i % 5) * 16, float(i / 5) * 20);

@@ -48,7 +48,8 @@ void BM_WriteAndFlush(benchmark::State& state) {
             state.SkipWithError("flush failed");
             break;
         }
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
     }
     if (micros.empty()) return;
     std::sort(micros.begin(), micros.end());

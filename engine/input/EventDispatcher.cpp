@@ -101,7 +101,8 @@ size_t EventDispatcher::listenerCount(const Node* node) const {
     return n;
 }
 
-std::vector<TouchListener*> EventDispatcher::touchListenersInPriorityOrder(Scene* scene, Vec2 location) const {
+std::vector<TouchListener*> EventDispatcher::touchListenersInPriorityOrder(Scene* scene,
+                                                                           Vec2 location) const {
     std::vector<TouchListener*> ordered;
     if (!scene || touchListeners_.empty()) return ordered;
     std::unordered_map<const Node*, std::vector<TouchListener*>> byNode;
@@ -109,7 +110,8 @@ std::vector<TouchListener*> EventDispatcher::touchListenersInPriorityOrder(Scene
         if (l->isEnabled() && l->node_) byNode[l->node_].push_back(l.get());
     }
     std::vector<Node*> nodes;
-    collectInDrawOrder(scene, &location, false, [&](Node* n) { return byNode.count(n) > 0; }, nodes);
+    collectInDrawOrder(
+        scene, &location, false, [&](Node* n) { return byNode.count(n) > 0; }, nodes);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const auto& listeners = byNode[*it];
         ordered.insert(ordered.end(), listeners.begin(), listeners.end());
@@ -141,8 +143,10 @@ void EventDispatcher::dispatchTouch(Scene* scene, TouchPhase phase, int id, Vec2
 
     auto found = active_.find(id);
     if (found == active_.end()) return;
-    if (phase == TouchPhase::Moved) found->second.touch.moveTo(location);
-    else if (found->second.touch.location() != location) found->second.touch.moveTo(location);
+    if (phase == TouchPhase::Moved)
+        found->second.touch.moveTo(location);
+    else if (found->second.touch.location() != location)
+        found->second.touch.moveTo(location);
     // Work on copies: a callback may end the record (cancelAllTouches) or remove listeners.
     Touch touch = found->second.touch;
     std::vector<RefPtr<TouchListener>> claimers = found->second.claimers;
@@ -170,7 +174,8 @@ void EventDispatcher::dispatchKey(Scene* scene, const KeyEvent& event) {
     }
     std::vector<Node*> nodes;
     // Keys are not positional: nothing is clipped.
-    collectInDrawOrder(scene, nullptr, false, [&](Node* n) { return byNode.count(n) > 0; }, nodes);
+    collectInDrawOrder(
+        scene, nullptr, false, [&](Node* n) { return byNode.count(n) > 0; }, nodes);
     std::vector<RefPtr<KeyListener>> candidates;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         for (KeyListener* l : byNode[*it]) candidates.emplace_back(l);
@@ -200,4 +205,3 @@ void EventDispatcher::cancelAllTouches() {
 }
 
 }  // namespace engine
-

@@ -20,7 +20,8 @@ public:
         JniBridge::clearException(env_, "static void call");
     }
     bool callStaticBooleanMethod(JavaClass cls, JavaMethodId method) override {
-        jboolean result = env_->CallStaticBooleanMethod(static_cast<jclass>(cls), static_cast<jmethodID>(method));
+        jboolean result =
+            env_->CallStaticBooleanMethod(static_cast<jclass>(cls), static_cast<jmethodID>(method));
         if (JniBridge::clearException(env_, "static boolean call")) {
             return false;
         }
@@ -34,7 +35,8 @@ public:
         return result;
     }
     void callStaticVoidMethod(JavaClass cls, JavaMethodId method, JavaObject arg) override {
-        env_->CallStaticVoidMethod(static_cast<jclass>(cls), static_cast<jmethodID>(method), static_cast<jobject>(arg));
+        env_->CallStaticVoidMethod(static_cast<jclass>(cls), static_cast<jmethodID>(method),
+                                   static_cast<jobject>(arg));
         JniBridge::clearException(env_, "static void call with an argument");
     }
 
@@ -63,7 +65,8 @@ public:
         if (charset == nullptr) {
             return nullptr;
         }
-        jobject string = env_->NewObject(stringClass_, stringFromBytes_, static_cast<jobject>(byteArray), charset);
+        jobject string =
+            env_->NewObject(stringClass_, stringFromBytes_, static_cast<jobject>(byteArray), charset);
         env_->DeleteLocalRef(charset);
         if (JniBridge::clearException(env_, "new String(byte[], charset)")) {
             return nullptr;
@@ -73,7 +76,9 @@ public:
 
     JavaObject newStringUTF(std::string_view utf8) override { return track(utf8ToJstring(env_, utf8)); }
 
-    std::string toUtf8(JavaObject string) override { return jstringToUtf8(env_, static_cast<jstring>(string)); }
+    std::string toUtf8(JavaObject string) override {
+        return jstringToUtf8(env_, static_cast<jstring>(string));
+    }
 
     void deleteLocalRef(JavaObject ref) override {
         if (ref == nullptr) {
@@ -215,7 +220,8 @@ std::string jstringToUtf8(JNIEnv* env, jstring string) {
     out.reserve(units.size() * 3);
     for (size_t i = 0; i < units.size(); ++i) {
         uint32_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
             uint32_t low = units[++i];
             appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
         } else if (u >= 0xD800 && u <= 0xDFFF) {
@@ -277,7 +283,8 @@ JniBridge::JniBridge(JavaVM* vm, std::string_view anchorClassPath) : vm_(vm) {
         }
     }
     clearException(env, "ClassLoader lookup");
-    for (jobject ref : {static_cast<jobject>(classClass), static_cast<jobject>(loaderClass), static_cast<jobject>(anchor)}) {
+    for (jobject ref : {static_cast<jobject>(classClass), static_cast<jobject>(loaderClass),
+                        static_cast<jobject>(anchor)}) {
         if (ref != nullptr) {
             env->DeleteLocalRef(ref);
         }
@@ -300,8 +307,12 @@ JniBridge::~JniBridge() {
     }
 }
 
-JniBridge* JniBridge::loaded() { return gLoaded; }
-void JniBridge::setLoaded(JniBridge* bridge) { gLoaded = bridge; }
+JniBridge* JniBridge::loaded() {
+    return gLoaded;
+}
+void JniBridge::setLoaded(JniBridge* bridge) {
+    gLoaded = bridge;
+}
 
 JNIEnv* JniBridge::jniEnv() {
     ThreadState& t = tThread;
@@ -417,8 +428,8 @@ jclass JniBridge::findClass(JNIEnv* env, std::string_view classPath) {
     return local;
 }
 
-bool JniBridge::getStaticMethodInfo(JavaMethodInfo& info, std::string_view classPath, std::string_view methodName,
-                                    std::string_view signature) {
+bool JniBridge::getStaticMethodInfo(JavaMethodInfo& info, std::string_view classPath,
+                                    std::string_view methodName, std::string_view signature) {
     info = {};
     JNIEnv* env = jniEnv();
     if (env == nullptr) {

@@ -44,7 +44,7 @@ private:
     jclass findClass(JNIEnv* env, std::string_view classPath);  // a new local reference or null
 
     JavaVM* vm_;
-    jobject classLoader_ = nullptr;     // global
+    jobject classLoader_ = nullptr;  // global
     jmethodID loadClass_ = nullptr;
     std::mutex mutex_;
     std::map<std::string, jclass, std::less<>> classes_;  // global references

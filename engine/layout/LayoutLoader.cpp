@@ -1,12 +1,11 @@
 #include "engine/layout/LayoutLoader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -59,10 +58,16 @@ struct LayoutError {
     std::string what;
 };
 
-[[noreturn]] void fail(const std::string& where, std::string what) { throw LayoutError{where, std::move(what)}; }
+[[noreturn]] void fail(const std::string& where, std::string what) {
+    throw LayoutError{where, std::move(what)};
+}
 
-std::string member(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
-std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string member(const std::string& path, const char* key) {
+    return path.empty() ? key : path + "." + key;
+}
+std::string index(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 
 const json* field(const json& object, const char* key) {
     const auto it = object.find(key);
@@ -115,7 +120,8 @@ Vec2 readScale(const json& v, const std::string& where) {
 }
 
 float readOpacity(const json& v, const std::string& where) {
-    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 255) fail(where, "expected an opacity 0-255");
+    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 255)
+        fail(where, "expected an opacity 0-255");
     return v.get<float>();
 }
 
@@ -133,10 +139,14 @@ NodeSpec readNode(const json& v, const std::string& path, std::set<std::string>&
     names.insert(n.name);
     if (const json* f = field(v, "kind")) {
         const std::string kind = readString(*f, member(path, "kind"));
-        if (kind == "node") n.kind = Kind::Node;
-        else if (kind == "sprite") n.kind = Kind::Sprite;
-        else if (kind == "label") n.kind = Kind::Label;
-        else fail(member(path, "kind"), "expected \"node\", \"sprite\" or \"label\", not \"" + kind + "\"");
+        if (kind == "node")
+            n.kind = Kind::Node;
+        else if (kind == "sprite")
+            n.kind = Kind::Sprite;
+        else if (kind == "label")
+            n.kind = Kind::Label;
+        else
+            fail(member(path, "kind"), "expected \"node\", \"sprite\" or \"label\", not \"" + kind + "\"");
     }
     if (n.kind == Kind::Sprite) {
         const json* image = field(v, "image");
@@ -162,13 +172,15 @@ NodeSpec readNode(const json& v, const std::string& path, std::set<std::string>&
     }
     if (const json* f = field(v, "scale")) n.scale = readScale(*f, member(path, "scale"));
     if (const json* f = field(v, "rotation")) n.rotation = readNumber(*f, member(path, "rotation"));
-    if (const json* f = field(v, "opacity")) n.opacity = static_cast<uint8_t>(std::lround(readOpacity(*f, member(path, "opacity"))));
+    if (const json* f = field(v, "opacity"))
+        n.opacity = static_cast<uint8_t>(std::lround(readOpacity(*f, member(path, "opacity"))));
     if (const json* f = field(v, "visible")) n.visible = readBool(*f, member(path, "visible"));
     if (const json* f = field(v, "tag")) n.tag = readInt(*f, member(path, "tag"));
     if (const json* f = field(v, "children")) {
         const std::string where = member(path, "children");
         if (!f->is_array()) fail(where, "expected an array of nodes");
-        for (size_t i = 0; i < f->size(); ++i) n.children.push_back(readNode((*f)[i], index(where, i), names));
+        for (size_t i = 0; i < f->size(); ++i)
+            n.children.push_back(readNode((*f)[i], index(where, i), names));
     }
     return n;
 }
@@ -196,21 +208,28 @@ Timeline::Key readKey(const json& v, const std::string& path, Timeline::Property
             key.y = s.y;
             break;
         }
-        case Timeline::Property::Rotation: key.x = readNumber(*value, where); break;
-        case Timeline::Property::Opacity: key.x = readOpacity(*value, where); break;
-        case Timeline::Property::Visible: key.x = readBool(*value, where) ? 1 : 0; break;
+        case Timeline::Property::Rotation:
+            key.x = readNumber(*value, where);
+            break;
+        case Timeline::Property::Opacity:
+            key.x = readOpacity(*value, where);
+            break;
+        case Timeline::Property::Visible:
+            key.x = readBool(*value, where) ? 1 : 0;
+            break;
     }
 
     if (const json* f = field(v, "ease")) {
         static const std::map<std::string, Timeline::Ease, std::less<>> kEases = {
-            {"linear", Timeline::Ease::Linear},       {"easeIn", Timeline::Ease::EaseIn},
-            {"easeOut", Timeline::Ease::EaseOut},     {"easeInOut", Timeline::Ease::EaseInOut},
+            {"linear", Timeline::Ease::Linear},   {"easeIn", Timeline::Ease::EaseIn},
+            {"easeOut", Timeline::Ease::EaseOut}, {"easeInOut", Timeline::Ease::EaseInOut},
             {"step", Timeline::Ease::Step},
         };
         const std::string ease = readString(*f, member(path, "ease"));
         const auto it = kEases.find(ease);
         if (it == kEases.end()) {
-            fail(member(path, "ease"), "expected linear, easeIn, easeOut, easeInOut or step, not \"" + ease + "\"");
+            fail(member(path, "ease"),
+                 "expected linear, easeIn, easeOut, easeInOut or step, not \"" + ease + "\"");
         }
         key.ease = it->second;
     }
@@ -228,14 +247,16 @@ Timeline::Track readTrack(const json& v, const std::string& path, const std::set
     const json* node = field(v, "node");
     if (!node) fail(member(path, "node"), "missing");
     track.node = readString(*node, member(path, "node"));
-    if (!names.count(track.node)) fail(member(path, "node"), "no node named \"" + track.node + "\" in the layout");
+    if (!names.count(track.node))
+        fail(member(path, "node"), "no node named \"" + track.node + "\" in the layout");
 
     const json* property = field(v, "property");
     if (!property) fail(member(path, "property"), "missing");
     const std::string name = readString(*property, member(path, "property"));
     const auto it = kProperties.find(name);
     if (it == kProperties.end()) {
-        fail(member(path, "property"), "expected position, scale, rotation, opacity or visible, not \"" + name + "\"");
+        fail(member(path, "property"),
+             "expected position, scale, rotation, opacity or visible, not \"" + name + "\"");
     }
     track.property = it->second;
 
@@ -270,7 +291,8 @@ LayoutSpec readLayout(const std::string& text) {
         const std::string detail = e.what();
         const size_t dash = detail.rfind(" - ");
         fail("line " + std::to_string(line) + ", column " + std::to_string(column),
-             "invalid JSON" + (dash == std::string::npos ? std::string() : " (" + detail.substr(dash + 3) + ")"));
+             "invalid JSON" +
+                 (dash == std::string::npos ? std::string() : " (" + detail.substr(dash + 3) + ")"));
     }
     if (!doc.is_object()) fail("document", "expected a JSON object");
     const json* format = field(doc, "format");
@@ -288,7 +310,8 @@ LayoutSpec readLayout(const std::string& text) {
     layout.root = readNode(*root, "root", names);
     if (const json* timeline = field(doc, "timeline")) {
         if (!timeline->is_object()) fail("timeline", "expected an object");
-        if (const json* frames = field(*timeline, "frames")) layout.frames = readInt(*frames, "timeline.frames", 0);
+        if (const json* frames = field(*timeline, "frames"))
+            layout.frames = readInt(*frames, "timeline.frames", 0);
         if (const json* tracks = field(*timeline, "tracks")) {
             if (!tracks->is_array()) fail("timeline.tracks", "expected an array of tracks");
             for (size_t i = 0; i < tracks->size(); ++i) {
@@ -347,7 +370,9 @@ Node* build(const NodeSpec& spec) {
             node = Node::create();
             if (spec.size) node->setContentSize(*spec.size);
             break;
-        case Kind::Sprite: node = Sprite::create(spec.image); break;
+        case Kind::Sprite:
+            node = Sprite::create(spec.image);
+            break;
         case Kind::Label: {
             Label* label = spec.font.empty() ? Label::createWithSystemFont(spec.text, "", spec.fontSize)
                                              : Label::createWithTTF(spec.text, spec.font, spec.fontSize);

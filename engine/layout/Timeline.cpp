@@ -11,11 +11,16 @@ namespace {
 
 float ease(Timeline::Ease kind, float t) {
     switch (kind) {
-        case Timeline::Ease::Linear: return t;
-        case Timeline::Ease::EaseIn: return t * t;
-        case Timeline::Ease::EaseOut: return 1 - (1 - t) * (1 - t);
-        case Timeline::Ease::EaseInOut: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-        case Timeline::Ease::Step: return 0;
+        case Timeline::Ease::Linear:
+            return t;
+        case Timeline::Ease::EaseIn:
+            return t * t;
+        case Timeline::Ease::EaseOut:
+            return 1 - (1 - t) * (1 - t);
+        case Timeline::Ease::EaseInOut:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Timeline::Ease::Step:
+            return 0;
     }
     return t;
 }
@@ -103,11 +108,21 @@ void Timeline::apply() {
         if (!node || track.keys.empty()) continue;
         const Vec2 v = valueAt(track, frame_);
         switch (track.property) {
-            case Property::Position: node->setPosition(v); break;
-            case Property::Scale: node->setScale(v.x, v.y); break;
-            case Property::Rotation: node->setRotation(v.x); break;
-            case Property::Opacity: node->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v.x), 0L, 255L))); break;
-            case Property::Visible: node->setVisible(v.x >= 0.5f); break;
+            case Property::Position:
+                node->setPosition(v);
+                break;
+            case Property::Scale:
+                node->setScale(v.x, v.y);
+                break;
+            case Property::Rotation:
+                node->setRotation(v.x);
+                break;
+            case Property::Opacity:
+                node->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v.x), 0L, 255L)));
+                break;
+            case Property::Visible:
+                node->setVisible(v.x >= 0.5f);
+                break;
         }
     }
 }

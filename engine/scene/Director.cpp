@@ -46,13 +46,21 @@ Director& Director::getInstance() {
     return *current_;
 }
 
-bool Director::exists() { return current_ != nullptr; }
+bool Director::exists() {
+    return current_ != nullptr;
+}
 
-void Director::setOpenGLView(GLView* view) { view_ = view; }
+void Director::setOpenGLView(GLView* view) {
+    view_ = view;
+}
 
-Size Director::visibleSize() const { return view_ ? view_->visibleSize() : Size{}; }
+Size Director::visibleSize() const {
+    return view_ ? view_->visibleSize() : Size{};
+}
 
-Vec2 Director::visibleOrigin() const { return view_ ? view_->visibleOrigin() : Vec2{}; }
+Vec2 Director::visibleOrigin() const {
+    return view_ ? view_->visibleOrigin() : Vec2{};
+}
 
 Size Director::winSize() const {
     if (!view_) return {};
@@ -60,7 +68,9 @@ Size Director::winSize() const {
     return design.isZero() ? view_->frameSize() : design;
 }
 
-Audio& Director::audio() { return platform_.audio(); }
+Audio& Director::audio() {
+    return platform_.audio();
+}
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
@@ -90,8 +100,10 @@ void Director::tick(float dt) {
         input_.pop_front();
         if (!running_) continue;
         RefPtr<Scene> scene = running_;
-        if (event.isKey) dispatcher_.dispatchKey(scene.get(), event.key);
-        else dispatcher_.dispatchTouch(scene.get(), event.phase, event.id, event.location);
+        if (event.isKey)
+            dispatcher_.dispatchKey(scene.get(), event.key);
+        else
+            dispatcher_.dispatchTouch(scene.get(), event.phase, event.id, event.location);
     }
 
     scheduler_.tick(dt);
@@ -101,7 +113,8 @@ void Director::tick(float dt) {
     AutoreleasePool::current().drain();
 
     ++stats_.frames;
-    stats_.lastFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    stats_.lastFrameSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void Director::setNextScene() {
@@ -144,6 +157,8 @@ void Director::injectKey(const KeyEvent& event) {
     input_.push_back(std::move(e));
 }
 
-void Director::runOnMainThread(std::function<void()> task) { mainThread_.post(std::move(task)); }
+void Director::runOnMainThread(std::function<void()> task) {
+    mainThread_.post(std::move(task));
+}
 
 }  // namespace engine

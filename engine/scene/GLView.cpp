@@ -13,13 +13,21 @@ GLContextAttrs& contextAttrs() {
 }
 }  // namespace
 
-GLView* GLView::create(std::string_view title) { return Director::getInstance().platform().createView(title); }
+GLView* GLView::create(std::string_view title) {
+    return Director::getInstance().platform().createView(title);
+}
 
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    contextAttrs() = attrs;
+}
 
-GLContextAttrs GLView::glContextAttrs() { return contextAttrs(); }
+GLContextAttrs GLView::glContextAttrs() {
+    return contextAttrs();
+}
 
-GLView::GLView(std::string_view title, Size frameSize) : title_(title), frameSize_(frameSize) { updateScale(); }
+GLView::GLView(std::string_view title, Size frameSize) : title_(title), frameSize_(frameSize) {
+    updateScale();
+}
 
 void GLView::setFrameSize(Size size) {
     frameSize_ = size;

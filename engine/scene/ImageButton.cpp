@@ -7,9 +7,12 @@ namespace engine {
 
 // ---- ImageButton
 
-ImageButton::ImageButton() { setAnchorPoint({0.5f, 0.5f}); }
+ImageButton::ImageButton() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-ImageButton* ImageButton::create(std::string_view normalImage, std::string_view pressedImage, Callback callback) {
+ImageButton* ImageButton::create(std::string_view normalImage, std::string_view pressedImage,
+                                 Callback callback) {
     return create(normalImage, pressedImage, {}, std::move(callback));
 }
 
@@ -41,16 +44,22 @@ void ImageButton::setEnabled(bool enabled) {
     if (!enabled) selected_ = false;
 }
 
-void ImageButton::setSelected(bool selected) { selected_ = selected; }
+void ImageButton::setSelected(bool selected) {
+    selected_ = selected;
+}
 
 void ImageButton::setNormalImage(Sprite* sprite) {
     normal_ = sprite;
     setContentSize(sprite ? sprite->contentSize() : Size{});
 }
 
-void ImageButton::setSelectedImage(Sprite* sprite) { pressed_ = sprite; }
+void ImageButton::setSelectedImage(Sprite* sprite) {
+    pressed_ = sprite;
+}
 
-void ImageButton::setDisabledImage(Sprite* sprite) { disabled_ = sprite; }
+void ImageButton::setDisabledImage(Sprite* sprite) {
+    disabled_ = sprite;
+}
 
 Sprite* ImageButton::currentImage() const {
     if (!enabled_ && disabled_) return disabled_.get();
@@ -104,7 +113,9 @@ bool Menu::init() {
     return true;
 }
 
-void Menu::addButton(ImageButton* button, int localZOrder) { addChild(button, localZOrder); }
+void Menu::addButton(ImageButton* button, int localZOrder) {
+    addChild(button, localZOrder);
+}
 
 void Menu::onEnter() {
     Node::onEnter();
@@ -134,7 +145,8 @@ void Menu::onEnter() {
         };
     }
     // Registered again after a cleanup dropped it (re-added to the tree).
-    if (!listener_->node()) Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener_.get(), this);
+    if (!listener_->node())
+        Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener_.get(), this);
 }
 
 ImageButton* Menu::buttonAt(Vec2 worldPoint) const {

@@ -6,10 +6,12 @@
 
 namespace engine {
 
-Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+Label::Label() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-Label* Label::createWithSystemFont(std::string_view text, std::string_view /*fontName*/, float size, Size dimensions,
-                                   TextHAlign hAlign, TextVAlign vAlign) {
+Label* Label::createWithSystemFont(std::string_view text, std::string_view /*fontName*/, float size,
+                                   Size dimensions, TextHAlign hAlign, TextVAlign vAlign) {
     return createWithTTF(text, "", size, dimensions, hAlign, vAlign);
 }
 

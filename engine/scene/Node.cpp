@@ -17,11 +17,17 @@ uint64_t nextArrival() {
     return ++counter;
 }
 
-uint8_t multiply(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
+uint8_t multiply(uint8_t a, uint8_t b) {
+    return uint8_t((unsigned(a) * unsigned(b) + 127) / 255);
+}
 
-Color3B multiply(Color3B a, Color3B b) { return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)}; }
+Color3B multiply(Color3B a, Color3B b) {
+    return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)};
+}
 
-Scheduler* scheduler() { return Director::exists() ? &Director::getInstance().scheduler() : nullptr; }
+Scheduler* scheduler() {
+    return Director::exists() ? &Director::getInstance().scheduler() : nullptr;
+}
 
 }  // namespace
 
@@ -107,7 +113,8 @@ const std::vector<Node*>& Node::children() const {
 void Node::sortChildrenIfNeeded() const {
     if (!childrenDirty_) return;
     std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
-        return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_ : a->arrival_ < b->arrival_;
+        return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
+                                                  : a->arrival_ < b->arrival_;
     });
     childrenDirty_ = false;
 }
@@ -142,22 +149,31 @@ void Node::setLocalZOrder(int z) {
 
 // ---- geometry
 
-void Node::setPosition(Vec2 p) { position_ = p; }
+void Node::setPosition(Vec2 p) {
+    position_ = p;
+}
 
-void Node::setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+void Node::setAnchorPoint(Vec2 anchor) {
+    anchor_ = anchor;
+}
 
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
 }
 
-void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+}
 
-void Node::setContentSize(Size size) { contentSize_ = size; }
+void Node::setContentSize(Size size) {
+    contentSize_ = size;
+}
 
 Rect Node::boundingBox() const {
     const Affine t = nodeToParentTransform();
-    const Vec2 corners[] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
+    const Vec2 corners[] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
+                            t.apply({0, contentSize_.height}),
                             t.apply({contentSize_.width, contentSize_.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& c : corners) {
@@ -205,9 +221,13 @@ Affine Node::nodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return nodeToWorldTransform().inverse().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return nodeToWorldTransform().inverse().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
 // ---- lifecycle
 
@@ -291,9 +311,11 @@ size_t Node::runningActionCount() const {
 
 // ---- drawing
 
-void Node::draw(Renderer& /*renderer*/, const Affine& /*transform*/, uint8_t /*opacity*/, Color3B /*color*/) {}
+void Node::draw(Renderer& /*renderer*/, const Affine& /*transform*/, uint8_t /*opacity*/, Color3B /*color*/) {
+}
 
-void Node::visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity, Color3B parentColor) {
+void Node::visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity,
+                 Color3B parentColor) {
     if (!visible_) return;
     const Affine transform = parentTransform * nodeToParentTransform();
     const uint8_t opacity = multiply(parentOpacity, opacity_);

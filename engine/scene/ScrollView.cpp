@@ -8,9 +8,9 @@
 
 namespace engine {
 namespace {
-constexpr float kCoastDecay = 0.92f;       // velocity kept each frame of 1/60 s
-constexpr float kCoastStop = 0.5f;         // below this (units a frame) coasting ends
-constexpr float kSpringRate = 12.0f;       // how fast an overscroll closes, per second
+constexpr float kCoastDecay = 0.92f;  // velocity kept each frame of 1/60 s
+constexpr float kCoastStop = 0.5f;    // below this (units a frame) coasting ends
+constexpr float kSpringRate = 12.0f;  // how fast an overscroll closes, per second
 constexpr float kSnapDistance = 0.5f;
 }  // namespace
 
@@ -48,7 +48,9 @@ void ScrollView::setViewSize(Size size) {
     Node::setContentSize(size);
 }
 
-Vec2 ScrollView::contentOffset() const { return container_ ? container_->position() : Vec2{}; }
+Vec2 ScrollView::contentOffset() const {
+    return container_ ? container_->position() : Vec2{};
+}
 
 Vec2 ScrollView::minContainerOffset() const {
     if (!container_) return {};
@@ -57,7 +59,9 @@ Vec2 ScrollView::minContainerOffset() const {
             std::min(0.0f, viewSize_.height - size.height * container_->scaleY())};
 }
 
-Vec2 ScrollView::maxContainerOffset() const { return {0, 0}; }
+Vec2 ScrollView::maxContainerOffset() const {
+    return {0, 0};
+}
 
 Vec2 ScrollView::clampOffset(Vec2 offset) const {
     const Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
@@ -91,7 +95,8 @@ void ScrollView::setContentOffset(Vec2 offset, bool animated) {
 void ScrollView::setTouchEnabled(bool enabled) {
     touchEnabled_ = enabled;
     if (!enabled) {
-        if (listener_ && Director::exists()) Director::getInstance().eventDispatcher().removeListener(listener_.get());
+        if (listener_ && Director::exists())
+            Director::getInstance().eventDispatcher().removeListener(listener_.get());
         dragging_ = false;
         touchId_ = -1;
         return;
@@ -112,8 +117,8 @@ void ScrollView::setTouchEnabled(bool enabled) {
         listener_->onTouchMoved = [this](Touch* touch, TouchEvent*) {
             if (touch->id() != touchId_ || !container_) return;
             // The finger's move in this node's space, so a scaled parent does not change the feel.
-            const Vec2 delta =
-                restrictToDirection(convertToNodeSpace(touch->location()) - convertToNodeSpace(touch->previousLocation()));
+            const Vec2 delta = restrictToDirection(convertToNodeSpace(touch->location()) -
+                                                   convertToNodeSpace(touch->previousLocation()));
             if (delta == Vec2{}) return;
             touchMoved_ = true;
             Vec2 offset = contentOffset() + delta;
@@ -186,9 +191,12 @@ Rect ScrollView::viewRectInWorld() const {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
-bool ScrollView::acceptsTouchesInside(Vec2 worldPoint) const { return viewRectInWorld().containsPoint(worldPoint); }
+bool ScrollView::acceptsTouchesInside(Vec2 worldPoint) const {
+    return viewRectInWorld().containsPoint(worldPoint);
+}
 
-void ScrollView::visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity, Color3B parentColor) {
+void ScrollView::visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity,
+                       Color3B parentColor) {
     if (!isVisible()) return;
     const Affine t = parentTransform * nodeToParentTransform();
     const Vec2 a = t.apply({0, 0}), b = t.apply({viewSize_.width, viewSize_.height});

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 Sprite* Sprite::create(std::string_view imagePath) {
     return createWithTexture(Director::getInstance().textureCache().load(imagePath));
@@ -28,7 +30,9 @@ bool Sprite::initWithTexture(Texture* texture) {
     return true;
 }
 
-void Sprite::setTexture(std::string_view imagePath) { setTexture(Director::getInstance().textureCache().load(imagePath)); }
+void Sprite::setTexture(std::string_view imagePath) {
+    setTexture(Director::getInstance().textureCache().load(imagePath));
+}
 
 void Sprite::setTexture(Texture* texture) {
     texture_ = texture;

@@ -19,8 +19,8 @@ public:
     [[nodiscard]] virtual float musicVolume() const = 0;
 
     // Plays `path` once (or looping); returns an id, 0 when it could not be played.
-    virtual unsigned playEffect(std::string_view path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                                float gain = 1.0f) = 0;
+    virtual unsigned playEffect(std::string_view path, bool loop = false, float pitch = 1.0f,
+                                float pan = 0.0f, float gain = 1.0f) = 0;
     virtual void setEffectsVolume(float volume) = 0;
     [[nodiscard]] virtual float effectsVolume() const = 0;
 };

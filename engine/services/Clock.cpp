@@ -2,7 +2,9 @@
 
 namespace engine {
 
-int64_t SystemClock::now() const { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t SystemClock::now() const {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 std::tm SystemClock::localNow() const {
     const std::time_t t = std::time(nullptr);

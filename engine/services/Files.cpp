@@ -20,8 +20,10 @@ bool refuse(std::string_view relative) {
 
 void Files::addSearchPath(std::string directory, bool front) {
     while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-    if (front) searchPaths_.insert(searchPaths_.begin(), std::move(directory));
-    else searchPaths_.push_back(std::move(directory));
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), std::move(directory));
+    else
+        searchPaths_.push_back(std::move(directory));
 }
 
 bool Files::isSafeRelativePath(std::string_view relative) {

@@ -27,7 +27,8 @@ public:
     // byte[] holding `length` bytes.
     [[nodiscard]] virtual JavaObject newByteArray(const void* bytes, size_t length) = 0;
     // new java.lang.String(bytes, charsetName); null (with the exception cleared) on a bad charset.
-    [[nodiscard]] virtual JavaObject newStringFromBytes(JavaObject byteArray, std::string_view charsetName) = 0;
+    [[nodiscard]] virtual JavaObject newStringFromBytes(JavaObject byteArray,
+                                                        std::string_view charsetName) = 0;
     // new java.lang.String from modified UTF-8.
     [[nodiscard]] virtual JavaObject newStringUTF(std::string_view utf8) = 0;
     // The bytes of a java.lang.String in UTF-8; "" for null.
@@ -52,7 +53,8 @@ public:
     // False (and nothing to delete) when the class or method does not exist; any pending
     // NoSuchMethodError is cleared.
     [[nodiscard]] virtual bool getStaticMethodInfo(JavaMethodInfo& info, std::string_view classPath,
-                                                   std::string_view methodName, std::string_view signature) = 0;
+                                                   std::string_view methodName,
+                                                   std::string_view signature) = 0;
     // The environment of the calling thread (attached on first use).
     [[nodiscard]] virtual JavaEnv* env() = 0;
 };

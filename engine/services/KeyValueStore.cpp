@@ -45,7 +45,9 @@ struct Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     Connection(Connection&& o) noexcept
-        : db(std::exchange(o.db, nullptr)), upsert(std::exchange(o.upsert, nullptr)), values(std::move(o.values)) {}
+        : db(std::exchange(o.db, nullptr)),
+          upsert(std::exchange(o.upsert, nullptr)),
+          values(std::move(o.values)) {}
     Connection& operator=(Connection&& o) noexcept {
         if (this != &o) {
             close();
@@ -120,7 +122,8 @@ OpenFailure openConnection(const std::string& path, Connection& out, std::string
         return OpenFailure::Damaged;
     }
     if ((rc = execute(c.db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
-    if ((rc = execute(c.db, "CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID")) != SQLITE_OK) {
+    if ((rc = execute(c.db, "CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID")) !=
+        SQLITE_OK) {
         return fail(rc);
     }
 
@@ -131,7 +134,8 @@ OpenFailure openConnection(const std::string& path, Connection& out, std::string
             case SQLITE_FLOAT: {
                 // Only we write this table, so the value fits an int; clamp anything else.
                 const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-                const sqlite3_int64 lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+                const sqlite3_int64 lo = std::numeric_limits<int>::min(),
+                                    hi = std::numeric_limits<int>::max();
                 c.values.insert_or_assign(std::move(key), static_cast<int>(v < lo ? lo : v > hi ? hi : v));
                 break;
             }
@@ -143,7 +147,8 @@ OpenFailure openConnection(const std::string& path, Connection& out, std::string
     });
     if (rc != SQLITE_OK) return fail(rc);
 
-    rc = sqlite3_prepare_v3(c.db, "INSERT INTO kv(k, v) VALUES(?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v",
+    rc = sqlite3_prepare_v3(c.db,
+                            "INSERT INTO kv(k, v) VALUES(?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v",
                             -1, SQLITE_PREPARE_PERSISTENT, &c.upsert, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -263,9 +268,13 @@ std::string SqliteKeyValueStore::getString(std::string_view key, std::string_vie
     return std::get<std::string>(*v);
 }
 
-bool SqliteKeyValueStore::contains(std::string_view key) const { return impl_->find(key) != nullptr; }
+bool SqliteKeyValueStore::contains(std::string_view key) const {
+    return impl_->find(key) != nullptr;
+}
 
-void SqliteKeyValueStore::setInt(std::string_view key, int value) { impl_->set(key, value); }
+void SqliteKeyValueStore::setInt(std::string_view key, int value) {
+    impl_->set(key, value);
+}
 
 void SqliteKeyValueStore::setString(std::string_view key, std::string_view value) {
     impl_->set(key, std::string(value));
@@ -278,8 +287,8 @@ bool SqliteKeyValueStore::commit() {
     sqlite3_stmt* upsert = s.connection.upsert;
 
     auto fail = [&](const char* what) {
-        logError("key-value store %s: %s failed: %s (%zu changes kept for the next flush)", s.path.c_str(), what,
-                 sqlite3_errmsg(db), s.pending.size());
+        logError("key-value store %s: %s failed: %s (%zu changes kept for the next flush)", s.path.c_str(),
+                 what, sqlite3_errmsg(db), s.pending.size());
         sqlite3_reset(upsert);
         if (!sqlite3_get_autocommit(db)) execute(db, "ROLLBACK");
         return false;
@@ -305,9 +314,13 @@ bool SqliteKeyValueStore::commit() {
     return true;
 }
 
-const std::string& SqliteKeyValueStore::path() const { return impl_->path; }
+const std::string& SqliteKeyValueStore::path() const {
+    return impl_->path;
+}
 
-std::optional<std::string> SqliteKeyValueStore::movedAsidePath() const { return impl_->movedAside; }
+std::optional<std::string> SqliteKeyValueStore::movedAsidePath() const {
+    return impl_->movedAside;
+}
 
 bool SqliteKeyValueStore::executeForTesting(std::string_view sql) {
     return execute(impl_->connection.db, std::string(sql).c_str()) == SQLITE_OK;
@@ -321,7 +334,9 @@ bool KeyValueStore::flush() {
     return commit();
 }
 
-KeyValueStore::FlushGroup::FlushGroup(KeyValueStore& store) : store_(store) { ++store_.groupDepth_; }
+KeyValueStore::FlushGroup::FlushGroup(KeyValueStore& store) : store_(store) {
+    ++store_.groupDepth_;
+}
 
 bool KeyValueStore::FlushGroup::close() {
     if (!open_) return true;

@@ -14,7 +14,8 @@ public:
     virtual ~KeyValueStore() = default;
 
     [[nodiscard]] virtual int getInt(std::string_view key, int defaultValue) const = 0;
-    [[nodiscard]] virtual std::string getString(std::string_view key, std::string_view defaultValue) const = 0;
+    [[nodiscard]] virtual std::string getString(std::string_view key,
+                                                std::string_view defaultValue) const = 0;
     [[nodiscard]] virtual bool contains(std::string_view key) const = 0;
     virtual void setInt(std::string_view key, int value) = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;

@@ -9,7 +9,8 @@ void MessageBox::show(std::string text, std::string title) {
         presenter_.present(text, title);
         return;
     }
-    mainThread_.post([this, text = std::move(text), title = std::move(title)] { presenter_.present(text, title); });
+    mainThread_.post(
+        [this, text = std::move(text), title = std::move(title)] { presenter_.present(text, title); });
 }
 
 }  // namespace engine

@@ -34,16 +34,20 @@ struct Object {
 
 const char* kindName(Object::Kind kind) {
     switch (kind) {
-        case Object::Kind::Class: return "class";
-        case Object::Kind::String: return "string";
-        case Object::Kind::ByteArray: return "byte array";
+        case Object::Kind::Class:
+            return "class";
+        case Object::Kind::String:
+            return "string";
+        case Object::Kind::ByteArray:
+            return "byte array";
     }
     return "object";
 }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -173,7 +177,9 @@ public:
         return newObject(Object::Kind::String, std::move(*text));
     }
 
-    JavaObject newStringUTF(std::string_view utf8) override { return newObject(Object::Kind::String, std::string(utf8)); }
+    JavaObject newStringUTF(std::string_view utf8) override {
+        return newObject(Object::Kind::String, std::string(utf8));
+    }
 
     std::string toUtf8(JavaObject string) override {
         if (!string) return {};
@@ -247,8 +253,8 @@ bool NativeHostBridge::owns(const Method* method) const {
     return it != methods_.end() && it->second.get() == method;
 }
 
-void NativeHostBridge::registerMethod(std::string_view classPath, std::string_view name, std::string_view signature,
-                                      const std::function<void(Method&)>& set) {
+void NativeHostBridge::registerMethod(std::string_view classPath, std::string_view name,
+                                      std::string_view signature, const std::function<void(Method&)>& set) {
     std::string key = methodKey(classPath, name, signature);
     std::lock_guard lock(mutex_);
     auto& slot = methods_[key];
@@ -291,7 +297,8 @@ void NativeHostBridge::registerString(std::string_view classPath, std::string_vi
     });
 }
 
-void NativeHostBridge::unregister(std::string_view classPath, std::string_view name, std::string_view signature) {
+void NativeHostBridge::unregister(std::string_view classPath, std::string_view name,
+                                  std::string_view signature) {
     std::lock_guard lock(mutex_);
     const auto it = methods_.find(methodKey(classPath, name, signature));
     if (it == methods_.end()) return;
@@ -316,6 +323,8 @@ bool NativeHostBridge::getStaticMethodInfo(JavaMethodInfo& info, std::string_vie
     return true;
 }
 
-JavaEnv* NativeHostBridge::env() { return env_.get(); }
+JavaEnv* NativeHostBridge::env() {
+    return env_.get();
+}
 
 }  // namespace engine

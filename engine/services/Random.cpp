@@ -16,15 +16,21 @@ uint64_t splitmix64(uint64_t& state) {
 
 }  // namespace
 
-SystemRandom::SystemRandom() { ::srand48(static_cast<long>(::arc4random())); }
+SystemRandom::SystemRandom() {
+    ::srand48(static_cast<long>(::arc4random()));
+}
 
-SystemRandom::SystemRandom(long seed) : seeded_(true), state_(static_cast<uint64_t>(seed)) { ::srand48(seed); }
+SystemRandom::SystemRandom(long seed) : seeded_(true), state_(static_cast<uint64_t>(seed)) {
+    ::srand48(seed);
+}
 
 uint32_t SystemRandom::strong() {
     if (seeded_) return static_cast<uint32_t>(splitmix64(state_) >> 32);
     return ::arc4random();
 }
 
-long SystemRandom::lrand48() { return ::lrand48(); }
+long SystemRandom::lrand48() {
+    return ::lrand48();
+}
 
 }  // namespace engine

@@ -44,7 +44,8 @@ TextureCache::~TextureCache() {
 
 Texture* TextureCache::placeholderFor(const std::string& path) {
     if (!placeholder_) placeholder_ = Texture::create("<placeholder>", decoder_.placeholder(), true);
-    if (worker_->reported.insert(path).second) logError("image missing or unreadable, drawn as a placeholder: \"%s\"", path.c_str());
+    if (worker_->reported.insert(path).second)
+        logError("image missing or unreadable, drawn as a placeholder: \"%s\"", path.c_str());
     return placeholder_.get();
 }
 
@@ -93,7 +94,8 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
                     lock.unlock();
                     std::optional<DecodedImage> image;
                     if (files_.exists(request.path)) {
-                        if (auto bytes = files_.readBytes(request.path)) image = decoder_.decode(*bytes, request.path);
+                        if (auto bytes = files_.readBytes(request.path))
+                            image = decoder_.decode(*bytes, request.path);
                     }
                     mainThread_.post([this, path = std::move(request.path), image = std::move(image),
                                       done = std::move(request.done)]() mutable {

@@ -6,9 +6,13 @@
 
 namespace engine {
 
-void Action::start(Node* target) { target_ = target; }
+void Action::start(Node* target) {
+    target_ = target;
+}
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 DelayTime* DelayTime::create(float seconds) {
     auto* action = new DelayTime();
@@ -22,9 +26,13 @@ void DelayTime::start(Node* target) {
     elapsed_ = 0;
 }
 
-void DelayTime::step(float dt) { elapsed_ += dt; }
+void DelayTime::step(float dt) {
+    elapsed_ += dt;
+}
 
-float DelayTime::overshoot() const { return std::max(0.0f, elapsed_ - duration_); }
+float DelayTime::overshoot() const {
+    return std::max(0.0f, elapsed_ - duration_);
+}
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
     auto* action = new CallFunc();
@@ -97,9 +105,13 @@ void Sequence::step(float dt) {
     }
 }
 
-bool Sequence::isDone() const { return index_ >= actions_.size(); }
+bool Sequence::isDone() const {
+    return index_ >= actions_.size();
+}
 
-float Sequence::overshoot() const { return actions_.empty() ? 0 : actions_.back()->overshoot(); }
+float Sequence::overshoot() const {
+    return actions_.empty() ? 0 : actions_.back()->overshoot();
+}
 
 void Sequence::stop() {
     if (index_ < actions_.size() && actions_[index_]->target()) actions_[index_]->stop();

@@ -60,7 +60,8 @@ bool Scheduler::isUpdateScheduled(const Node* target) const {
                        [&](const UpdateEntry& e) { return !e.dead && e.target == target; });
 }
 
-void Scheduler::schedule(Node* target, std::string_view key, std::function<void(float)> callback, float interval) {
+void Scheduler::schedule(Node* target, std::string_view key, std::function<void(float)> callback,
+                         float interval) {
     if (!target) return;
     for (auto& entry : timers_) {
         if (!entry.dead && entry.target == target && entry.key == key) {
@@ -69,7 +70,8 @@ void Scheduler::schedule(Node* target, std::string_view key, std::function<void(
             return;
         }
     }
-    timers_.push_back({target, std::string(key), std::make_shared<std::function<void(float)>>(std::move(callback)),
+    timers_.push_back({target, std::string(key),
+                       std::make_shared<std::function<void(float)>>(std::move(callback)),
                        std::max(0.0f, interval), 0});
 }
 

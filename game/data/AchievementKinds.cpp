@@ -61,4 +61,3 @@ bool anyAchievementClaimable(const std::array<int, kAchievementCount>& counters,
     }
     return false;
 }
-

@@ -41,4 +41,3 @@ AchievementTier shownAchievementTier(int index, int counter, const engine::KeyVa
 // True when some achievement has a claimable tier (the stage scene's badge).
 bool anyAchievementClaimable(const std::array<int, kAchievementCount>& counters,
                              const engine::KeyValueStore& store);
-

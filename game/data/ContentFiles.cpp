@@ -25,7 +25,9 @@ std::string answerCell(const HCSVFile& questTable, int m, int i) {
     return questTable.getData(answerRow(m, i), answerColumn(i));
 }
 
-bool isLetterCell(std::string_view cell) { return !cell.empty() && specialMarkIndex(cell) < 0; }
+bool isLetterCell(std::string_view cell) {
+    return !cell.empty() && specialMarkIndex(cell) < 0;
+}
 
 AnswerCell classifyCell(std::string cell) {
     AnswerCell c;
@@ -38,7 +40,8 @@ AnswerCell classifyCell(std::string cell) {
 
 std::array<AnswerCell, kAnswerCells> answerCells(const HCSVFile& questTable, int m) {
     std::array<AnswerCell, kAnswerCells> cells;
-    for (int i = 0; i < kAnswerCells; ++i) cells[static_cast<size_t>(i)] = classifyCell(answerCell(questTable, m, i));
+    for (int i = 0; i < kAnswerCells; ++i)
+        cells[static_cast<size_t>(i)] = classifyCell(answerCell(questTable, m, i));
     return cells;
 }
 

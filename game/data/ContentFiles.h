@@ -27,22 +27,40 @@ inline constexpr const char* kPictureLinkFile = "PicRULData.csv";
 [[nodiscard]] std::string path(std::string_view languageCode, std::string_view fileName);
 
 // m = (stage - 1) * 30 + quest.
-[[nodiscard]] constexpr int globalQuest(int stage, int quest) { return (stage - 1) * kQuestsPerStage + quest; }
+[[nodiscard]] constexpr int globalQuest(int stage, int quest) {
+    return (stage - 1) * kQuestsPerStage + quest;
+}
 
 // Quest file: the row holding the quest number and tags.
-[[nodiscard]] constexpr int questRow(int m) { return 3 * (m - 1); }
+[[nodiscard]] constexpr int questRow(int m) {
+    return 3 * (m - 1);
+}
 // Quest file: answer cell i (0..19) of quest m.
-[[nodiscard]] constexpr int answerRow(int m, int i) { return 3 * (m - 1) + 1 + i / kAnswerColumns; }
-[[nodiscard]] constexpr int answerColumn(int i) { return i % kAnswerColumns; }
+[[nodiscard]] constexpr int answerRow(int m, int i) {
+    return 3 * (m - 1) + 1 + i / kAnswerColumns;
+}
+[[nodiscard]] constexpr int answerColumn(int i) {
+    return i % kAnswerColumns;
+}
 // Description file: the description line (column 1) and the entry list row.
-[[nodiscard]] constexpr int descriptionRow(int m) { return 2 * (m - 1); }
-[[nodiscard]] constexpr int descriptionListRow(int m) { return 2 * (m - 1) + 1; }
+[[nodiscard]] constexpr int descriptionRow(int m) {
+    return 2 * (m - 1);
+}
+[[nodiscard]] constexpr int descriptionListRow(int m) {
+    return 2 * (m - 1) + 1;
+}
 // Category and picture-link files: row of quest m, value in column 1.
-[[nodiscard]] constexpr int perQuestRow(int m) { return m - 1; }
+[[nodiscard]] constexpr int perQuestRow(int m) {
+    return m - 1;
+}
 inline constexpr int kPerQuestColumn = 1;
 // Stage file: the picture identifier of quest q of stage s is at (stageRow(s), q).
-[[nodiscard]] constexpr int stageRow(int stage) { return stage - 1; }
-[[nodiscard]] constexpr int stagePictureColumn(int quest) { return quest; }
+[[nodiscard]] constexpr int stageRow(int stage) {
+    return stage - 1;
+}
+[[nodiscard]] constexpr int stagePictureColumn(int quest) {
+    return quest;
+}
 
 // The fixed signs of an answer line, numbered 0..17; shown as "images/GameScene/SpecialMark/<n>.png".
 inline constexpr std::array<std::string_view, 18> kSpecialMarks = {
@@ -54,8 +72,8 @@ inline constexpr std::array<std::string_view, 18> kSpecialMarks = {
 enum class CellKind { Empty, Mark, Letter };
 struct AnswerCell {
     CellKind kind = CellKind::Empty;
-    int mark = -1;      // 0..17 for a mark
-    std::string text;   // the cell as read (without its carriage return)
+    int mark = -1;     // 0..17 for a mark
+    std::string text;  // the cell as read (without its carriage return)
 };
 
 // Answer cell i (0..19) of quest m, as read ("" when missing).

@@ -16,7 +16,9 @@
 
 namespace {
 
-engine::KeyValueStore& store() { return engine::Director::getInstance().store(); }
+engine::KeyValueStore& store() {
+    return engine::Director::getInstance().store();
+}
 
 // Appends the decimal text of v without allocating.
 void appendDecimal(std::string& out, long long v) {
@@ -57,9 +59,12 @@ bool convertFromString(int& value, const std::string& text) {
     }
     const long long signedValue = negative ? -magnitude : magnitude;
     // As a stream does on overflow: the nearest limit.
-    if (signedValue > INT_MAX) value = INT_MAX;
-    else if (signedValue < INT_MIN) value = INT_MIN;
-    else value = static_cast<int>(signedValue);
+    if (signedValue > INT_MAX)
+        value = INT_MAX;
+    else if (signedValue < INT_MIN)
+        value = INT_MIN;
+    else
+        value = static_cast<int>(signedValue);
     return true;
 }
 
@@ -189,7 +194,8 @@ void GameData::getAchievementData(int& c1, int& c2, int& c3, int& c4, int& c5, i
                                   int& c16, int& c17) {
     std::array<int, 17> counters{};
     getAchievementData(counters);
-    int* const out[17] = {&c1, &c2, &c3, &c4, &c5, &c6, &c7, &c8, &c9, &c10, &c11, &c12, &c13, &c14, &c15, &c16, &c17};
+    int* const out[17] = {&c1,  &c2,  &c3,  &c4,  &c5,  &c6,  &c7,  &c8, &c9,
+                          &c10, &c11, &c12, &c13, &c14, &c15, &c16, &c17};
     for (size_t k = 0; k < counters.size(); ++k) *out[k] += counters[k];
 }
 
@@ -227,4 +233,6 @@ void GameData::getAchievementData(std::array<int, 17>& counters) {
     }
 }
 
-bool GameData::isNetWork() { return SDKInterfaceJNI::getInstance()->CallJavaVoidBool("isNetwork"); }
+bool GameData::isNetWork() {
+    return SDKInterfaceJNI::getInstance()->CallJavaVoidBool("isNetwork");
+}

@@ -26,15 +26,15 @@ public:
     static GameData* getInstance();
 
     // ---- run-only fields, read and written directly by the scenes
-    int isLogoShown = 0;               // 1 once the start scene showed the logo in this run
-    int isUpdateChecked = 0;           // 1 once the start scene asked the host for a newer version
-    bool isCoinChanged = false;        // raised by every coin change; per-frame updates refresh and clear it
-    std::string languageCode = "NONE"; // "TW" "HK" "CN" "EN" "JP" "KO" "DE"; "NONE" until chosen
-    int isMusicOn = 1;                 // last value read or written for "isMusicOn"
-    int isSoundOn = 1;                 // last value read or written for "isSoundOn"
-    int currentStage = 1;              // 1-based stage being shown or played
-    int currentQuest = 1;              // 1..30 within currentStage; 1 until a scene sets it
-    int achievementCount = 17;         // number of achievement kinds
+    int isLogoShown = 0;                // 1 once the start scene showed the logo in this run
+    int isUpdateChecked = 0;            // 1 once the start scene asked the host for a newer version
+    bool isCoinChanged = false;         // raised by every coin change; per-frame updates refresh and clear it
+    std::string languageCode = "NONE";  // "TW" "HK" "CN" "EN" "JP" "KO" "DE"; "NONE" until chosen
+    int isMusicOn = 1;                  // last value read or written for "isMusicOn"
+    int isSoundOn = 1;                  // last value read or written for "isSoundOn"
+    int currentStage = 1;               // 1-based stage being shown or played
+    int currentQuest = 1;               // 1..30 within currentStage; 1 until a scene sets it
+    int achievementCount = 17;          // number of achievement kinds
     // The quest and stage tables of the last getAchievementData call (null before the first).
     std::unique_ptr<HCSVFile> questDataFile;
     std::unique_ptr<HCSVFile> stageDataFile;
@@ -44,7 +44,7 @@ public:
     void resetRunState();
 
     // ---- keys
-    static constexpr const char* kCoinKey = "iUserCoin";  // Base64(Base64(decimal)); absent = 200
+    static constexpr const char* kCoinKey = "iUserCoin";   // Base64(Base64(decimal)); absent = 200
     static constexpr const char* kMusicKey = "isMusicOn";  // int, default 1
     static constexpr const char* kSoundKey = "isSoundOn";  // int, default 1
     static constexpr int kStartingCoins = 200;

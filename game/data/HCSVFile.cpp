@@ -12,7 +12,9 @@ HCSVFile::HCSVFile(std::string separator) : separator_(std::move(separator)) {
     for (const char c : separator_) separatorTable_[static_cast<unsigned char>(c)] = true;
 }
 
-bool HCSVFile::isSeparator(char c) const { return separatorTable_[static_cast<unsigned char>(c)]; }
+bool HCSVFile::isSeparator(char c) const {
+    return separatorTable_[static_cast<unsigned char>(c)];
+}
 
 bool HCSVFile::openFile(const std::string& path) {
     if (!engine::Director::exists()) {

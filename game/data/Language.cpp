@@ -14,10 +14,12 @@ struct TitleRow {
     std::string_view code;
     std::string_view title;
 };
+// clang-format off
 constexpr TitleRow kTitles[] = {
     {"TW", "訊息"}, {"HK", "訊息"}, {"CN", "讯息"}, {"EN", "Message"},
     {"JP", "メッセージ"}, {"KO", "데이터"}, {"DE", "Message"},
 };
+// clang-format on
 
 struct DeviceRow {
     std::string_view language;  // ISO 639-1 code at the start of a locale name

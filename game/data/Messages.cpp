@@ -29,7 +29,8 @@ bool show(const MessageTable& table, int n) {
     const std::string& code = GameData::getInstance()->languageCode;
     const MessageRow* row = findRow(table, code);
     if (!row) return false;
-    engine::Director::getInstance().messageBox().show(substitute(row->text, n), std::string(messageTitle(code)));
+    engine::Director::getInstance().messageBox().show(substitute(row->text, n),
+                                                      std::string(messageTitle(code)));
     return true;
 }
 
@@ -40,8 +41,12 @@ std::string messageText(const MessageTable& table, std::string_view code, int n)
     return row ? substitute(row->text, n) : std::string();
 }
 
-bool showMessage(const MessageTable& table) { return show(table, 0); }
-bool showMessage(const MessageTable& table, int n) { return show(table, n); }
+bool showMessage(const MessageTable& table) {
+    return show(table, 0);
+}
+bool showMessage(const MessageTable& table, int n) {
+    return show(table, n);
+}
 
 void showMessage(const FixedMessage& message) {
     engine::Director::getInstance().messageBox().show(std::string(message.text), std::string(message.title));

@@ -46,6 +46,8 @@ bool showMessage(const MessageTable& table, int n);
 void showMessage(const FixedMessage& message);
 
 // ---- the tables
+// Rows are laid out by hand: the formatter aligns by bytes, which scatters CJK columns.
+// clang-format off
 
 inline constexpr MessageTable kMsgNotEnoughCoins = {
     {"TW", "金幣不足"}, {"HK", "金幣不足"}, {"CN", "金币不足"},
@@ -227,3 +229,4 @@ inline constexpr std::array<MessageTable, 17> kTextAchievements = {{
      {"EN", "Answer {n} questions to complete Level 8"}, {"JP", "Answer {n} questions to complete Level 8"},
      {"KO", "Answer {n} questions to complete Level 8"}},
 }};
+// clang-format on

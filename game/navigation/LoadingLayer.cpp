@@ -24,7 +24,9 @@ const std::array<std::vector<const char*>, 3> kPreload = {{
      "images/GameScene/Bg.png"},
 }};
 
-bool isKnownTarget(int target) { return target >= 1 && target <= 3; }
+bool isKnownTarget(int target) {
+    return target >= 1 && target <= 3;
+}
 
 }  // namespace
 
@@ -57,13 +59,17 @@ void LoadingLayer::loadStart() {
     // only a flag that the destructor clears, never the layer itself.
     std::weak_ptr<bool> alive = alive_;
     for (const char* path : list) {
-        engine::Director::getInstance().textureCache().loadAsync(path, [this, alive](engine::Texture* texture) {
-            if (alive.lock()) loadingCallBack(texture);
-        });
+        engine::Director::getInstance().textureCache().loadAsync(path,
+                                                                 [this, alive](engine::Texture* texture) {
+                                                                     if (alive.lock())
+                                                                         loadingCallBack(texture);
+                                                                 });
     }
 }
 
-void LoadingLayer::loadingCallBack(engine::Ref*) { ++loadedCount; }
+void LoadingLayer::loadingCallBack(engine::Ref*) {
+    ++loadedCount;
+}
 
 void LoadingLayer::update(float) {
     if (isKnownTarget(target) && loadedCount == expectedCount) loadSuccess();
@@ -72,10 +78,17 @@ void LoadingLayer::update(float) {
 void LoadingLayer::loadSuccess() {
     auto& director = engine::Director::getInstance();
     switch (target) {
-        case 1: director.replaceScene(StageScene::createScene()); break;
-        case 2: director.replaceScene(QuestScene::createScene()); break;
-        case 3: director.replaceScene(GameScene::createScene()); break;
-        default: break;
+        case 1:
+            director.replaceScene(StageScene::createScene());
+            break;
+        case 2:
+            director.replaceScene(QuestScene::createScene());
+            break;
+        case 3:
+            director.replaceScene(GameScene::createScene());
+            break;
+        default:
+            break;
     }
     removeFromParent(true);
 }

@@ -59,8 +59,9 @@ bool QuestScene::init() {
     stageDataFile = std::make_unique<HCSVFile>(",");
     stageDataFile->openFile("data/" + code + "/StageDataNormal.csv");
 
-    auto* back = engine::ImageButton::create("images/QuestScene/BackBtn.png", "images/QuestScene/BackBtnPressed.png",
-                                             [this](engine::Ref* sender) { menuToStageScene(sender); });
+    auto* back =
+        engine::ImageButton::create("images/QuestScene/BackBtn.png", "images/QuestScene/BackBtnPressed.png",
+                                    [this](engine::Ref* sender) { menuToStageScene(sender); });
     back->setPosition(W / 2 - 324, H / 2 + 527);
     auto* shop = engine::ImageButton::create("images/QuestScene/MoneyBg.png", "images/QuestScene/MoneyBg.png",
                                              [this](engine::Ref* sender) { menuOnBtnShopDlg(sender); });
@@ -111,7 +112,9 @@ bool QuestScene::init() {
     return true;
 }
 
-void QuestScene::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
+void QuestScene::setSpriteTouchListener(engine::Node* sprite, int index) {
+    bindSpriteTouch(this, sprite, index);
+}
 
 bool QuestScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int) {
     engine::Node* sprite = event->currentTarget();

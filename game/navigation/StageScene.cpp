@@ -30,7 +30,9 @@ constexpr const char* kButtonSound = "sound/StageBtn.wav";
 constexpr const char* kIconLayout = "images/animate/achievement_icon.csb";
 constexpr const char* kIconPicture = "images/animate/images/achievement_icon.png";
 
-void playButtonSound() { engine::Director::getInstance().audio().playEffect(kButtonSound, false, 1.0f, 0.0f, 1.0f); }
+void playButtonSound() {
+    engine::Director::getInstance().audio().playEffect(kButtonSound, false, 1.0f, 0.0f, 1.0f);
+}
 
 int clearedInStage(GameData* data, int stage) {
     int cleared = 0;
@@ -76,8 +78,9 @@ bool StageScene::init() {
     HCSVFile stageFile(",");
     stageFile.openFile("data/" + code + "/StageDataNormal.csv");
 
-    auto* back = engine::ImageButton::create("images/StageScene/BackBtn.png", "images/StageScene/BackBtnPressed.png",
-                                             [this](engine::Ref* sender) { menuToStartScene(sender); });
+    auto* back =
+        engine::ImageButton::create("images/StageScene/BackBtn.png", "images/StageScene/BackBtnPressed.png",
+                                    [this](engine::Ref* sender) { menuToStartScene(sender); });
     back->setPosition(W / 2 - 324, H / 2 + 527);
     auto* shop = engine::ImageButton::create("images/StageScene/MoneyBg.png", "images/StageScene/MoneyBg.png",
                                              [this](engine::Ref* sender) { menuOnBtnShopDlg(sender); });
@@ -105,8 +108,8 @@ bool StageScene::init() {
     // The list keeps a fixed array of stage buttons; a longer stage file shows its first stages only.
     stageCount_ = std::min(rows, kMaxStages);
     if (rows > kMaxStages)
-        engine::logWarning("data/%s/StageDataNormal.csv: %d stages, the stage list shows the first %d", code.c_str(),
-                           rows, kMaxStages);
+        engine::logWarning("data/%s/StageDataNormal.csv: %d stages, the stage list shows the first %d",
+                           code.c_str(), rows, kMaxStages);
     const int N = stageCount_;
     const float C = static_cast<float>(N * 141 + 249);
 
@@ -130,7 +133,8 @@ bool StageScene::init() {
             auto* lock = engine::Sprite::create("images/StageScene/LockMark.png");
             lock->setPosition(W / 2 + 248, rowTop - 81);
             column->addChild(lock, 1);
-            auto* lockText = engine::Label::createWithSystemFont(messageText(kTextStageLock, code, 15 * i - totalCleared), "", 25);
+            auto* lockText = engine::Label::createWithSystemFont(
+                messageText(kTextStageLock, code, 15 * i - totalCleared), "", 25);
             lockText->setPosition(W / 2, rowTop - 119);
             lockText->setColor(engine::Color3B::kWhite);
             column->addChild(lockText, 1);
@@ -180,7 +184,9 @@ void StageScene::refreshAchievementBtn() {
     if (achievementIcon) setSpriteTouchListener(achievementIcon, kAchievementIndex);
 }
 
-void StageScene::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
+void StageScene::setSpriteTouchListener(engine::Node* sprite, int index) {
+    bindSpriteTouch(this, sprite, index);
+}
 
 bool StageScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index) {
     engine::Node* sprite = event->currentTarget();
@@ -198,7 +204,8 @@ void StageScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int ind
             openAchievementLayer();
             return;
         }
-        if (isOpen(index)) runAction(engine::CallFunc::create([this, index] { menuToQuestScene(this, index); }));
+        if (isOpen(index))
+            runAction(engine::CallFunc::create([this, index] { menuToQuestScene(this, index); }));
     }
     showIconPicture(achievementIcon);
 }

@@ -57,7 +57,9 @@ StartScene* StartScene::create() {
     return nullptr;
 }
 
-StartScene* StartScene::getInstance() { return instance_; }
+StartScene* StartScene::getInstance() {
+    return instance_;
+}
 
 StartScene::~StartScene() {
     if (instance_ == this) instance_ = nullptr;
@@ -86,7 +88,8 @@ bool StartScene::init() {
     if (engine::Node* invite = layout->findByName("invite_btn")) setSpriteTouchListener(invite, kInviteIndex);
     if (engine::Node* fb = layout->findByName("FbBtn2")) fb->setVisible(false);
     if (engine::Node* guest = layout->findByName("Btn_guest2")) guest->setVisible(false);
-    if (engine::Node* setting = layout->findByName("setting_btn")) setSpriteTouchListener(setting, kSettingIndex);
+    if (engine::Node* setting = layout->findByName("setting_btn"))
+        setSpriteTouchListener(setting, kSettingIndex);
 
     if (auto* moreGames = MoreGameLayer::CreateLayer()) {
         moreGames->setVisible(true);
@@ -111,8 +114,8 @@ bool StartScene::init() {
         logo_->setPosition(W / 2, H / 2);
         addChild(logo_, 2);
         engine::Sprite* logo = logo_;
-        runAction(engine::Sequence::create(
-            {engine::DelayTime::create(1.5f), engine::CallFunc::create([logo] { logo->setVisible(false); })}));
+        runAction(engine::Sequence::create({engine::DelayTime::create(1.5f),
+                                            engine::CallFunc::create([logo] { logo->setVisible(false); })}));
     }
 
     engine::Audio& audio = director.audio();
@@ -126,7 +129,9 @@ void StartScene::onExit() {
     engine::Layer::onExit();
 }
 
-void StartScene::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
+void StartScene::setSpriteTouchListener(engine::Node* sprite, int index) {
+    bindSpriteTouch(this, sprite, index);
+}
 
 bool StartScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
     engine::Node* sprite = event->currentTarget();
@@ -141,10 +146,17 @@ void StartScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int ind
     if (!endsAsTap(touchBeginX, touchBeginY, parentOf(sprite))) return;
     engine::Director::getInstance().audio().playEffect("sound/StartBtn.wav", false, 1.0f, 0.0f, 1.0f);
     switch (index) {
-        case kPlayIndex: menuToStageScene(sprite); break;
-        case kInviteIndex: menuOnFBInviteFriendsCheck(sprite); break;
-        case kSettingIndex: menuOnBtnSetting(sprite); break;
-        default: break;
+        case kPlayIndex:
+            menuToStageScene(sprite);
+            break;
+        case kInviteIndex:
+            menuOnFBInviteFriendsCheck(sprite);
+            break;
+        case kSettingIndex:
+            menuOnBtnSetting(sprite);
+            break;
+        default:
+            break;
     }
 }
 
@@ -167,7 +179,9 @@ void StartScene::menuOnFBInviteFriendsCheck(engine::Ref* sender) {
     if (data->isNetWork()) {
         menuOnFBLogin(sender);
         // A second tap while the poll waits asks for the login again but keeps the one poll.
-        if (!isScheduled(kInvitePollKey)) schedule(kInvitePollKey, [this](float dt) { updateForFBInvite(dt); }, 0.1f);
+        if (!isScheduled(kInvitePollKey))
+            schedule(
+                kInvitePollKey, [this](float dt) { updateForFBInvite(dt); }, 0.1f);
         return;
     }
     showMessage(kMsgNoNetwork);
@@ -179,8 +193,12 @@ void StartScene::updateForFBInvite(float) {
     unschedule(kInvitePollKey);
 }
 
-void StartScene::menuOnFBInviteFriends(engine::Ref*) { SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("FBInviteFriend"); }
+void StartScene::menuOnFBInviteFriends(engine::Ref*) {
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("FBInviteFriend");
+}
 
-void StartScene::menuOnFBLogin(engine::Ref*) { SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("FBLogin"); }
+void StartScene::menuOnFBLogin(engine::Ref*) {
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("FBLogin");
+}
 
 void StartScene::refreshLanguage() {}

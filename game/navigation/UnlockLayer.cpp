@@ -46,7 +46,9 @@ void UnlockLayer::onExit() {
     engine::Layer::onExit();
 }
 
-void UnlockLayer::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
+void UnlockLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
+    bindSpriteTouch(this, sprite, index);
+}
 
 bool UnlockLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
     return beginTap(event->currentTarget(), event->currentTarget(), touch, touchBeginX, touchBeginY);
@@ -58,6 +60,8 @@ void UnlockLayer::onTouchEnded(engine::Touch* /*touch*/, engine::TouchEvent* eve
     if (index == 0 && endsAsTap(touchBeginX, touchBeginY, event->currentTarget())) menuOnBtnYes(nullptr);
 }
 
-void UnlockLayer::menuOnBtnYes(engine::Ref* /*sender*/) { removeFromParent(true); }
+void UnlockLayer::menuOnBtnYes(engine::Ref* /*sender*/) {
+    removeFromParent(true);
+}
 
 void UnlockLayer::menuOnBtnNull(engine::Ref* /*sender*/) {}

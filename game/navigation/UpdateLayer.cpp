@@ -29,8 +29,9 @@ bool UpdateLayer::initLayer() {
     if (engine::Node* no = layout->findByName("NoBtn")) setSpriteTouchListener(no, 1);
 
     if (engine::Node* panel = layout->findByName("info_panel")) {
-        auto* question = engine::Label::createWithSystemFont(messageText(kTextUpdateQuestion, code), "", 35, {480, 200},
-                                                             engine::TextHAlign::Center, engine::TextVAlign::Center);
+        auto* question =
+            engine::Label::createWithSystemFont(messageText(kTextUpdateQuestion, code), "", 35, {480, 200},
+                                                engine::TextHAlign::Center, engine::TextVAlign::Center);
         question->setPosition(0, 35);
         question->setColor(engine::Color3B::kBlack);
         panel->addChild(question, 2);
@@ -40,7 +41,9 @@ bool UpdateLayer::initLayer() {
     return true;
 }
 
-void UpdateLayer::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
+void UpdateLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
+    bindSpriteTouch(this, sprite, index);
+}
 
 bool UpdateLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
     return beginTap(event->currentTarget(), event->currentTarget(), touch, touchBeginX, touchBeginY);
@@ -62,9 +65,13 @@ void UpdateLayer::menuOnBtnYes(engine::Ref*) {
     removeFromParent(true);
 }
 
-void UpdateLayer::onUpdate() { SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("DownloadProjectLumo"); }
+void UpdateLayer::onUpdate() {
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("DownloadProjectLumo");
+}
 
-void UpdateLayer::menuOnBtnNo(engine::Ref*) { removeFromParent(true); }
+void UpdateLayer::menuOnBtnNo(engine::Ref*) {
+    removeFromParent(true);
+}
 
 void UpdateLayer::menuOnBtnNull(engine::Ref*) {}
 

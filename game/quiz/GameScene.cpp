@@ -41,11 +41,17 @@ constexpr const char* kSlotWrong = "images/GameScene/AnsBgWrong.png";
 constexpr const char* kButtonSound = "sound/StageBtn.wav";
 constexpr const char* kHintSound = "sound/Hint.wav";
 
-GameData& data() { return *GameData::getInstance(); }
+GameData& data() {
+    return *GameData::getInstance();
+}
 
-void playEffect(const char* path) { Director::getInstance().audio().playEffect(path, false, 1.0f, 0.0f, 1.0f); }
+void playEffect(const char* path) {
+    Director::getInstance().audio().playEffect(path, false, 1.0f, 0.0f, 1.0f);
+}
 
-std::string decimal(int v) { return std::to_string(v); }
+std::string decimal(int v) {
+    return std::to_string(v);
+}
 
 // A typed key matches a tile letter exactly, or for single Latin letters regardless of case.
 bool sameTypedLetter(const std::string& typed, const std::string& tile) {
@@ -76,13 +82,17 @@ GameScene* GameScene::create() {
     return nullptr;
 }
 
-GameScene* GameScene::getInstance() { return instance_; }
+GameScene* GameScene::getInstance() {
+    return instance_;
+}
 
 GameScene::~GameScene() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-int GameScene::globalQuest() const { return ContentFiles::globalQuest(data().currentStage, data().currentQuest); }
+int GameScene::globalQuest() const {
+    return ContentFiles::globalQuest(data().currentStage, data().currentQuest);
+}
 
 bool GameScene::init() {
     if (!engine::Layer::init()) return false;
@@ -110,18 +120,24 @@ bool GameScene::init() {
         float dx, dy;
     };
     const ButtonDef buttons[] = {
-        {"images/GameScene/BackBtn.png", "images/GameScene/BackBtnPressed.png", &GameScene::menuOnBtnBack, -324, 527},
-        {"images/GameScene/HintBtn.png", "images/GameScene/HintBtnPressed.png", &GameScene::menuOnBtnHint, 306, 371},
-        {"images/GameScene/PassBtn.png", "images/GameScene/PassBtnPressed.png", &GameScene::menuOnBtnPass, 306, 268},
-        {"images/GameScene/AskBtn.png", "images/GameScene/AskBtnPressed.png", &GameScene::menuOnBtnAskCheck, -304, 268},
-        {"images/GameScene/VideoAdsBtn.png", "images/GameScene/VideoAdsBtnPressed.png", &GameScene::menuOnBtnVideoAds,
-         -304, 371},
-        {"images/GameScene/MoneyBg.png", "images/GameScene/MoneyBg.png", &GameScene::menuOnBtnShopDlg, 220, 527},
+        {"images/GameScene/BackBtn.png", "images/GameScene/BackBtnPressed.png", &GameScene::menuOnBtnBack,
+         -324, 527},
+        {"images/GameScene/HintBtn.png", "images/GameScene/HintBtnPressed.png", &GameScene::menuOnBtnHint,
+         306, 371},
+        {"images/GameScene/PassBtn.png", "images/GameScene/PassBtnPressed.png", &GameScene::menuOnBtnPass,
+         306, 268},
+        {"images/GameScene/AskBtn.png", "images/GameScene/AskBtnPressed.png", &GameScene::menuOnBtnAskCheck,
+         -304, 268},
+        {"images/GameScene/VideoAdsBtn.png", "images/GameScene/VideoAdsBtnPressed.png",
+         &GameScene::menuOnBtnVideoAds, -304, 371},
+        {"images/GameScene/MoneyBg.png", "images/GameScene/MoneyBg.png", &GameScene::menuOnBtnShopDlg, 220,
+         527},
     };
     menu = engine::Menu::create();
     for (const auto& b : buttons) {
         auto handler = b.handler;
-        auto* button = ImageButton::create(b.normal, b.pressed, [this, handler](Ref* sender) { (this->*handler)(sender); });
+        auto* button = ImageButton::create(b.normal, b.pressed,
+                                           [this, handler](Ref* sender) { (this->*handler)(sender); });
         button->setPosition(cx + b.dx, cy + b.dy);
         menu->addButton(button);
         if (handler == &GameScene::menuOnBtnAskCheck) askBtn = button;
@@ -145,7 +161,8 @@ bool GameScene::init() {
     int cleared = 0;
     for (int k = 1; k <= 30; ++k) cleared += data().getIsStageQuestClear(kMode, stage, k);
 
-    stageClearLabel = Label::createWithSystemFont(decimal(cleared), "", 38, {}, TextHAlign::Left, TextVAlign::Top);
+    stageClearLabel =
+        Label::createWithSystemFont(decimal(cleared), "", 38, {}, TextHAlign::Left, TextVAlign::Top);
     stageClearLabel->setAnchorPoint({0, 0.5f});
     stageClearLabel->setPosition(cx - 25, cy + 524);
     stageClearLabel->setColor(Color3B::kWhite);
@@ -190,7 +207,9 @@ void GameScene::update(float /*dt*/) {
     }
 }
 
-void GameScene::onEnter() { engine::Layer::onEnter(); }
+void GameScene::onEnter() {
+    engine::Layer::onEnter();
+}
 
 void GameScene::onExit() {
     unscheduleUpdate();
@@ -254,7 +273,8 @@ void GameScene::gameStatusResetRound() {
         }
         tileLetters[m] = cell;
         const int slot = m;
-        ansBtn[m] = ImageButton::create(kSlotOff, kSlotOff, [this, slot](Ref* sender) { menuOnBtnUpQuest(sender, slot); });
+        ansBtn[m] = ImageButton::create(kSlotOff, kSlotOff,
+                                        [this, slot](Ref* sender) { menuOnBtnUpQuest(sender, slot); });
         ansBtn[m]->setPosition(at);
         menu->addButton(ansBtn[m]);
         ansLabel[m] = Label::createWithSystemFont("", "", 50, {}, TextHAlign::Center, TextVAlign::Top);
@@ -268,7 +288,8 @@ void GameScene::gameStatusResetRound() {
     // A word table without candidates would leave nothing to draw from: fall back to the answer's own
     // letters so every tile still shows something, and never divide by zero.
     const int candidates = wordDataFile.getColsFromRow(0);
-    if (candidates <= 0) engine::logWarning("WordData.csv has no filler letters in row 0; using answer letters");
+    if (candidates <= 0)
+        engine::logWarning("WordData.csv has no filler letters in row 0; using answer letters");
     for (int i = answerLength; i < kTiles; ++i) {
         const uint32_t r = director.random().strong();
         if (candidates > 0)
@@ -406,7 +427,9 @@ void GameScene::onBtnHint() {
     if (!letterWalk()) data().setUserCoinDiff(kHintPrice);
 }
 
-void GameScene::onBtnHintFree() { letterWalk(); }
+void GameScene::onBtnHintFree() {
+    letterWalk();
+}
 
 void GameScene::onBtnPass() {
     playEffect(kHintSound);
@@ -428,10 +451,13 @@ void GameScene::menuOnBtnAskCheck(Ref* /*sender*/) {
         return;
     }
     menuOnFBLogin(nullptr);
-    schedule(kFBPollKey, [this](float dt) { updateForFBPost(dt); }, 0.1f);
+    schedule(
+        kFBPollKey, [this](float dt) { updateForFBPost(dt); }, 0.1f);
 }
 
-void GameScene::menuOnFBLogin(Ref* /*sender*/) { SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("FBLogin"); }
+void GameScene::menuOnFBLogin(Ref* /*sender*/) {
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("FBLogin");
+}
 
 void GameScene::updateForFBPost(float /*dt*/) {
     if (!FBData::getInstance()->getIsFBLogined()) return;
@@ -440,7 +466,8 @@ void GameScene::updateForFBPost(float /*dt*/) {
 }
 
 void GameScene::menuOnBtnAsk(Ref* /*sender*/) {
-    SDKInterfaceJNI::getInstance()->CallJavaStringVoid("FBPostWithDialog", picRULDataFile.getData(globalQuest() - 1, 1));
+    SDKInterfaceJNI::getInstance()->CallJavaStringVoid("FBPostWithDialog",
+                                                       picRULDataFile.getData(globalQuest() - 1, 1));
 }
 
 void GameScene::menuOnBtnVideoAds(Ref* /*sender*/) {
@@ -450,11 +477,14 @@ void GameScene::menuOnBtnVideoAds(Ref* /*sender*/) {
 
 void GameScene::showFullAds() {
     runAction(engine::Sequence::create({engine::DelayTime::create(0.3f), engine::CallFunc::create([] {
-                                            SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("displayInterstitial");
+                                            SDKInterfaceJNI::getInstance()->CallJavaVoidVoid(
+                                                "displayInterstitial");
                                         })}));
 }
 
-void GameScene::onRate() { SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("DownloadProjectLumo"); }
+void GameScene::onRate() {
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("DownloadProjectLumo");
+}
 
 // ---- typing on the desktop
 
@@ -474,7 +504,8 @@ bool GameScene::onKey(const engine::KeyEvent& event) {
     switch (event.code) {
         case engine::KeyCode::Character:
             for (int t = 0; t < kTiles; ++t) {
-                if (!questLabel[t]->string().empty() && sameTypedLetter(event.text, questLabel[t]->string())) {
+                if (!questLabel[t]->string().empty() &&
+                    sameTypedLetter(event.text, questLabel[t]->string())) {
                     menuOnBtnDownQuest(nullptr, t, false);
                     return true;
                 }

@@ -14,10 +14,14 @@ namespace {
 
 const MessageTable* questionTable(int mode) {
     switch (mode) {
-        case 0: return &kTextConfirmHint;
-        case 1: return &kTextConfirmPass;
-        case 3: return &kTextConfirmRate;
-        default: return nullptr;
+        case 0:
+            return &kTextConfirmHint;
+        case 1:
+            return &kTextConfirmPass;
+        case 3:
+            return &kTextConfirmRate;
+        default:
+            return nullptr;
     }
 }
 
@@ -63,7 +67,9 @@ void MsgLayer::onExit() {
     engine::Layer::onExit();
 }
 
-void MsgLayer::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
+void MsgLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
+    bindSpriteTouch(this, sprite, index);
+}
 
 bool MsgLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
     return beginTap(event->currentTarget(), event->currentTarget(), touch, touchBeginX, touchBeginY);
@@ -73,23 +79,34 @@ void MsgLayer::onTouchMoved(engine::Touch* /*touch*/, engine::TouchEvent* /*even
 
 void MsgLayer::onTouchEnded(engine::Touch* /*touch*/, engine::TouchEvent* event, int index) {
     if (!endsAsTap(touchBeginX, touchBeginY, event->currentTarget())) return;
-    if (index == 0) menuOnBtnYes(nullptr);
-    else if (index == 1) menuOnBtnNo(nullptr);
+    if (index == 0)
+        menuOnBtnYes(nullptr);
+    else if (index == 1)
+        menuOnBtnNo(nullptr);
 }
 
 void MsgLayer::menuOnBtnYes(engine::Ref* /*sender*/) {
     engine::RefPtr<MsgLayer> keep(this);
     if (auto* board = GameScene::getInstance()) {
         switch (msgMode) {
-            case 0: board->onBtnHint(); break;
-            case 1: board->onBtnPass(); break;
-            case 3: board->onRate(); break;
-            default: break;
+            case 0:
+                board->onBtnHint();
+                break;
+            case 1:
+                board->onBtnPass();
+                break;
+            case 3:
+                board->onRate();
+                break;
+            default:
+                break;
         }
     }
     removeFromParent();
 }
 
-void MsgLayer::menuOnBtnNo(engine::Ref* /*sender*/) { removeFromParent(); }
+void MsgLayer::menuOnBtnNo(engine::Ref* /*sender*/) {
+    removeFromParent();
+}
 
 void MsgLayer::menuOnBtnNull(engine::Ref* /*sender*/) {}

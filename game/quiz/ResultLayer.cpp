@@ -17,7 +17,9 @@ using engine::Director;
 
 namespace {
 constexpr const char* kMode = "Normal";
-GameData& data() { return *GameData::getInstance(); }
+GameData& data() {
+    return *GameData::getInstance();
+}
 }  // namespace
 
 ResultLayer* ResultLayer::CreateLayer(int wasCleared) {
@@ -112,7 +114,9 @@ void ResultLayer::onExit() {
     engine::Layer::onExit();
 }
 
-void ResultLayer::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
+void ResultLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
+    bindSpriteTouch(this, sprite, index);
+}
 
 bool ResultLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
     return beginTap(event->currentTarget(), event->currentTarget(), touch, touchBeginX, touchBeginY);
@@ -122,8 +126,10 @@ void ResultLayer::onTouchMoved(engine::Touch* /*touch*/, engine::TouchEvent* /*e
 
 void ResultLayer::onTouchEnded(engine::Touch* /*touch*/, engine::TouchEvent* event, int index) {
     if (!endsAsTap(touchBeginX, touchBeginY, event->currentTarget())) return;
-    if (index == 0) menuOnBtnBack(nullptr);
-    else if (index == 1) menuOnBtnNextStage(nullptr);
+    if (index == 0)
+        menuOnBtnBack(nullptr);
+    else if (index == 1)
+        menuOnBtnNextStage(nullptr);
 }
 
 void ResultLayer::menuOnBtnBack(engine::Ref* /*sender*/) {

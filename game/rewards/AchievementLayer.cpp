@@ -32,7 +32,9 @@ std::string buttonImage(int index, ButtonState state) {
     return path;
 }
 
-bool validIndex(int index) { return index >= 0 && index < kAchievementCount; }
+bool validIndex(int index) {
+    return index >= 0 && index < kAchievementCount;
+}
 
 // Shows `state` on the reward button of row `index`, found in the list by its tag.
 void showButtonPicture(engine::Node* list, int index, ButtonState state) {
@@ -62,8 +64,9 @@ void AchievementLayer::initLayer() {
     const std::string code = data->languageCode;
     const engine::KeyValueStore& store = engine::Director::getInstance().store();
 
-    auto* background = engine::ImageButton::create("images/AchievementLayer/Bg.png", "images/AchievementLayer/Bg.png",
-                                                   [this](engine::Ref* s) { menuOnBtnNull(s); });
+    auto* background =
+        engine::ImageButton::create("images/AchievementLayer/Bg.png", "images/AchievementLayer/Bg.png",
+                                    [this](engine::Ref* s) { menuOnBtnNull(s); });
     background->setPosition(W / 2, H / 2);
     auto* close = engine::ImageButton::create("images/AchievementLayer/Btn_esc2.png",
                                               "images/AchievementLayer/Btn_esc2_click.png",
@@ -109,8 +112,8 @@ void AchievementLayer::initLayer() {
         description->setColor({255, 255, 255});
         listContainer->addChild(description, 1);
 
-        auto* progress =
-            engine::Label::createWithSystemFont(Convert2String(counter) + "/" + Convert2String(tier.target), "", 25);
+        auto* progress = engine::Label::createWithSystemFont(
+            Convert2String(counter) + "/" + Convert2String(tier.target), "", 25);
         progress->setPosition(W / 2 + 75, top - 125);
         progress->setColor({77, 37, 15});
         listContainer->addChild(progress, 1);
@@ -122,7 +125,8 @@ void AchievementLayer::initLayer() {
         auto* bar = engine::Sprite::create("images/AchievementLayer/ClearBar.png");
         bar->setAnchorPoint({0, 0.5f});
         bar->setPosition(W / 2 - 310, top - 125);
-        const float fill = tier.target > 0 ? static_cast<float>(counter) / static_cast<float>(tier.target) : 0.0f;
+        const float fill =
+            tier.target > 0 ? static_cast<float>(counter) / static_cast<float>(tier.target) : 0.0f;
         bar->setScaleX(std::clamp(fill, 0.0f, 1.0f));
         listContainer->addChild(bar, 1);
     }
@@ -140,9 +144,10 @@ void AchievementLayer::setSpriteTouchListener(engine::Sprite* button, int index,
     };
 }
 
-bool AchievementLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable,
-                                    int) {
-    if (!validIndex(index) || !beginTap(event->currentTarget(), listContainer, touch, touchBeginX, touchBeginY))
+bool AchievementLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index,
+                                    bool claimable, int) {
+    if (!validIndex(index) ||
+        !beginTap(event->currentTarget(), listContainer, touch, touchBeginX, touchBeginY))
         return false;
     if (claimable) showButtonPicture(listContainer, index, ButtonState::Pressed);
     return true;
@@ -150,7 +155,8 @@ bool AchievementLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* ev
 
 void AchievementLayer::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
 
-void AchievementLayer::onTouchEnded(engine::Touch*, engine::TouchEvent*, int index, bool claimable, int target) {
+void AchievementLayer::onTouchEnded(engine::Touch*, engine::TouchEvent*, int index, bool claimable,
+                                    int target) {
     if (!endsAsTap(touchBeginX, touchBeginY, listContainer)) {
         // The list was scrolled: no tap, and the button shows its claimable picture again.
         if (claimable) showButtonPicture(listContainer, index, ButtonState::Claimable);

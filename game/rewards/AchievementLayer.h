@@ -20,8 +20,10 @@ public:
     void initLayer();
     void setSpriteTouchListener(engine::Sprite* button, int index, bool claimable, int target);
     virtual void onTouchMoved(engine::Touch* touch, engine::TouchEvent* event);
-    virtual bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable, int target);
-    virtual void onTouchEnded(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable, int target);
+    virtual bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable,
+                              int target);
+    virtual void onTouchEnded(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable,
+                              int target);
     void onGetReward(int index, bool claimable, int target);
 
     void menuOnBtnNull(engine::Ref* sender);

@@ -25,8 +25,8 @@ struct Title {
 
 // In the order they are asked on closing.
 constexpr Title kTitles[] = {
-    {"ProjectRowan", "Rowan", true},  {"ProjectHazel", "Hazel", true}, {"ProjectWillow", "Willow", true},
-    {"ProjectCedar", "Cedar", true},  {"ProjectLarch", "Larch", true}, {"ProjectMaple", "Maple", false},
+    {"ProjectRowan", "Rowan", true},  {"ProjectHazel", "Hazel", true},  {"ProjectWillow", "Willow", true},
+    {"ProjectCedar", "Cedar", true},  {"ProjectLarch", "Larch", true},  {"ProjectMaple", "Maple", false},
     {"ProjectAlder", "Alder", false}, {"ProjectBirch", "Birch", false},
 };
 
@@ -38,19 +38,26 @@ constexpr int kLikeCoins = 150;
 constexpr int kShareCoins = 50;
 constexpr int kDownloadCoins = 150;
 
-engine::KeyValueStore& store() { return engine::Director::getInstance().store(); }
+engine::KeyValueStore& store() {
+    return engine::Director::getInstance().store();
+}
 
 // Seconds since the epoch as the stored signed 32-bit value.
-int32_t nowSeconds() { return static_cast<int32_t>(engine::Director::getInstance().clock().now()); }
+int32_t nowSeconds() {
+    return static_cast<int32_t>(engine::Director::getInstance().clock().now());
+}
 
-std::string downloadKey(const std::string& titleId) { return FreeCoinLayer::kDownloadKeyPrefix + titleId; }
+std::string downloadKey(const std::string& titleId) {
+    return FreeCoinLayer::kDownloadKeyPrefix + titleId;
+}
 
 void showDownloadMessage(const Title& title) {
     const std::string& code = GameData::getInstance()->languageCode;
     std::string text = messageText(title.fullStop ? kMsgDownloadReward : kMsgDownloadRewardNoStop, code);
     if (text.empty()) return;
     const std::string placeholder = "{name}";
-    if (const size_t at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), title.name);
+    if (const size_t at = text.find(placeholder); at != std::string::npos)
+        text.replace(at, placeholder.size(), title.name);
     engine::Director::getInstance().messageBox().show(text, std::string(messageTitle(code)));
 }
 
@@ -87,22 +94,21 @@ void FreeCoinLayer::InitLayer() {
                                               [this](engine::Ref* s) { menuOnBtnClose(s); });
     close->setPosition(W / 2 + 267, H / 2 + 481);
 
-    likeButton = engine::ImageButton::create("images/FreeCoinLayer/Share/LikeBtn.png",
-                                             "images/FreeCoinLayer/Share/LikeBtn.png",
-                                             "images/FreeCoinLayer/Share/LikeBtn2.png",
-                                             [this](engine::Ref* s) { menuOnBtnLike(s); });
+    likeButton = engine::ImageButton::create(
+        "images/FreeCoinLayer/Share/LikeBtn.png", "images/FreeCoinLayer/Share/LikeBtn.png",
+        "images/FreeCoinLayer/Share/LikeBtn2.png", [this](engine::Ref* s) { menuOnBtnLike(s); });
     likeButton->setPosition(W / 2, H / 2 + 369);
 
-    shareButton = engine::ImageButton::create("images/FreeCoinLayer/Share/ShareBtn.png",
-                                              "images/FreeCoinLayer/Share/ShareBtn.png",
-                                              "images/FreeCoinLayer/Share/ShareBtn2.png",
-                                              [this](engine::Ref* s) { menuOnBtnShare(s); });
+    shareButton = engine::ImageButton::create(
+        "images/FreeCoinLayer/Share/ShareBtn.png", "images/FreeCoinLayer/Share/ShareBtn.png",
+        "images/FreeCoinLayer/Share/ShareBtn2.png", [this](engine::Ref* s) { menuOnBtnShare(s); });
     shareButton->setPosition(W / 2, H / 2 + 255);
 
     for (int k = 0; k < 5; ++k) {
         const std::string stem = std::string("images/FreeCoinLayer/Share/") + kButtonTitles[k];
-        downloadButtons[k] = engine::ImageButton::create(stem + "Btn.png", stem + "Btn.png", stem + "Btn2.png",
-                                                         [this, k](engine::Ref* s) { menuOnBtnDownload(s, k); });
+        downloadButtons[k] =
+            engine::ImageButton::create(stem + "Btn.png", stem + "Btn.png", stem + "Btn2.png",
+                                        [this, k](engine::Ref* s) { menuOnBtnDownload(s, k); });
         downloadButtons[k]->setPosition(W / 2, H / 2 + 141 - 114 * k);
     }
 
@@ -141,7 +147,8 @@ void FreeCoinLayer::RefreshBtnType() {
     likePressed = 0;
     likeButton->setEnabled(kv.getInt(kLikeKey, 0) == 0);
 
-    for (int k = 0; k < 5; ++k) downloadButtons[k]->setEnabled(kv.getInt(downloadKey(kButtonTitles[k]), 0) == 0);
+    for (int k = 0; k < 5; ++k)
+        downloadButtons[k]->setEnabled(kv.getInt(downloadKey(kButtonTitles[k]), 0) == 0);
 
     auto label = [&](int i, engine::ImageButton* button, const MessageTable& text) {
         if (button->isEnabled()) {

@@ -15,8 +15,12 @@ namespace {
 
 constexpr const char* kGameTitles[3] = {"ProjectAlder", "ProjectBirch", "ProjectMaple"};
 
-std::string moreGamesImage(const std::string& code) { return "images/MoreGameLayer/moregames_Btn" + code + ".png"; }
-std::string freeCoinsImage(const std::string& code) { return "images/MoreGameLayer/share_Btn" + code + ".png"; }
+std::string moreGamesImage(const std::string& code) {
+    return "images/MoreGameLayer/moregames_Btn" + code + ".png";
+}
+std::string freeCoinsImage(const std::string& code) {
+    return "images/MoreGameLayer/share_Btn" + code + ".png";
+}
 
 }  // namespace
 
@@ -36,7 +40,9 @@ MoreGameLayer::~MoreGameLayer() {
     if (panelInstance == this) panelInstance = nullptr;
 }
 
-MoreGameLayer* MoreGameLayer::getInstance() { return panelInstance; }
+MoreGameLayer* MoreGameLayer::getInstance() {
+    return panelInstance;
+}
 
 void MoreGameLayer::InitLayer() {
     panelInstance = this;
@@ -46,9 +52,11 @@ void MoreGameLayer::InitLayer() {
     const std::string code = GameData::getInstance()->languageCode;
 
     auto make = [this](const std::string& image, int index) {
-        return engine::ImageButton::create(image, image, [this, index](engine::Ref* s) { menuOnBtnOpenGame(s, index); });
+        return engine::ImageButton::create(image, image,
+                                           [this, index](engine::Ref* s) { menuOnBtnOpenGame(s, index); });
     };
-    for (int k = 0; k < 3; ++k) gameButtons[k] = make(std::string("images/MoreGameLayer/") + kGameTitles[k] + ".png", k);
+    for (int k = 0; k < 3; ++k)
+        gameButtons[k] = make(std::string("images/MoreGameLayer/") + kGameTitles[k] + ".png", k);
     moreGamesButton = make(moreGamesImage(code), 3);
     freeCoinsButton = make(freeCoinsImage(code), 4);
 
@@ -69,15 +77,20 @@ void MoreGameLayer::menuOnBtnOpenGame(engine::Ref*, int index) {
     switch (index) {
         case 0:
         case 1:
-        case 2: SDKInterfaceJNI::getInstance()->CallJavaVoidVoid(std::string("Download") + kGameTitles[index]); break;
-        case 3: SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("OpenMoreGame"); break;
+        case 2:
+            SDKInterfaceJNI::getInstance()->CallJavaVoidVoid(std::string("Download") + kGameTitles[index]);
+            break;
+        case 3:
+            SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("OpenMoreGame");
+            break;
         case 4:
             if (auto* freeCoins = FreeCoinLayer::CreateLayer()) {
                 freeCoins->setVisible(true);
                 addChild(freeCoins, 2);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -31,7 +31,7 @@ protected:
     ~MoreGameLayer() override;
 
 private:
-    static MoreGameLayer* panelInstance;  // not owned
+    static MoreGameLayer* panelInstance;                // not owned
     std::array<engine::ImageButton*, 3> gameButtons{};  // in the tree
     engine::ImageButton* moreGamesButton = nullptr;
     engine::ImageButton* freeCoinsButton = nullptr;

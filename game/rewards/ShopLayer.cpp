@@ -17,7 +17,7 @@ void buy(const char* method) {
     if (!engine::Director::exists()) return;
     engine::JavaMethodInfo info;
     if (!engine::Director::getInstance().javaBridge().getStaticMethodInfo(info, AppActivityClassName, method,
-                                                                        "()V"))
+                                                                          "()V"))
         return;
     info.env->callStaticVoidMethod(info.classId, info.methodId);
     info.env->deleteLocalRef(info.classId);
@@ -51,7 +51,8 @@ void ShopLayer::LayerInit() {
     addChild(title, 2);
 
     const std::string closeImage = "images/ShopPage/CloseBtn" + code + ".png";
-    auto* close = engine::ImageButton::create(closeImage, closeImage, [this](engine::Ref* s) { menuCloseCallback(s); });
+    auto* close =
+        engine::ImageButton::create(closeImage, closeImage, [this](engine::Ref* s) { menuCloseCallback(s); });
     close->setPosition(W / 2 + 7, H / 2 - 295);
 
     struct Pack {
@@ -92,13 +93,27 @@ void ShopLayer::onExit() {
 
 void ShopLayer::update(float) {}
 
-void ShopLayer::menuAdd300Coin(engine::Ref*) { buy("buy300Coins"); }
-void ShopLayer::menuAdd945Coin(engine::Ref*) { buy("buy945Coins"); }
-void ShopLayer::menuAdd1725Coin(engine::Ref*) { buy("buy1725Coins"); }
-void ShopLayer::menuAdd3750Coin(engine::Ref*) { buy("buy3750Coins"); }
-void ShopLayer::menuAdd13500Coin(engine::Ref*) { buy("buy13500Coins"); }
-void ShopLayer::menuAdd60000Coin(engine::Ref*) { buy("buy60000Coins"); }
+void ShopLayer::menuAdd300Coin(engine::Ref*) {
+    buy("buy300Coins");
+}
+void ShopLayer::menuAdd945Coin(engine::Ref*) {
+    buy("buy945Coins");
+}
+void ShopLayer::menuAdd1725Coin(engine::Ref*) {
+    buy("buy1725Coins");
+}
+void ShopLayer::menuAdd3750Coin(engine::Ref*) {
+    buy("buy3750Coins");
+}
+void ShopLayer::menuAdd13500Coin(engine::Ref*) {
+    buy("buy13500Coins");
+}
+void ShopLayer::menuAdd60000Coin(engine::Ref*) {
+    buy("buy60000Coins");
+}
 
-void ShopLayer::menuCloseCallback(engine::Ref*) { removeFromParent(true); }
+void ShopLayer::menuCloseCallback(engine::Ref*) {
+    removeFromParent(true);
+}
 
 void ShopLayer::menuNull(engine::Ref*) {}

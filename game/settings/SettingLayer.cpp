@@ -22,7 +22,9 @@ constexpr const char* kLanguages[5] = {"TW", "CN", "EN", "KO", "JP"};
 
 constexpr const char* kPictures = "images/animate/images/setting/";
 
-std::string picture(const std::string& name) { return kPictures + name + ".png"; }
+std::string picture(const std::string& name) {
+    return kPictures + name + ".png";
+}
 
 }  // namespace
 
@@ -57,8 +59,10 @@ void SettingLayer::InitLayer() {
         if (index >= 3) languageButtons[static_cast<size_t>(index - 3)] = sprite;
     }
 
-    if (musicButton) musicButton->setTexture(picture(data->getIsMusicOn() == 1 ? "MusicOnBtn" : "MusicOffBtn"));
-    if (soundButton) soundButton->setTexture(picture(data->getIsSoundOn() == 1 ? "SoundOnBtn" : "SoundOffBtn"));
+    if (musicButton)
+        musicButton->setTexture(picture(data->getIsMusicOn() == 1 ? "MusicOnBtn" : "MusicOffBtn"));
+    if (soundButton)
+        soundButton->setTexture(picture(data->getIsSoundOn() == 1 ? "SoundOnBtn" : "SoundOffBtn"));
 
     // Opening marks the current language and stores it; HK, DE or an unknown code marks nothing.
     for (const char* code : kLanguages) {
@@ -71,7 +75,9 @@ void SettingLayer::InitLayer() {
     scheduleUpdate();
 }
 
-void SettingLayer::setSpriteTouchListener(engine::Node* sprite, int index) { bindSpriteTouch(this, sprite, index); }
+void SettingLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
+    bindSpriteTouch(this, sprite, index);
+}
 
 bool SettingLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
     engine::Node* sprite = event->currentTarget();
@@ -85,15 +91,32 @@ void SettingLayer::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int i
     // The panel slides in: a touch while it still moves is no tap.
     if (!endsAsTap(touchBeginX, touchBeginY, parentOf(sprite))) return;
     switch (index) {
-        case 0: menuOnBtnClose(sprite); break;
-        case 1: menuOnBtnMusic(sprite); break;
-        case 2: menuOnBtnSound(sprite); break;
-        case 3: menuOnBtnTW(sprite); break;
-        case 4: menuOnBtnCN(sprite); break;
-        case 5: menuOnBtnEN(sprite); break;
-        case 6: menuOnBtnKO(sprite); break;
-        case 7: menuOnBtnJP(sprite); break;
-        default: break;
+        case 0:
+            menuOnBtnClose(sprite);
+            break;
+        case 1:
+            menuOnBtnMusic(sprite);
+            break;
+        case 2:
+            menuOnBtnSound(sprite);
+            break;
+        case 3:
+            menuOnBtnTW(sprite);
+            break;
+        case 4:
+            menuOnBtnCN(sprite);
+            break;
+        case 5:
+            menuOnBtnEN(sprite);
+            break;
+        case 6:
+            menuOnBtnKO(sprite);
+            break;
+        case 7:
+            menuOnBtnJP(sprite);
+            break;
+        default:
+            break;
     }
 }
 
@@ -126,11 +149,21 @@ void SettingLayer::menuOnBtnSound(engine::Ref*) {
     if (soundButton) soundButton->setTexture(picture(on ? "SoundOffBtn" : "SoundOnBtn"));
 }
 
-void SettingLayer::menuOnBtnTW(engine::Ref*) { chooseLanguage("TW"); }
-void SettingLayer::menuOnBtnCN(engine::Ref*) { chooseLanguage("CN"); }
-void SettingLayer::menuOnBtnEN(engine::Ref*) { chooseLanguage("EN"); }
-void SettingLayer::menuOnBtnKO(engine::Ref*) { chooseLanguage("KO"); }
-void SettingLayer::menuOnBtnJP(engine::Ref*) { chooseLanguage("JP"); }
+void SettingLayer::menuOnBtnTW(engine::Ref*) {
+    chooseLanguage("TW");
+}
+void SettingLayer::menuOnBtnCN(engine::Ref*) {
+    chooseLanguage("CN");
+}
+void SettingLayer::menuOnBtnEN(engine::Ref*) {
+    chooseLanguage("EN");
+}
+void SettingLayer::menuOnBtnKO(engine::Ref*) {
+    chooseLanguage("KO");
+}
+void SettingLayer::menuOnBtnJP(engine::Ref*) {
+    chooseLanguage("JP");
+}
 
 void SettingLayer::chooseLanguage(const char* code) {
     GameData::getInstance()->languageCode = code;

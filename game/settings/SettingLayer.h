@@ -48,7 +48,7 @@ private:
 
     int touchBeginX = 0;
     int touchBeginY = 0;
-    engine::Sprite* musicButton = nullptr;  // in the layout
-    engine::Sprite* soundButton = nullptr;  // in the layout
+    engine::Sprite* musicButton = nullptr;             // in the layout
+    engine::Sprite* soundButton = nullptr;             // in the layout
     std::array<engine::Sprite*, 5> languageButtons{};  // TW, CN, EN, KO, JP
 };

@@ -12,7 +12,8 @@ bool callHost(const char* name) {
         return false;
     }
     engine::JavaMethodInfo info;
-    if (!engine::Director::getInstance().javaBridge().getStaticMethodInfo(info, AppActivityClassName, name, "()V")) {
+    if (!engine::Director::getInstance().javaBridge().getStaticMethodInfo(info, AppActivityClassName, name,
+                                                                          "()V")) {
         return false;
     }
     info.env->callStaticVoidMethod(info.classId, info.methodId);

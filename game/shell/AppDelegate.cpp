@@ -12,7 +12,9 @@ constexpr double kFrameInterval = 1.0 / 60;
 constexpr const char* kViewTitle = "My Game";
 }  // namespace
 
-void AppDelegate::initGLContextAttrs() { engine::GLView::setGLContextAttrs(kContextAttrs); }
+void AppDelegate::initGLContextAttrs() {
+    engine::GLView::setGLContextAttrs(kContextAttrs);
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     auto& director = engine::Director::getInstance();
@@ -28,6 +30,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance().stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance().stopAnimation();
+}
 
-void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance().startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+}

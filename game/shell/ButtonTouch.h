@@ -29,7 +29,9 @@ inline bool hasMovedAtMost(int beginX, int beginY, const engine::Node* reference
 }
 
 // The reference of buttons that move with their parent; null when there is no node.
-inline engine::Node* parentOf(const engine::Node* node) { return node ? node->parent() : nullptr; }
+inline engine::Node* parentOf(const engine::Node* node) {
+    return node ? node->parent() : nullptr;
+}
 
 // The began test: claims the touch when it begins inside `sprite`, and keeps where `reference` stood.
 inline bool beginTap(const engine::Node* sprite, const engine::Node* reference, const engine::Touch* touch,
@@ -53,16 +55,22 @@ engine::TouchListener* bindSpriteTouch(Owner* owner, engine::Node* sprite, Bound
     auto* listener = engine::TouchListener::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [owner, bound...](engine::Touch* t, engine::TouchEvent* e) -> bool {
-        if constexpr (requires { owner->onTouchBegan(t, e, bound...); }) return owner->onTouchBegan(t, e, bound...);
-        else return owner->onTouchBegan(t, e);
+        if constexpr (requires { owner->onTouchBegan(t, e, bound...); })
+            return owner->onTouchBegan(t, e, bound...);
+        else
+            return owner->onTouchBegan(t, e);
     };
     listener->onTouchMoved = [owner, bound...](engine::Touch* t, engine::TouchEvent* e) {
-        if constexpr (requires { owner->onTouchMoved(t, e, bound...); }) owner->onTouchMoved(t, e, bound...);
-        else owner->onTouchMoved(t, e);
+        if constexpr (requires { owner->onTouchMoved(t, e, bound...); })
+            owner->onTouchMoved(t, e, bound...);
+        else
+            owner->onTouchMoved(t, e);
     };
     listener->onTouchEnded = [owner, bound...](engine::Touch* t, engine::TouchEvent* e) {
-        if constexpr (requires { owner->onTouchEnded(t, e, bound...); }) owner->onTouchEnded(t, e, bound...);
-        else owner->onTouchEnded(t, e);
+        if constexpr (requires { owner->onTouchEnded(t, e, bound...); })
+            owner->onTouchEnded(t, e, bound...);
+        else
+            owner->onTouchEnded(t, e);
     };
     engine::Director::getInstance().eventDispatcher().addListenerWithSceneGraphPriority(listener, sprite);
     return listener;

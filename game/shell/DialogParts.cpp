@@ -9,7 +9,8 @@
 
 engine::Menu* addBlockingPage(engine::Node* layer, int z, engine::ImageButton::Callback onTap) {
     const engine::Size visible = engine::Director::getInstance().visibleSize();
-    auto* page = engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png", std::move(onTap));
+    auto* page =
+        engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png", std::move(onTap));
     page->setPosition(visible.width / 2, visible.height / 2);
     auto* menu = engine::Menu::create({page});
     menu->setPosition(0, 0);
@@ -27,8 +28,9 @@ engine::Node* loadLayoutAndPlay(engine::Node* layer, const std::string& path, in
     return layout;
 }
 
-engine::ScrollView* addVerticalList(engine::Node* layer, engine::ScrollViewDelegate* delegate, engine::Node* container,
-                                    engine::Size viewSize, float contentHeight, int z) {
+engine::ScrollView* addVerticalList(engine::Node* layer, engine::ScrollViewDelegate* delegate,
+                                    engine::Node* container, engine::Size viewSize, float contentHeight,
+                                    int z) {
     auto* scrollView = engine::ScrollView::create(viewSize);
     scrollView->setPosition(0, 0);
     scrollView->setBounceable(true);

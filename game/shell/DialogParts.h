@@ -29,5 +29,6 @@ engine::Node* loadLayoutAndPlay(engine::Node* layer, const std::string& path, in
 
 // A bouncing vertical scroll view over `container` (contentHeight tall), shown from the container's
 // top and added at z on `layer`.
-engine::ScrollView* addVerticalList(engine::Node* layer, engine::ScrollViewDelegate* delegate, engine::Node* container,
-                                    engine::Size viewSize, float contentHeight, int z);
+engine::ScrollView* addVerticalList(engine::Node* layer, engine::ScrollViewDelegate* delegate,
+                                    engine::Node* container, engine::Size viewSize, float contentHeight,
+                                    int z);

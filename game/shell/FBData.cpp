@@ -7,4 +7,6 @@ FBData* FBData::getInstance() {
     return &instance;
 }
 
-bool FBData::getIsFBLogined() { return SDKInterfaceJNI::getInstance()->CallJavaVoidBool("getIsFBLogined"); }
+bool FBData::getIsFBLogined() {
+    return SDKInterfaceJNI::getInstance()->CallJavaVoidBool("getIsFBLogined");
+}

@@ -14,7 +14,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     return JNI_VERSION_1_6;
 }
 
-extern "C" JNIEXPORT void JNICALL Java_org_lumo_game_AppActivity_nativePaySuccess(JNIEnv* /*env*/, jclass /*caller*/,
+extern "C" JNIEXPORT void JNICALL Java_org_lumo_game_AppActivity_nativePaySuccess(JNIEnv* /*env*/,
+                                                                                  jclass /*caller*/,
                                                                                   jint amount) {
     HostCallbacks::nativePaySuccess(amount);
 }

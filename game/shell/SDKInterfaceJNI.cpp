@@ -16,7 +16,7 @@ bool findHostMethod(engine::JavaMethodInfo& info, const std::string& name, const
         return false;
     }
     return engine::Director::getInstance().javaBridge().getStaticMethodInfo(info, AppActivityClassName, name,
-                                                                             signature);
+                                                                            signature);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ class SDKInterfaceJNI {
 public:
     static SDKInterfaceJNI* getInstance();
 
-    void CallJavaVoidVoid(const std::string& name);                           // "()V"
-    bool CallJavaVoidBool(const std::string& name);                           // "()Z"; false if missing
-    int CallJavaVoidInt(const std::string& name);                             // "()I"; 0 if missing
+    void CallJavaVoidVoid(const std::string& name);                             // "()V"
+    bool CallJavaVoidBool(const std::string& name);                             // "()Z"; false if missing
+    int CallJavaVoidInt(const std::string& name);                               // "()I"; 0 if missing
     void CallJavaStringVoid(const std::string& name, const std::string& text);  // "(Ljava/lang/String;)V"
 
     // A java.lang.String from the bytes of `text` (UTF-8); a local reference the caller deletes.

@@ -14,11 +14,12 @@ struct Pack {
     int coins;
 };
 constexpr Pack kPacks[] = {
-    {"buy300Coins", 300},     {"buy945Coins", 945},     {"buy1725Coins", 1725},
-    {"buy3750Coins", 3750},   {"buy13500Coins", 13500}, {"buy60000Coins", 60000},
+    {"buy300Coins", 300},   {"buy945Coins", 945},     {"buy1725Coins", 1725},
+    {"buy3750Coins", 3750}, {"buy13500Coins", 13500}, {"buy60000Coins", 60000},
 };
 
-constexpr const char* kInstallChecks[] = {"Rowan", "Hazel", "Willow", "Cedar", "Larch", "Maple", "Alder", "Birch"};
+constexpr const char* kInstallChecks[] = {"Rowan", "Hazel", "Willow", "Cedar",
+                                          "Larch", "Maple", "Alder",  "Birch"};
 constexpr const char* kStorePages[] = {"Alder", "Birch", "Cedar", "Hazel", "Maple", "Lumo"};
 constexpr const char* kLinks[] = {"LikeOnFB", "ShareOnAndroid", "OpenMoreGame"};
 

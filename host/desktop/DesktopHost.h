@@ -20,8 +20,8 @@ inline constexpr const char kDefaultActivityClassPath[] = "org/lumo/game/AppActi
 struct DesktopHostOptions {
     std::string classPath = kDefaultActivityClassPath;
     bool network = true;
-    int newVersion = 0;                // IsNewVersionAvailable
-    std::set<std::string> installed;   // {"Alder", "Birch"}: IsDownloadProjectAlder and ...Birch answer 1
+    int newVersion = 0;               // IsNewVersionAvailable
+    std::set<std::string> installed;  // {"Alder", "Birch"}: IsDownloadProjectAlder and ...Birch answer 1
     // Recording mode (tests): no host thread and no delays; what would complete later waits until
     // completePending() or advance().
     bool recording = false;
@@ -29,7 +29,7 @@ struct DesktopHostOptions {
     double loginSeconds = 0.5;         // Facebook login
     double interstitialSeconds = 3.0;  // shown until tapped or this long
     double videoSeconds = 2.0;
-    int videoReward = 10;              // coins credited when a video ad has played
+    int videoReward = 10;  // coins credited when a video ad has played
 };
 
 // One call the game made into the host.

@@ -61,7 +61,8 @@ std::string pictureLink(const std::string& code, int q) {
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t comma = line.find(',');
-    return comma == std::string::npos ? std::string() : line.substr(comma + 1, line.find(',', comma + 1) - comma - 1);
+    return comma == std::string::npos ? std::string()
+                                      : line.substr(comma + 1, line.find(',', comma + 1) - comma - 1);
 }
 
 // ---- reaching the screens
@@ -127,7 +128,9 @@ bool languageChosen(Game& g, const std::string& code) {
     }
     return marks && g.data().languageCode == code && g.store().getString(kLanguageKey, "") == code;
 }
-bool onBoard(Game& g, int quest) { return on<GameScene>(g) && !on<ResultLayer>(g) && g.data().currentQuest == quest; }
+bool onBoard(Game& g, int quest) {
+    return on<GameScene>(g) && !on<ResultLayer>(g) && g.data().currentQuest == quest;
+}
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
@@ -185,7 +188,10 @@ const std::vector<Case>& cases() {
          .shows = [](Game& g) { return on<QuestScene>(g) && !on<GameScene>(g); }},
         {.name = "board Escape key",
          .reach = [](Game& g) { board(g, 1); },
-         .press = [](Game& g) { g.driver.harness().key({engine::KeyCode::Escape, ""}); },
+         .press =
+             [](Game& g) {
+                 g.driver.harness().key({engine::KeyCode::Escape, ""});
+             },
          .sounds = {kStageBtn},
          .shows = [](Game& g) { return on<QuestScene>(g) && !on<GameScene>(g); }},
         {.name = "pass confirmation no",
@@ -230,7 +236,8 @@ const std::vector<Case>& cases() {
              [](Game& g, const std::string&) {
                  g.tapNamed("Btn_back");
                  g.driver.step(2);
-                 EXPECT_TRUE(on<QuestScene>(g) && !on<GameScene>(g)) << "the result dialog's back after the rate prompt";
+                 EXPECT_TRUE(on<QuestScene>(g) && !on<GameScene>(g))
+                     << "the result dialog's back after the rate prompt";
                  EXPECT_FALSE(g.audio().isMusicPaused()) << "the board's music stays paused";
              }},
         {.name = "rate prompt no",
@@ -289,7 +296,8 @@ const std::vector<Case>& cases() {
          .press = [](Game& g) { g.tap(g.find<SettingLayer>()->findByName("MusicOnBtn")); },
          .shows =
              [](Game& g) {
-                 auto* button = dynamic_cast<engine::Sprite*>(g.find<SettingLayer>()->findByName("MusicOnBtn"));
+                 auto* button =
+                     dynamic_cast<engine::Sprite*>(g.find<SettingLayer>()->findByName("MusicOnBtn"));
                  return g.audio().musicVolume() == 0.0f && g.audio().effectsVolume() == 1.0f &&
                         g.data().getIsMusicOn() == 0 && g.store().getInt(GameData::kMusicKey, 1) == 0 &&
                         Game::picture(button) == "images/animate/images/setting/MusicOffBtn.png";
@@ -299,7 +307,8 @@ const std::vector<Case>& cases() {
          .press = [](Game& g) { g.tap(g.find<SettingLayer>()->findByName("SoundOnBtn")); },
          .shows =
              [](Game& g) {
-                 auto* button = dynamic_cast<engine::Sprite*>(g.find<SettingLayer>()->findByName("SoundOnBtn"));
+                 auto* button =
+                     dynamic_cast<engine::Sprite*>(g.find<SettingLayer>()->findByName("SoundOnBtn"));
                  return g.audio().effectsVolume() == 0.0f && g.audio().musicVolume() == 1.0f &&
                         g.data().getIsSoundOn() == 0 && g.store().getInt(GameData::kSoundKey, 1) == 0 &&
                         Game::picture(button) == "images/animate/images/setting/SoundOffBtn.png";
@@ -350,7 +359,8 @@ TEST_P(ButtonsFlow, EveryButtonDoesWhatItShould) {
         c.press(g);
         g.driver.step(2);
         EXPECT_EQ(actions(g), c.calls);
-        EXPECT_EQ(g.boxes(), c.message ? messageFor(*c.message, code, c.messageN) : std::vector<rewards::Box>{});
+        EXPECT_EQ(g.boxes(),
+                  c.message ? messageFor(*c.message, code, c.messageN) : std::vector<rewards::Box>{});
         EXPECT_EQ(g.audio().effects(), c.sounds);
         EXPECT_TRUE(c.shows(g)) << "not the screen that should follow";
         EXPECT_EQ(g.coins(), coins + c.coins);
@@ -360,6 +370,8 @@ TEST_P(ButtonsFlow, EveryButtonDoesWhatItShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ButtonsFlow, testing::ValuesIn(kLanguageCodes),
-                         [](const testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<std::string_view>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace

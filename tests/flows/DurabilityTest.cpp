@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStages = 8;
-constexpr int kPack = 300;     // the pack the player buys
+constexpr int kPack = 300;  // the pack the player buys
 constexpr int kFirstClear = 5;
 
 bool longRuns() {
@@ -75,9 +75,11 @@ Progress readStore(const fs::path& dataDir, const std::string& where) {
     auto store = engine::SqliteKeyValueStore::open((dataDir / "progress.db").string());
     EXPECT_NE(store, nullptr) << where << ": the store does not open";
     if (!store) return p;
-    EXPECT_FALSE(store->movedAsidePath().has_value()) << where << ": the store was moved aside to " << *store->movedAsidePath();
+    EXPECT_FALSE(store->movedAsidePath().has_value())
+        << where << ": the store was moved aside to " << *store->movedAsidePath();
     for (const auto& entry : fs::directory_iterator(dataDir))
-        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << where << ": " << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
+            << where << ": " << entry.path();
     const std::string coins = parseData(parseData(store->getString(GameData::kCoinKey, "")));
     if (!coins.empty()) p.coins = std::stoi(coins);
     for (int s = 1; s <= kStages; ++s)
@@ -100,8 +102,8 @@ Reported readLog(const fs::path& log) {
     for (std::string line; std::getline(in, line);) {
         if (const size_t at = line.find("progress: coins "); at != std::string::npos) {
             r.coins.push_back(std::stoi(line.substr(at + 16)));
-        } else if (const size_t at2 = line.find("progress: "); at2 != std::string::npos &&
-                                                                  line.find(" cleared, stored") != std::string::npos) {
+        } else if (const size_t at2 = line.find("progress: ");
+                   at2 != std::string::npos && line.find(" cleared, stored") != std::string::npos) {
             const size_t from = at2 + 10;
             r.clears.push_back(line.substr(from, line.find(' ', from) - from));
         }
@@ -173,7 +175,8 @@ protected:
         std::vector<int> open;
         for (int q = 1; q <= 30; ++q)
             if (!cleared(stage, q, {})) open.push_back(q);
-        int quest = open.empty() ? 1 : open[std::uniform_int_distribution<size_t>(0, open.size() - 1)(random)];
+        int quest =
+            open.empty() ? 1 : open[std::uniform_int_distribution<size_t>(0, open.size() - 1)(random)];
         std::vector<std::pair<int, int>> quests{{stage, quest}};
         std::set<std::string> planned{GameData::questClearKey("Normal", stage, quest)};
         for (int k = 0; k < 3; ++k) {
@@ -204,7 +207,8 @@ protected:
                 s << "tap " << nx << ' ' << ny << "\nwait 20\ntap " << nx << ' ' << ny << "\nwait 10\n";
                 for (int b = 0; b < 3; ++b) s << "key Backspace\n";
             }
-            s << "text " << answers_[static_cast<size_t>(ContentFiles::globalQuest(stage, quest))] << "\nwait 75\n";
+            s << "text " << answers_[static_cast<size_t>(ContentFiles::globalQuest(stage, quest))]
+              << "\nwait 75\n";
         }
         return s.str();
     }
@@ -216,10 +220,15 @@ protected:
         const std::string stage = std::to_string(quests[0].first), quest = std::to_string(quests[0].second);
         const std::string log = (c.dir / "run.log").string();
         const std::string seed = std::to_string(random() % 100000);
-        const std::vector<std::string> args = {lumo_.string(), "--headless", "--data-dir", (c.dir / "data").string(),
-                                               "--assets", LUMO_ASSET_ROOT, "--lang", "en", "--seed", seed,
-                                               "--start-at", "game", "--stage", stage, "--quest", quest,
-                                               "--script", scriptPath.string()};
+        const std::vector<std::string> args = {lumo_.string(), "--headless",
+                                               "--data-dir",   (c.dir / "data").string(),
+                                               "--assets",     LUMO_ASSET_ROOT,
+                                               "--lang",       "en",
+                                               "--seed",       seed,
+                                               "--start-at",   "game",
+                                               "--stage",      stage,
+                                               "--quest",      quest,
+                                               "--script",     scriptPath.string()};
         c.pid = fork();
         ASSERT_GE(c.pid, 0);
         if (c.pid == 0) {
@@ -244,20 +253,23 @@ protected:
         const Progress now = readStore(c.dir / "data", where);
         const Progress& before = c.truth;
 
-        for (const std::string& key : before.clears) EXPECT_TRUE(now.clears.contains(key)) << where << ": lost " << key;
+        for (const std::string& key : before.clears)
+            EXPECT_TRUE(now.clears.contains(key)) << where << ": lost " << key;
         for (const std::string& key : reported.clears)
             EXPECT_TRUE(now.clears.contains(key)) << where << ": reported " << key << " is not in the store";
         size_t unreported = 0;
         for (const std::string& key : now.clears)
-            unreported += !before.clears.contains(key) &&
-                          std::find(reported.clears.begin(), reported.clears.end(), key) == reported.clears.end();
+            unreported +=
+                !before.clears.contains(key) &&
+                std::find(reported.clears.begin(), reported.clears.end(), key) == reported.clears.end();
         EXPECT_LE(unreported, 1u) << where << ": more new clears than the one flushed at the kill";
 
         // The last reported balance, or one change beyond it flushed at the kill.
         if (!reported.coins.empty() && now.coins != reported.coins.back()) {
             const int beyond = now.coins - reported.coins.back();
             EXPECT_TRUE(beyond == kFirstClear || beyond == kPack)
-                << where << ": store has " << now.coins << " coins, the run reported " << reported.coins.back();
+                << where << ": store has " << now.coins << " coins, the run reported "
+                << reported.coins.back();
         }
         const int gained = now.coins - before.coins;
         const int newClears = static_cast<int>(now.clears.size() - before.clears.size());
@@ -265,7 +277,8 @@ protected:
         // Each new clear pays 5 (stored in one transaction with the clear), each purchase 300.
         const int rest = gained - kFirstClear * newClears;
         const bool explained = rest >= 0 && rest % kPack == 0;
-        EXPECT_TRUE(explained) << where << ": " << gained << " coins gained with " << newClears << " new clears";
+        EXPECT_TRUE(explained) << where << ": " << gained << " coins gained with " << newClears
+                               << " new clears";
         c.truth = now;
         ++c.runs;
     }

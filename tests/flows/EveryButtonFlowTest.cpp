@@ -22,11 +22,17 @@ namespace {
 
 constexpr float W = 720, H = 1136;
 const engine::Vec2 kCoinBox{W / 2 + 220, H / 2 + 527};
-engine::Vec2 shopPack(int i) { return {W / 2 + 2, H / 2 + 373 - 113.0f * i}; }
+engine::Vec2 shopPack(int i) {
+    return {W / 2 + 2, H / 2 + 373 - 113.0f * i};
+}
 const engine::Vec2 kShopClose{W / 2 + 7, H / 2 - 295};
-engine::Vec2 panelButton(int k) { return {W / 2 - 272 + 137.0f * k, H / 2 - 494}; }
+engine::Vec2 panelButton(int k) {
+    return {W / 2 - 272 + 137.0f * k, H / 2 - 494};
+}
 const engine::Vec2 kFreeClose{W / 2 + 267, H / 2 + 481};
-engine::Vec2 freeButton(int k) { return {W / 2, H / 2 + 369 - 114.0f * k}; }  // like, share, 5 downloads
+engine::Vec2 freeButton(int k) {
+    return {W / 2, H / 2 + 369 - 114.0f * k};
+}  // like, share, 5 downloads
 const engine::Vec2 kAchievementClose{W / 2 + 319, H / 2 + 512};
 
 void expectNoErrors(rewards::Game& game, const std::string& where) {
@@ -43,8 +49,9 @@ void everyShopButton(rewards::Game& game, int z, const std::string& where) {
     EXPECT_EQ(shop->localZOrder(), z) << where;
     game.driver.host().clearCalls();
     for (int i = 0; i < 6; ++i) game.driver.tap(shopPack(i));
-    EXPECT_EQ(game.driver.hostCalls(), (std::vector<std::string>{"buy300Coins", "buy945Coins", "buy1725Coins",
-                                                                  "buy3750Coins", "buy13500Coins", "buy60000Coins"}))
+    EXPECT_EQ(game.driver.hostCalls(),
+              (std::vector<std::string>{"buy300Coins", "buy945Coins", "buy1725Coins", "buy3750Coins",
+                                        "buy13500Coins", "buy60000Coins"}))
         << where;
     game.driver.tap(kShopClose);
     EXPECT_EQ(game.find<ShopLayer>(), nullptr) << where;
@@ -64,15 +71,21 @@ TEST_P(EveryButton, StartScenePanelFreeCoinsAndSettings) {
     game.driver.runScene(StartScene::createScene());
     game.driver.advance(1.6f);
 
-    const char* panelCalls[4] = {"DownloadProjectAlder", "DownloadProjectBirch", "DownloadProjectMaple", "OpenMoreGame"};
+    const char* panelCalls[4] = {"DownloadProjectAlder", "DownloadProjectBirch", "DownloadProjectMaple",
+                                 "OpenMoreGame"};
     for (int k = 0; k < 4; ++k) {
         game.driver.tap(panelButton(k));
         EXPECT_EQ(game.calls(panelCalls[k]), 1u) << panelCalls[k];
     }
     game.driver.tap(panelButton(4));
     ASSERT_NE(game.find<FreeCoinLayer>(), nullptr);
-    const char* freeCalls[7] = {"LikeOnFB", "ShareOnAndroid", "DownloadProjectAlder", "DownloadProjectBirch",
-                                "DownloadProjectCedar", "DownloadProjectHazel", "DownloadProjectMaple"};
+    const char* freeCalls[7] = {"LikeOnFB",
+                                "ShareOnAndroid",
+                                "DownloadProjectAlder",
+                                "DownloadProjectBirch",
+                                "DownloadProjectCedar",
+                                "DownloadProjectHazel",
+                                "DownloadProjectMaple"};
     for (int k = 0; k < 7; ++k) game.driver.tap(freeButton(k));
     for (const char* call : freeCalls) EXPECT_GE(game.calls(call), 1u) << call;
     game.driver.tap(kFreeClose);
@@ -87,7 +100,8 @@ TEST_P(EveryButton, StartScenePanelFreeCoinsAndSettings) {
     game.driver.advance(1.1f);
     SettingLayer* settings = game.find<SettingLayer>();
     ASSERT_NE(settings, nullptr);
-    for (const char* name : {"MusicOnBtn", "MusicOnBtn", "SoundOnBtn", "SoundOnBtn"}) game.tap(settings->findByName(name));
+    for (const char* name : {"MusicOnBtn", "MusicOnBtn", "SoundOnBtn", "SoundOnBtn"})
+        game.tap(settings->findByName(name));
     EXPECT_EQ(game.audio().musicVolume(), 1.0f);
     EXPECT_EQ(game.audio().effectsVolume(), 1.0f);
     for (const char* lang : {"TW", "CN", "EN", "KO", "JP"}) {
@@ -97,7 +111,8 @@ TEST_P(EveryButton, StartScenePanelFreeCoinsAndSettings) {
     game.tap(settings->findByName("Btn_esc"));
     game.driver.step();
     EXPECT_EQ(game.find<SettingLayer>(), nullptr);
-    EXPECT_NE(game.button("images/MoreGameLayer/share_BtnJP.png"), nullptr) << "the start scene rebuilt in JP";
+    EXPECT_NE(game.button("images/MoreGameLayer/share_BtnJP.png"), nullptr)
+        << "the start scene rebuilt in JP";
     expectNoErrors(game, "settings");
 }
 
@@ -137,6 +152,8 @@ TEST_P(EveryButton, AchievementsEveryRowThenClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryButton, testing::ValuesIn(kLanguageCodes),
-                         [](const testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<std::string_view>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr std::string_view kHintSound = "sound/Hint.wav";              // a reveal or a pass was asked for
-constexpr std::string_view kResultSound = "sound/ResultLayer.wav";     // a result dialog opened
+constexpr std::string_view kHintSound = "sound/Hint.wav";           // a reveal or a pass was asked for
+constexpr std::string_view kResultSound = "sound/ResultLayer.wav";  // a result dialog opened
 constexpr std::string_view kAchievementSound = "sound/AchievementBtn.wav";  // a tier was paid
 
 // What one frame showed: new effects, new message boxes, host calls.
@@ -55,7 +55,8 @@ bool numberIn(const std::string& text, int& value) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') continue;
         long long v = 0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && v < 1'000'000'000; ++i) v = v * 10 + (text[i] - '0');
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && v < 1'000'000'000; ++i)
+            v = v * 10 + (text[i] - '0');
         value = static_cast<int>(v);
         return true;
     }
@@ -110,7 +111,9 @@ engine::Vec2 centre(const engine::Node* node) {
     return node->convertToWorldSpace({s.width / 2, s.height / 2});
 }
 
-std::string picture(const engine::Sprite* s) { return s && s->texture() ? s->texture()->path() : std::string(); }
+std::string picture(const engine::Sprite* s) {
+    return s && s->texture() ? s->texture()->path() : std::string();
+}
 
 // Buttons that lead out of a dialog or a scene; the monkey presses one now and then so that it does
 // not spend the whole run behind one dialog.
@@ -120,7 +123,8 @@ bool isWayOut(const std::string& path) {
     return false;
 }
 bool isWayOutName(const std::string& name) {
-    return name == "NoBtn" || name == "YesBtn" || name == "Btn_back" || name == "Btn_next" || name == "Btn_esc";
+    return name == "NoBtn" || name == "YesBtn" || name == "Btn_back" || name == "Btn_next" ||
+           name == "Btn_esc";
 }
 
 class Monkey {
@@ -210,11 +214,12 @@ private:
         }
         if (roll < 90) {
             const engine::Vec2 from = anywhere();
-            const engine::Vec2 to = uniform(0, 1) ? anywhere() : engine::Vec2{from.x, static_cast<float>(uniform(0, 1135))};
+            const engine::Vec2 to =
+                uniform(0, 1) ? anywhere() : engine::Vec2{from.x, static_cast<float>(uniform(0, 1135))};
             const int steps = uniform(1, 8);
             std::ostringstream what;
-            what << "drag (" << int(from.x) << ", " << int(from.y) << ") to (" << int(to.x) << ", " << int(to.y)
-                 << ") in " << steps;
+            what << "drag (" << int(from.x) << ", " << int(from.y) << ") to (" << int(to.x) << ", "
+                 << int(to.y) << ") in " << steps;
             note(what.str());
             harness().touchDown(from.x, from.y);
             checkFrame();
@@ -234,7 +239,9 @@ private:
                 key.code = engine::KeyCode::Character;
                 key.text = std::string(1, static_cast<char>('A' + which));
             } else {
-                key.code = which == 26 ? engine::KeyCode::Backspace : which == 27 ? engine::KeyCode::Escape : engine::KeyCode::Enter;
+                key.code = which == 26   ? engine::KeyCode::Backspace
+                           : which == 27 ? engine::KeyCode::Escape
+                                         : engine::KeyCode::Enter;
             }
             note("key " + (key.text.empty() ? std::to_string(which) : key.text));
             harness().key(key);
@@ -259,7 +266,8 @@ private:
         FrameEvents e;
         const auto& audio = driver_.audio().records();
         for (; audioSeen_ < audio.size(); ++audioSeen_)
-            if (audio[audioSeen_].call == engine::RecordingAudio::Call::PlayEffect) e.effects.push_back(audio[audioSeen_].path);
+            if (audio[audioSeen_].call == engine::RecordingAudio::Call::PlayEffect)
+                e.effects.push_back(audio[audioSeen_].path);
         const auto& boxes = driver_.messageBoxes();
         for (; boxesSeen_ < boxes.size(); ++boxesSeen_) e.messages.push_back(boxes[boxesSeen_].text);
         for (const host::HostCall& c : driver_.host().calls()) e.hostCalls.push_back(c.name);
@@ -279,8 +287,8 @@ private:
         const std::set<long long> allowed = allowedDeltas(events);
         if (!allowed.contains(delta)) {
             std::ostringstream report;
-            report << "unexplained coin change at frame " << frames_ << " on the " << scene << ": " << coins_ << " -> "
-                   << now << " (" << (delta > 0 ? "+" : "") << delta << "); " << events.describe()
+            report << "unexplained coin change at frame " << frames_ << " on the " << scene << ": " << coins_
+                   << " -> " << now << " (" << (delta > 0 ? "+" : "") << delta << "); " << events.describe()
                    << "\nlast actions:";
             for (const auto& a : recent_) report << "\n  " << a;
             FAIL() << report.str();
@@ -292,8 +300,8 @@ private:
         const std::vector<std::string> errors = harness().errors();
         if (!errors.empty()) {
             std::ostringstream report;
-            report << errors.size() << " errors logged by frame " << frames_ << ", the first: " << errors.front()
-                   << "\nlast actions:";
+            report << errors.size() << " errors logged by frame " << frames_
+                   << ", the first: " << errors.front() << "\nlast actions:";
             for (const auto& a : recent_) report << "\n  " << a;
             ADD_FAILURE() << report.str();
         }

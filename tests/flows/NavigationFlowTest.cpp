@@ -140,7 +140,8 @@ TEST_P(NavigationFlow, StartToAClearedQuestAndBack) {
     EXPECT_TRUE(d.errors().empty()) << d.errors().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, NavigationFlow, ::testing::Values("TW", "HK", "CN", "EN", "JP", "KO", "DE"),
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, NavigationFlow,
+                         ::testing::Values("TW", "HK", "CN", "EN", "JP", "KO", "DE"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -33,14 +33,15 @@ ProcessResult run(const std::string& command) {
     return r;
 }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 class ScriptRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("lumo-script-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("lumo-script-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "shots");
         lumo_ = fs::path(LUMO_BINARY_DIR) / "app" / "lumo";
         ASSERT_TRUE(fs::exists(lumo_)) << lumo_;
@@ -64,18 +65,20 @@ protected:
 };
 
 TEST_F(ScriptRunTest, PreviewTapReachesItsSpriteAndShotsAreWritten) {
-    writeScript("# probe the preview\n"
-                "wait 2\n"
-                "tap 200 300\n"
-                "\n"
-                "tap 600 1000\n"
-                "shot probe\n"
-                "shot half 360x568\n");
+    writeScript(
+        "# probe the preview\n"
+        "wait 2\n"
+        "tap 200 300\n"
+        "\n"
+        "tap 600 1000\n"
+        "shot probe\n"
+        "shot half 360x568\n");
     const ProcessResult r = run(base() + "--headless --preview " + quoted(dir_ / "Probe.csb") + " --script " +
-                      quoted(dir_ / "run.txt") + " --shots " + quoted(dir_ / "shots"));
+                                quoted(dir_ / "run.txt") + " --shots " + quoted(dir_ / "shots"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("preview: tapped Btn_probe"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("preview: tapped Btn_probe", r.output.find("preview: tapped Btn_probe") + 1), std::string::npos)
+    EXPECT_EQ(r.output.find("preview: tapped Btn_probe", r.output.find("preview: tapped Btn_probe") + 1),
+              std::string::npos)
         << "the tap beside the sprite must not reach it";
     EXPECT_NE(r.output.find("images/no-such-image.png"), std::string::npos) << "the missing image is logged";
 
@@ -133,17 +136,17 @@ TEST_F(ScriptRunTest, CommandLineErrorsAndFrameCount) {
     EXPECT_NE(unknown.output.find("unknown scene 'nowhere'"), std::string::npos) << unknown.output;
     EXPECT_EQ(run(base() + "--window 12").status, 2);
     // Without a display a windowed run says so in one line instead of running invisibly.
-    const ProcessResult noDisplay = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + quoted(lumo_) +
-                                        " --frames 1 --data-dir " + quoted(dir_ / "data"));
+    const ProcessResult noDisplay = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                        quoted(lumo_) + " --frames 1 --data-dir " + quoted(dir_ / "data"));
     EXPECT_EQ(noDisplay.status, 1);
     EXPECT_NE(noDisplay.output.find("./lumo shot"), std::string::npos) << noDisplay.output;
 }
 
 TEST_F(ScriptRunTest, WindowOpensAndDrawsUnderXvfb) {
     if (run("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed; no window test";
-    const ProcessResult r = run("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x1280x24' " + quoted(lumo_) +
-                      " --data-dir " + quoted(dir_ / "data") + " --assets " + quoted(fs::path(LUMO_ASSET_ROOT)) +
-                      " --frames 20 --stats");
+    const ProcessResult r = run("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x1280x24' " +
+                                quoted(lumo_) + " --data-dir " + quoted(dir_ / "data") + " --assets " +
+                                quoted(fs::path(LUMO_ASSET_ROOT)) + " --frames 20 --stats");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("platform: SDL"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("headless"), std::string::npos) << "a real window, not the offscreen driver";

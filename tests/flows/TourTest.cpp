@@ -46,7 +46,9 @@ engine::Vec2 centre(const engine::Node* node) {
     return node->convertToWorldSpace({s.width / 2, s.height / 2});
 }
 
-std::string picture(const engine::Sprite* s) { return s && s->texture() ? s->texture()->path() : std::string(); }
+std::string picture(const engine::Sprite* s) {
+    return s && s->texture() ? s->texture()->path() : std::string();
+}
 
 class Tour {
 public:
@@ -102,7 +104,8 @@ public:
         return k < thumbs.size() ? thumbs[k] : nullptr;
     }
     void expectNodes(std::initializer_list<const char*> names) {
-        for (const char* name : names) EXPECT_NE(driver_.find(name), nullptr) << "layout node " << name << " missing in " << code_;
+        for (const char* name : names)
+            EXPECT_NE(driver_.find(name), nullptr) << "layout node " << name << " missing in " << code_;
     }
 
     // The board of the running scene, if it is one.
@@ -171,7 +174,8 @@ TEST_P(TourTest, EveryScreenAndDialogByTaps) {
     ASSERT_NE(tour.withPicture("images/FreeCoinLayer/Title" + code + ".png"), nullptr);
     tour.tapPicture("images/FreeCoinLayer/MsgCloceBtn.png");
     d.step();
-    EXPECT_EQ(tour.withPicture("images/FreeCoinLayer/Title" + code + ".png"), nullptr) << "free coins still open";
+    EXPECT_EQ(tour.withPicture("images/FreeCoinLayer/Title" + code + ".png"), nullptr)
+        << "free coins still open";
 
     // Play: the loading overlay leads to the stage list.
     tour.tapNamed("Btn_play");
@@ -290,6 +294,8 @@ TEST_P(TourTest, EveryScreenAndDialogByTaps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TourTest, ::testing::Values("TW", "HK", "CN", "EN", "JP", "KO", "DE"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace

@@ -29,8 +29,13 @@ public:
         return it == values_.end() ? std::string(defaultValue) : it->second;
     }
     bool contains(std::string_view key) const override { return values_.find(key) != values_.end(); }
-    void setInt(std::string_view key, int value) override { values_[std::string(key)] = std::to_string(value); }
-    void setString(std::string_view key, std::string_view value) override { values_[std::string(key)] = value; }
+    void setInt(std::string_view key, int value) override {
+        values_[std::string(key)] = std::to_string(value);
+    }
+    void setString(std::string_view key, std::string_view value) override {
+        values_[std::string(key)] = value;
+    }
+
 protected:
     bool commit() override { return true; }
 
@@ -56,7 +61,8 @@ public:
     void write(const std::string& relative, std::string_view bytes) {
         const std::filesystem::path path = folder_ / relative;
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), std::streamsize(bytes.size()));
     }
 
 private:
@@ -97,7 +103,7 @@ private:
 
 }  // namespace fuzz
 
-#define FUZZ_CHECK(condition) \
-    do {                      \
+#define FUZZ_CHECK(condition)                       \
+    do {                                            \
         if (!(condition)) ::fuzz::fail(#condition); \
     } while (0)

@@ -15,14 +15,17 @@ namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-bool isAlphabet(char c) { return kAlphabet.find(c) != std::string_view::npos; }
+bool isAlphabet(char c) {
+    return kAlphabet.find(c) != std::string_view::npos;
+}
 
 void checkEncoding(std::string_view bytes) {
     const std::string encoded = saveData(bytes);
     FUZZ_CHECK(encoded.size() % 4 == 0);
     FUZZ_CHECK(encoded.size() == (bytes.size() + 2) / 3 * 4);
     const size_t pad = encoded.find('=');
-    for (size_t i = 0; i < encoded.size(); ++i) FUZZ_CHECK(i >= pad ? encoded[i] == '=' : isAlphabet(encoded[i]));
+    for (size_t i = 0; i < encoded.size(); ++i)
+        FUZZ_CHECK(i >= pad ? encoded[i] == '=' : isAlphabet(encoded[i]));
     FUZZ_CHECK(parseData(encoded) == bytes);
 }
 

@@ -38,7 +38,8 @@ struct Scratch {
         language = root / "data" / "EN";
         fs::create_directories(language);
         fs::create_directories(root / "images" / "QuestPic");
-        for (int i = 1; i <= kPictures; ++i) std::ofstream(root / "images" / "QuestPic" / ("p" + std::to_string(i) + ".png"));
+        for (int i = 1; i <= kPictures; ++i)
+            std::ofstream(root / "images" / "QuestPic" / ("p" + std::to_string(i) + ".png"));
         std::atexit([] {
             std::error_code error;
             fs::remove_all(get().root, error);
@@ -66,7 +67,8 @@ void checkReport(const content_check::Report& report) {
 
 // A picture the checker passes must be one the game can open: the game reads it through the file
 // service, which looks it up under the asset root and refuses paths that leave it.
-void checkPicturesAgree(const content_check::Report& report, std::string_view stageText, const fs::path& root) {
+void checkPicturesAgree(const content_check::Report& report, std::string_view stageText,
+                        const fs::path& root) {
     for (const content_check::Problem& p : report.problems)
         if (p.message.find("further problems") != std::string::npos) return;  // the report was cut short
     static engine::Files* files = [&root] {
@@ -82,11 +84,12 @@ void checkPicturesAgree(const content_check::Report& report, std::string_view st
             if (id.empty()) continue;
             const std::string complaint = "found \"" + id + "\", expected ";
             bool reported = false;
-            for (const content_check::Problem& p : report.problems) reported |= p.message.rfind(complaint, 0) == 0;
+            for (const content_check::Problem& p : report.problems)
+                reported |= p.message.rfind(complaint, 0) == 0;
             const std::string asset = "images/QuestPic/" + id + ".png";
             if (!reported && !(engine::Files::isSafeRelativePath(asset) && files->exists(asset))) {
-                std::fprintf(stderr, "picture \"%s\" passed the checker, but the game cannot open %s\n", id.c_str(),
-                             asset.c_str());
+                std::fprintf(stderr, "picture \"%s\" passed the checker, but the game cannot open %s\n",
+                             id.c_str(), asset.c_str());
                 fuzz::fail("the checker passes a picture the game cannot open");
             }
         }

@@ -101,7 +101,8 @@ std::vector<uint8_t> mutate(std::vector<uint8_t> data, const std::vector<std::ve
                 if (data.empty()) break;
                 const size_t at = below(data.size());
                 const size_t n = 1 + below(std::min<size_t>(64, data.size() - at));
-                const std::vector<uint8_t> chunk(data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+                const std::vector<uint8_t> chunk(data.begin() + std::ptrdiff_t(at),
+                                                 data.begin() + std::ptrdiff_t(at + n));
                 data.insert(data.begin() + std::ptrdiff_t(at), chunk.begin(), chunk.end());
                 break;
             }
@@ -131,10 +132,14 @@ int main(int argc, char** argv) {
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--mutations" && i + 1 < argc) mutations = std::atol(argv[++i]);
-        else if (arg == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg == "--max-len" && i + 1 < argc) maxLen = std::strtoull(argv[++i], nullptr, 10);
-        else inputs.emplace_back(arg);
+        if (arg == "--mutations" && i + 1 < argc)
+            mutations = std::atol(argv[++i]);
+        else if (arg == "--seed" && i + 1 < argc)
+            seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--max-len" && i + 1 < argc)
+            maxLen = std::strtoull(argv[++i], nullptr, 10);
+        else
+            inputs.emplace_back(arg);
     }
     gCrashPath = "replay-crash-" + fs::path(argv[0]).filename().string();
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(dumpCurrent);
@@ -178,6 +183,7 @@ int main(int argc, char** argv) {
         last = mutate(base, corpus, rng, maxLen);
         run(last, "mutation " + std::to_string(m) + " with seed " + std::to_string(seed));
     }
-    std::printf("replay: %zu corpus files and %ld mutations (seed %llu) passed\n", corpus.size(), mutations, seed);
+    std::printf("replay: %zu corpus files and %ld mutations (seed %llu) passed\n", corpus.size(), mutations,
+                seed);
     return 0;
 }

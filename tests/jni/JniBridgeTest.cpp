@@ -22,7 +22,9 @@
 
 // The JVM uses SIGSEGV internally (safepoints, null checks): AddressSanitizer must let it through.
 // Its own allocations live until exit, and zlib state is owned by Java objects LSan cannot see.
-extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
+extern "C" const char* __asan_default_options() {
+    return "handle_segv=0:allow_user_segv_handler=1";
+}
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
 }
@@ -89,7 +91,9 @@ void expectNoJavaException() {
     }
 }
 
-jclass activity() { return mainEnv->FindClass(kActivity); }
+jclass activity() {
+    return mainEnv->FindClass(kActivity);
+}
 
 void setStaticInt(const char* field, int value) {
     jclass cls = activity();
@@ -99,7 +103,8 @@ void setStaticInt(const char* field, int value) {
 
 void setStaticBool(const char* field, bool value) {
     jclass cls = activity();
-    mainEnv->SetStaticBooleanField(cls, mainEnv->GetStaticFieldID(cls, field, "Z"), value ? JNI_TRUE : JNI_FALSE);
+    mainEnv->SetStaticBooleanField(cls, mainEnv->GetStaticFieldID(cls, field, "Z"),
+                                   value ? JNI_TRUE : JNI_FALSE);
     mainEnv->DeleteLocalRef(cls);
 }
 
@@ -170,7 +175,8 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_NE(engine::JniBridge::loaded(), nullptr) << "the JVM did not start or did not load " << LUMO_JNI_GAME;
+        ASSERT_NE(engine::JniBridge::loaded(), nullptr)
+            << "the JVM did not start or did not load " << LUMO_JNI_GAME;
         GameData::getInstance()->resetRunState();
         setStaticBool("network", true);
         setStaticInt("newVersion", 0);
@@ -197,14 +203,16 @@ TEST_F(JniBridgeTest, EachCallShapeReachesTheJavaMethod) {
     setStaticBool("network", false);
     EXPECT_FALSE(sdk->CallJavaVoidBool("isNetwork"));
     setStaticInt("newVersion", -2147483647);
-    EXPECT_EQ(sdk->CallJavaVoidInt("IsNewVersionAvailable"), -2147483647) << "a negative int arrives unchanged";
+    EXPECT_EQ(sdk->CallJavaVoidInt("IsNewVersionAvailable"), -2147483647)
+        << "a negative int arrives unchanged";
     setStaticInt("newVersion", 3);
     EXPECT_EQ(sdk->CallJavaVoidInt("IsNewVersionAvailable"), 3);
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"showAd", "isNetwork", "isNetwork", "IsNewVersionAvailable",
-                                                     "IsNewVersionAvailable"}));
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"showAd", "isNetwork", "isNetwork",
+                                                     "IsNewVersionAvailable", "IsNewVersionAvailable"}));
 
     // Strings are built from UTF-8 bytes: empty, Korean, Chinese and a character outside the BMP intact.
-    const std::string texts[] = {"", "Lumo", "금화 945 지급 — 루모", "恭喜獲得945金幣，我答對了！", "🎵 K-pop"};
+    const std::string texts[] = {"", "Lumo", "금화 945 지급 — 루모", "恭喜獲得945金幣，我答對了！",
+                                 "🎵 K-pop"};
     std::vector<std::string> expected;
     for (const std::string& text : texts) {
         sdk->CallJavaStringVoid("FBPostWithDialog", text);
@@ -222,7 +230,8 @@ TEST_F(JniBridgeTest, FacebookAndBannerGoThroughTheHost) {
     EXPECT_FALSE(AdmobHelper::isAdShowing);
     AdmobHelper::showAd();
     EXPECT_TRUE(AdmobHelper::isAdShowing);
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"getIsFBLogined", "FBLogin", "getIsFBLogined", "hideAd", "showAd"}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<std::string>{"getIsFBLogined", "FBLogin", "getIsFBLogined", "hideAd", "showAd"}));
 }
 
 TEST_F(JniBridgeTest, AMissingMethodGivesTheDefaultAndLeavesNoException) {
@@ -262,7 +271,8 @@ TEST_F(JniBridgeTest, AMethodThatThrowsGivesTheDefaultAndIsLogged) {
         harness.clearLog();
         c.call();
         EXPECT_FALSE(mainEnv->ExceptionCheck());
-        EXPECT_TRUE(harness.logged("IllegalStateException: host method " + std::string(c.method) + " failed"));
+        EXPECT_TRUE(
+            harness.logged("IllegalStateException: host method " + std::string(c.method) + " failed"));
     }
     setThrowIn("");
     EXPECT_TRUE(sdk->CallJavaVoidBool("isNetwork")) << "calls after an exception work as before";
@@ -292,7 +302,8 @@ TEST_F(JniBridgeTest, NativeThreadsFindTheHostClassThroughItsLoader) {
 }
 
 TEST_F(JniBridgeTest, MessageBoxFromAJavaThreadShowsOnTheMainThread) {
-    callDriver("messageBoxFromThread", "(Ljava/lang/String;Ljava/lang/String;)V", "연결되었습니다 网络", "데이터");
+    callDriver("messageBoxFromThread", "(Ljava/lang/String;Ljava/lang/String;)V", "연결되었습니다 网络",
+               "데이터");
     callDriver("messageBoxFromThread", "(Ljava/lang/String;Ljava/lang/String;)V", "no title", "");
     EXPECT_TRUE(harness.messageBoxes().empty()) << "presented at the next frame";
     harness.step();
@@ -339,7 +350,8 @@ TEST_F(JniBridgeTest, PurchasesFromJavaThreadsCreditExactlyTheirSum) {
     EXPECT_EQ(data->getUserCoin(), before + sum);
     EXPECT_TRUE(watcher->seen.empty()) << "this frame's update ran before the handover";
     harness.step();
-    EXPECT_EQ(watcher->seen, std::vector<int>{static_cast<int>(before + sum)}) << "the scene sees it on the next frame";
+    EXPECT_EQ(watcher->seen, std::vector<int>{static_cast<int>(before + sum)})
+        << "the scene sees it on the next frame";
 
     // Each credit is followed by its own message.
     std::map<std::string, int> expected;

@@ -34,7 +34,8 @@ public:
     explicit Achievements(const std::string& code = "EN", int cleared = 120) : game(code) {
         writeContent(fixture, code);
         game.useFixture(fixture.path());
-        for (int m = 1; m <= cleared; ++m) game.data().setStageQuestClear("Normal", (m - 1) / 30 + 1, (m - 1) % 30 + 1);
+        for (int m = 1; m <= cleared; ++m)
+            game.data().setStageQuestClear("Normal", (m - 1) / 30 + 1, (m - 1) % 30 + 1);
     }
     // From the stage scene's achievement icon, as the player opens it.
     AchievementLayer* open() {
@@ -56,7 +57,8 @@ public:
         std::vector<std::string> out;
         const float top = 2756.0f - 155.0f * static_cast<float>(row);
         for (engine::Node* n : list()->children())
-            if (auto* l = dynamic_cast<engine::Label*>(n); l && l->positionY() <= top && l->positionY() > top - 155)
+            if (auto* l = dynamic_cast<engine::Label*>(n);
+                l && l->positionY() <= top && l->positionY() > top - 155)
                 out.push_back(l->string());
         return out;
     }
@@ -118,7 +120,8 @@ TEST(AchievementLayer, SongsAt120PaysFiftyThenHundredAndThenShowsOneFiftyNotClai
 
     const engine::Vec2 again = rewards::Game::centre(a.button(0));
     a.game.driver.harness().touchDown(again.x, again.y);
-    EXPECT_EQ(a.picture(0), "images/AchievementLayer/Btn_Reward2_EN.png") << "no pressed picture when not claimable";
+    EXPECT_EQ(a.picture(0), "images/AchievementLayer/Btn_Reward2_EN.png")
+        << "no pressed picture when not claimable";
     a.game.driver.harness().touchUp(again.x, again.y);
     EXPECT_EQ(a.game.coins(), 400);
     EXPECT_EQ(a.countSound(), 2u);
@@ -130,7 +133,8 @@ TEST(AchievementLayer, SongsAt120PaysFiftyThenHundredAndThenShowsOneFiftyNotClai
 
 TEST(AchievementLayer, EveryGroupsTierPaidShowsTheLastTargetNotClaimable) {
     Achievements a("EN", 120);
-    for (int t = 5; t <= 100; t += 5) a.game.store().setInt("isAchievementgroups" + std::to_string(t) + "Get", 1);
+    for (int t = 5; t <= 100; t += 5)
+        a.game.store().setInt("isAchievementgroups" + std::to_string(t) + "Get", 1);
     ASSERT_NE(a.open(), nullptr);
     EXPECT_EQ(a.texts(1), (std::vector<std::string>{"Answer 100 groups", "120/100"}));
     EXPECT_EQ(a.picture(1), "images/AchievementLayer/Btn_Reward302_EN.png");
@@ -205,17 +209,19 @@ TEST(AchievementLayer, DescriptionsFollowTheLanguage) {
         int row;
         const char* text;
     };
-    for (const Case& c : {Case{"CN", 4, "答对10首Drin歌曲(成員有參與)"}, Case{"CN", 1, "答对5个团体"},
-                          Case{"TW", 9, "完成關卡1共30題"}, Case{"HK", 0, "答對50首歌曲"},
-                          Case{"JP", 0, "Answer 50 songs"}, Case{"KO", 8, "Answer 7 members of Zuno(Mirel 1)"},
-                          Case{"DE", 0, ""}}) {
+    for (const Case& c :
+         {Case{"CN", 4, "答对10首Drin歌曲(成員有參與)"}, Case{"CN", 1, "答对5个团体"},
+          Case{"TW", 9, "完成關卡1共30題"}, Case{"HK", 0, "答對50首歌曲"}, Case{"JP", 0, "Answer 50 songs"},
+          Case{"KO", 8, "Answer 7 members of Zuno(Mirel 1)"}, Case{"DE", 0, ""}}) {
         SCOPED_TRACE(std::string(c.code) + " row " + std::to_string(c.row));
         Achievements a(c.code, c.row == 4 ? 7 : 0);
         if (c.row == 4) a.game.store().setInt("isAchievementdrin_s5Get", 1);
         ASSERT_NE(a.open(), nullptr);
         ASSERT_FALSE(a.texts(c.row).empty());
         EXPECT_EQ(a.texts(c.row)[0], c.text);
-        EXPECT_EQ(a.game.sprites(std::string("images/AchievementLayer/Achievement_title_") + c.code + ".png").size(), 1u);
+        EXPECT_EQ(a.game.sprites(std::string("images/AchievementLayer/Achievement_title_") + c.code + ".png")
+                      .size(),
+                  1u);
         EXPECT_TRUE(a.game.driver.errors().empty());
     }
 }

@@ -20,9 +20,7 @@ long wrongSounds(Quiz& quiz) {
 
 // "CAB" on line 1 and fillers of one letter, so every tile is known.
 struct Board : ::testing::Test {
-    Board() {
-        fx.writeQuests("EN", {{",,,C,A,B,,,,", ",,,,,,,,,"}, {",,,,A,B,,,,", ",,,,,,,,,"}}, "A");
-    }
+    Board() { fx.writeQuests("EN", {{",,,C,A,B,,,,", ",,,,,,,,,"}, {",,,,A,B,,,,", ",,,,,,,,,"}}, "A"); }
     Fixture fx;
 };
 
@@ -119,8 +117,10 @@ TEST_F(Board, EscapeAndTheBackButtonLeaveForTheQuestList) {
         Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
         quiz.open();
         quiz.tapLetter("C");
-        if (byKey) quiz.harness->key({engine::KeyCode::Escape, ""});
-        else quiz.tap(Quiz::kBack);
+        if (byKey)
+            quiz.harness->key({engine::KeyCode::Escape, ""});
+        else
+            quiz.tap(Quiz::kBack);
         quiz.harness->step();
         EXPECT_EQ(GameScene::getInstance(), nullptr);  // the board is gone with its scene
         const auto effects = quiz.harness->audio().effects();

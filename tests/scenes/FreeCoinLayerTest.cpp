@@ -9,7 +9,9 @@ constexpr float W = 720, H = 1136;
 const engine::Vec2 kClose{W / 2 + 267, H / 2 + 481};
 const engine::Vec2 kLike{W / 2, H / 2 + 369};
 const engine::Vec2 kShare{W / 2, H / 2 + 255};
-engine::Vec2 download(int k) { return {W / 2, H / 2 + 141 - 114.0f * k}; }
+engine::Vec2 download(int k) {
+    return {W / 2, H / 2 + 141 - 114.0f * k};
+}
 constexpr const char* kButtonTitles[5] = {"ProjectAlder", "ProjectBirch", "ProjectCedar", "ProjectHazel",
                                           "ProjectMaple"};
 constexpr int64_t kDay = 24 * 3600;
@@ -37,10 +39,11 @@ TEST(FreeCoinLayer, TheFirstOpeningOffersEverythingWithItsWords) {
     EXPECT_TRUE(game.button("images/FreeCoinLayer/Share/LikeBtn.png")->isEnabled());
     EXPECT_TRUE(game.button("images/FreeCoinLayer/Share/ShareBtn.png")->isEnabled());
     for (const char* id : kButtonTitles)
-        EXPECT_TRUE(game.button(std::string("images/FreeCoinLayer/Share/") + id + "Btn.png")->isEnabled()) << id;
+        EXPECT_TRUE(game.button(std::string("images/FreeCoinLayer/Share/") + id + "Btn.png")->isEnabled())
+            << id;
     const std::vector<std::string> shown = game.driver.labelTexts();
-    EXPECT_EQ(shown, (std::vector<std::string>{"Like", "Share", "Download", "Download", "Download", "Download",
-                                               "Download"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Like", "Share", "Download", "Download", "Download",
+                                               "Download", "Download"}));
 
     close(game);
     EXPECT_EQ(game.find<FreeCoinLayer>(), nullptr);
@@ -54,9 +57,10 @@ TEST(FreeCoinLayer, LabelsFollowTheLanguage) {
         const char* code;
         std::vector<std::string> words;
     };
-    for (const Case& c : {Case{"JP", {"いいね！する", "共有", "ダウンロード"}}, Case{"DE", {"Gefällt mir!", "teilen", "Herunterladen"}},
-                          Case{"HK", {"按讚", "每日分享", "下載"}}, Case{"CN", {"按赞", "每日分享", "下载"}},
-                          Case{"KO", {"좋아요", "공유", "다운로드"}}}) {
+    for (const Case& c :
+         {Case{"JP", {"いいね！する", "共有", "ダウンロード"}},
+          Case{"DE", {"Gefällt mir!", "teilen", "Herunterladen"}}, Case{"HK", {"按讚", "每日分享", "下載"}},
+          Case{"CN", {"按赞", "每日分享", "下载"}}, Case{"KO", {"좋아요", "공유", "다운로드"}}}) {
         SCOPED_TRACE(c.code);
         rewards::Game game(c.code);
         ASSERT_NE(openDialog(game), nullptr);
@@ -83,7 +87,8 @@ TEST(FreeCoinLayer, LikeTwiceThenClosePaysOnceAndClosesTheLikeForGood) {
     EXPECT_EQ(game.store().getInt("IsGetLikeCoinAlready", 0), 1);
 
     openDialog(game);
-    EXPECT_EQ(picture(game, "images/FreeCoinLayer/Share/LikeBtn.png"), "images/FreeCoinLayer/Share/LikeBtn2.png");
+    EXPECT_EQ(picture(game, "images/FreeCoinLayer/Share/LikeBtn.png"),
+              "images/FreeCoinLayer/Share/LikeBtn2.png");
     EXPECT_FALSE(game.showsLabel("Like"));
     game.driver.tap(kLike);
     EXPECT_EQ(game.calls("LikeOnFB"), 2u) << "a disabled button takes no tap";
@@ -109,9 +114,9 @@ TEST(FreeCoinLayer, ShareIsPaidOnceADayByTheDayOfTheMonth) {
         int64_t offset;
         bool enabled;
     };
-    for (const Case& c : {Case{"later the same day", 3600, false}, Case{"the next day", kDay, true},
-                          Case{"the same day of the next month", 30 * kDay, false},
-                          Case{"a clock set back", -kDay, false}}) {
+    for (const Case& c :
+         {Case{"later the same day", 3600, false}, Case{"the next day", kDay, true},
+          Case{"the same day of the next month", 30 * kDay, false}, Case{"a clock set back", -kDay, false}}) {
         SCOPED_TRACE(c.when);
         game.driver.harness().clock().set(start + c.offset);
         openDialog(game);
@@ -203,24 +208,30 @@ TEST(FreeCoinLayer, SeveralPaymentsShowTheirMessagesInOrder) {
           {"You have received 150 coins for download Hazel.", "Message"},
           {"You have received 150 coins for download Birch", "Message"}}},
         {"TW",
-         {{"粉絲團按讚, 恭喜獲得150金幣", "訊息"}, {"分享遊戲給朋友, 恭喜獲得50金幣", "訊息"},
-          {"下載Hazel, 恭喜獲得150金幣", "訊息"}, {"下載Birch, 恭喜獲得150金幣", "訊息"}}},
+         {{"粉絲團按讚, 恭喜獲得150金幣", "訊息"},
+          {"分享遊戲給朋友, 恭喜獲得50金幣", "訊息"},
+          {"下載Hazel, 恭喜獲得150金幣", "訊息"},
+          {"下載Birch, 恭喜獲得150金幣", "訊息"}}},
         {"JP",
          {{"フェイスブックページをいいね！して、150ゴールドゲット", "メッセージ"},
           {"フェイスブックページをいいね！して、50ゴールドゲット", "メッセージ"},
           {"[Hazel]をダウンロードして、150ゴールドゲット", "メッセージ"},
           {"[Birch]をダウンロードして、150ゴールドゲット", "メッセージ"}}},
         {"KO",
-         {{"팔로잉 후 좋아요를 누르면 금화 150 지급", "데이터"}, {"공유 금화 50 지급", "데이터"},
-          {"[Hazel]다운로드 시 금화 150 지급", "데이터"}, {"[Birch]다운로드 시 금화 150 지급", "데이터"}}},
+         {{"팔로잉 후 좋아요를 누르면 금화 150 지급", "데이터"},
+          {"공유 금화 50 지급", "데이터"},
+          {"[Hazel]다운로드 시 금화 150 지급", "데이터"},
+          {"[Birch]다운로드 시 금화 150 지급", "데이터"}}},
         {"DE",
          {{"Für eine Gefällt Mir gibt es gratis 150 Gold-Münzen", "Message"},
           {"Für eine Gefällt Mir gibt es gratis 50 Gold-Münzen", "Message"},
           {"Lade Dir [Hazel] herunter und erhalte 150 Gold-Münzen gratis", "Message"},
           {"Lade Dir [Birch] herunter und erhalte 150 Gold-Münzen gratis", "Message"}}},
         {"CN",
-         {{"粉丝团按赞, 恭喜获得150金币", "讯息"}, {"分享游戏给朋友, 恭喜获得50金币", "讯息"},
-          {"下载Hazel, 恭喜获得150金币", "讯息"}, {"下载Birch, 恭喜获得150金币", "讯息"}}},
+         {{"粉丝团按赞, 恭喜获得150金币", "讯息"},
+          {"分享游戏给朋友, 恭喜获得50金币", "讯息"},
+          {"下载Hazel, 恭喜获得150金币", "讯息"},
+          {"下载Birch, 恭喜获得150金币", "讯息"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -243,8 +254,8 @@ TEST(FreeCoinLayer, GetTimeReadsTheLocalTime) {
         const char* part;
         int value;
     };
-    for (const Case& c : {Case{"year", 2023}, Case{"mon", 11}, Case{"day", 14}, Case{"hour", 22}, Case{"min", 13},
-                          Case{"sec", 20}, Case{"week", 0}, Case{"", 0}})
+    for (const Case& c : {Case{"year", 2023}, Case{"mon", 11}, Case{"day", 14}, Case{"hour", 22},
+                          Case{"min", 13}, Case{"sec", 20}, Case{"week", 0}, Case{"", 0}})
         EXPECT_EQ(FreeCoinLayer::GetTime(c.part), c.value) << c.part;
 }
 

@@ -184,7 +184,8 @@ TEST_F(Helps, AskingFriendsOnlineLogsInThenPostsThePictureLink) {
     quiz.harness->advance(0.2f);
     ASSERT_EQ(quiz.hostCount("FBPostWithDialog"), 1u);
     const auto calls = quiz.hostApp->calls();
-    auto post = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.name == "FBPostWithDialog"; });
+    auto post =
+        std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.name == "FBPostWithDialog"; });
     EXPECT_EQ(post->argument, "https://pic.example/1.png");
     EXPECT_FALSE(quiz.board()->isScheduled("updateForFBPost"));
     quiz.harness->advance(0.5f);

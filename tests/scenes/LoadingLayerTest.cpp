@@ -49,7 +49,8 @@ TEST(LoadingLayer, SwitchesOnTheFirstFrameWhenEveryImageIsCached) {
     };
     const Case cases[] = {
         {1, [](nav::Game& g) { return g.find<StageScene>() != nullptr; }},
-        {2, [](nav::Game& g) { return g.find<QuestScene>() != nullptr && g.find<LoadingLayer>() == nullptr; }},
+        {2,
+         [](nav::Game& g) { return g.find<QuestScene>() != nullptr && g.find<LoadingLayer>() == nullptr; }},
         {3, [](nav::Game& g) { return g.find<GameScene>() != nullptr; }},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,9 @@
 namespace {
 
 constexpr float W = 720, H = 1136;
-engine::Vec2 panelButton(int k) { return {W / 2 - 272 + 137.0f * k, H / 2 - 494}; }
+engine::Vec2 panelButton(int k) {
+    return {W / 2 - 272 + 137.0f * k, H / 2 - 494};
+}
 
 MoreGameLayer* openStart(rewards::Game& game) {
     game.driver.runScene(StartScene::createScene());
@@ -22,16 +24,18 @@ TEST(MoreGameLayer, TheStartScenePanelShowsFiveButtonsAndPassesTheTitleRequestsT
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(MoreGameLayer::getInstance(), panel);
     EXPECT_EQ(panel->localZOrder(), 1);
-    const char* pictures[5] = {"images/MoreGameLayer/ProjectAlder.png", "images/MoreGameLayer/ProjectBirch.png",
-                               "images/MoreGameLayer/ProjectMaple.png", "images/MoreGameLayer/moregames_BtnEN.png",
-                               "images/MoreGameLayer/share_BtnEN.png"};
+    const char* pictures[5] = {
+        "images/MoreGameLayer/ProjectAlder.png", "images/MoreGameLayer/ProjectBirch.png",
+        "images/MoreGameLayer/ProjectMaple.png", "images/MoreGameLayer/moregames_BtnEN.png",
+        "images/MoreGameLayer/share_BtnEN.png"};
     for (int k = 0; k < 5; ++k) {
         engine::ImageButton* b = game.button(pictures[k], panel);
         ASSERT_NE(b, nullptr) << pictures[k];
         EXPECT_EQ(rewards::Game::centre(b).x, panelButton(k).x);
         EXPECT_EQ(rewards::Game::centre(b).y, panelButton(k).y);
     }
-    const char* methods[4] = {"DownloadProjectAlder", "DownloadProjectBirch", "DownloadProjectMaple", "OpenMoreGame"};
+    const char* methods[4] = {"DownloadProjectAlder", "DownloadProjectBirch", "DownloadProjectMaple",
+                              "OpenMoreGame"};
     for (int k = 0; k < 4; ++k) {
         game.driver.tap(panelButton(k));
         EXPECT_EQ(game.calls(methods[k]), 1u) << methods[k];

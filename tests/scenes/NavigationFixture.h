@@ -94,7 +94,8 @@ public:
     }
 
     void clearQuests(int stage, int fromQuest, int toQuest) {
-        for (int q = fromQuest; q <= toQuest; ++q) GameData::getInstance()->setStageQuestClear("Normal", stage, q);
+        for (int q = fromQuest; q <= toQuest; ++q)
+            GameData::getInstance()->setStageQuestClear("Normal", stage, q);
     }
 
     test::HeadlessHarness harness;

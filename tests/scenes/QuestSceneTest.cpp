@@ -20,7 +20,9 @@ QuestScene* openQuests(nav::Game& game, int stage = 1, const std::string& code =
 }
 
 // Taps are opened through an action and an overlay: give them a few frames.
-void settle(nav::Game& game, int frames = 3) { game.harness.step(frames); }
+void settle(nav::Game& game, int frames = 3) {
+    game.harness.step(frames);
+}
 
 TEST(QuestScene, FirstRowAtTheTopAndThumbnailsOfTheStage) {
     nav::Game game;

@@ -20,7 +20,8 @@ std::vector<engine::Sprite*> markSprites(GameScene* board) {
     std::vector<engine::Sprite*> out;
     for (engine::Node* child : board->children()) {
         auto* s = dynamic_cast<engine::Sprite*>(child);
-        if (s && s->texture() && s->texture()->path().find("SpecialMark/") != std::string::npos) out.push_back(s);
+        if (s && s->texture() && s->texture()->path().find("SpecialMark/") != std::string::npos)
+            out.push_back(s);
     }
     return out;
 }
@@ -30,8 +31,8 @@ std::vector<engine::Sprite*> markSprites(GameScene* board) {
 TEST(QuestSetup, SlotsSitAtTheirCellsWithTheHalfCellShiftForOddLines) {
     Fixture fx;
     fx.writeQuests("EN", {
-                             {",,,A,B,C,,,,", ",,,,,,,,,"},      // odd line: shift 35
-                             {",,,D,_,E,F,,,", "G,,,,,,,,,"},   // four cells incl. a mark: no shift; G odd
+                             {",,,A,B,C,,,,", ",,,,,,,,,"},    // odd line: shift 35
+                             {",,,D,_,E,F,,,", "G,,,,,,,,,"},  // four cells incl. a mark: no shift; G odd
                          });
     struct Case {
         int quest;

@@ -49,8 +49,10 @@ public:
         std::string quests, des, guess, links, stage = "1";
         for (size_t i = 0; i < 30; ++i) {
             const int q = int(i) + 1;
-            const auto line = i < answers.size() ? answers[i] : std::make_pair(std::string("Q"), std::string());
-            quests += std::to_string(q == badNumberAt ? 99 : q) + ",level1\n" + line.first + "\n" + line.second + "\n";
+            const auto line =
+                i < answers.size() ? answers[i] : std::make_pair(std::string("Q"), std::string());
+            quests += std::to_string(q == badNumberAt ? 99 : q) + ",level1\n" + line.first + "\n" +
+                      line.second + "\n";
             des += std::to_string(q) + ",Line of quest " + std::to_string(q) + "\nA,B,0,C\n";
             guess += std::to_string(q) + ",artist\n";
             links += std::to_string(q) + ",https://pic.example/" + std::to_string(q) + ".png\n";
@@ -87,8 +89,8 @@ public:
         host::DesktopHostOptions ho;
         ho.recording = true;
         ho.network = options.network;
-        hostApp = std::make_unique<host::DesktopHost>(harness->bridge(), ho,
-                                                      [](int coins) { HostCallbacks::nativePaySuccess(coins); });
+        hostApp = std::make_unique<host::DesktopHost>(
+            harness->bridge(), ho, [](int coins) { HostCallbacks::nativePaySuccess(coins); });
         GameData::getInstance()->resetRunState();
         GameData::getInstance()->languageCode = options.code;
     }
@@ -103,14 +105,18 @@ public:
         data().currentStage = stage;
         data().currentQuest = quest;
         auto& d = harness->director();
-        if (d.runningScene()) d.replaceScene(GameScene::createScene());
-        else d.runWithScene(GameScene::createScene());
+        if (d.runningScene())
+            d.replaceScene(GameScene::createScene());
+        else
+            d.runWithScene(GameScene::createScene());
         harness->step();
     }
     GameScene* board() { return GameScene::getInstance(); }
 
     // ---- where things are (design units)
-    static engine::Vec2 tilePos(int i) { return {360 - 291 + float(i % 7) * 97, 568 - 228 - float(i / 7) * 88}; }
+    static engine::Vec2 tilePos(int i) {
+        return {360 - 291 + float(i % 7) * 97, 568 - 228 - float(i / 7) * 88};
+    }
     engine::Vec2 slotPos(int m) { return board()->ansBtn[m]->position(); }
     static constexpr engine::Vec2 kBack{360 - 324, 568 + 527};
     static constexpr engine::Vec2 kHint{360 + 306, 568 + 371};
@@ -154,7 +160,8 @@ public:
     void tapSlot(int m) { harness->tap(slotPos(m)); }
     // Taps the answer of the current quest letter by letter.
     void solve() {
-        for (const std::string& letter : ContentFiles::answerLetters(board()->questDataFile, currentGlobalQuest()))
+        for (const std::string& letter :
+             ContentFiles::answerLetters(board()->questDataFile, currentGlobalQuest()))
             tapLetter(letter);
     }
     int currentGlobalQuest() { return ContentFiles::globalQuest(data().currentStage, data().currentQuest); }

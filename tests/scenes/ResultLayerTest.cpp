@@ -69,12 +69,9 @@ TEST(ResultLayer, TotalsRaiseTheAdTheRatePromptAndTheUnlockNotice) {
         int unlockStage;  // 0: none
     };
     const Case cases[] = {
-        {"total 2", 1, 1, false, false, 0},
-        {"total 3 in stage 1", 1, 2, true, true, 0},
-        {"total 3 in stage 2", 2, 2, true, false, 0},
-        {"total 6", 1, 5, true, false, 0},
-        {"total 15", 1, 14, true, false, 2},
-        {"total 30", 2, 29, true, false, 3},
+        {"total 2", 1, 1, false, false, 0},           {"total 3 in stage 1", 1, 2, true, true, 0},
+        {"total 3 in stage 2", 2, 2, true, false, 0}, {"total 6", 1, 5, true, false, 0},
+        {"total 15", 1, 14, true, false, 2},          {"total 30", 2, 29, true, false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +168,8 @@ TEST(ResultLayer, ATapOnAButtonStillSlidingInIsIgnored) {
     quiz.solve();
     quiz.harness->step(6);  // Btn_next is on its way in from the right
     engine::Node* next = quiz.harness->findByName("Btn_next");
-    const engine::Vec2 at = next->convertToWorldSpace({next->contentSize().width / 2, next->contentSize().height / 2});
+    const engine::Vec2 at =
+        next->convertToWorldSpace({next->contentSize().width / 2, next->contentSize().height / 2});
     quiz.harness->touchDown(at.x, at.y);
     quiz.harness->step(10);
     quiz.harness->touchUp(at.x, at.y);

@@ -4,11 +4,11 @@
 // find its buttons by picture or name, tap them like a player, read what was paid and shown.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <string_view>
 #include <vector>
 
@@ -85,7 +85,9 @@ public:
         std::vector<engine::ImageButton*> all;
         collect(root ? root : driver.runningScene(), all);
         for (engine::ImageButton* b : all)
-            if (b->normalImage() && b->normalImage()->texture() && b->normalImage()->texture()->path() == path) return b;
+            if (b->normalImage() && b->normalImage()->texture() &&
+                b->normalImage()->texture()->path() == path)
+                return b;
         return nullptr;
     }
     // The sprites showing `path`.

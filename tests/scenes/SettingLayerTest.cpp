@@ -25,7 +25,9 @@ SettingLayer* openSettings(rewards::Game& game) {
 std::string picture(SettingLayer* dialog, const char* name) {
     return rewards::Game::picture(dynamic_cast<engine::Sprite*>(dialog->findByName(name)));
 }
-void tapIn(rewards::Game& game, SettingLayer* dialog, const char* name) { game.tap(dialog->findByName(name)); }
+void tapIn(rewards::Game& game, SettingLayer* dialog, const char* name) {
+    game.tap(dialog->findByName(name));
+}
 
 std::vector<std::string> selected(SettingLayer* dialog) {
     std::vector<std::string> out;
@@ -74,7 +76,8 @@ TEST(SettingLayer, EachLanguageButtonMarksItselfAndRefreshesThePanel) {
         tapIn(game, dialog, code);
         EXPECT_EQ(selected(dialog), std::vector<std::string>{code});
         EXPECT_EQ(game.store().getString("Language", ""), code);
-        EXPECT_NE(game.button(std::string("images/MoreGameLayer/moregames_Btn") + code + ".png", panel), nullptr);
+        EXPECT_NE(game.button(std::string("images/MoreGameLayer/moregames_Btn") + code + ".png", panel),
+                  nullptr);
         EXPECT_NE(game.button(std::string("images/MoreGameLayer/share_Btn") + code + ".png", panel), nullptr);
     }
     EXPECT_TRUE(game.audio().effects().size() == 1u) << "only the start scene's settings button plays";
@@ -102,7 +105,8 @@ TEST(SettingLayer, MusicAndSoundSwitchOnlyTheVolumes) {
     EXPECT_EQ(picture(dialog, "SoundOnBtn"), "images/animate/images/setting/SoundOffBtn.png");
 
     std::vector<Call> calls;
-    for (size_t i = before; i < game.audio().records().size(); ++i) calls.push_back(game.audio().records()[i].call);
+    for (size_t i = before; i < game.audio().records().size(); ++i)
+        calls.push_back(game.audio().records()[i].call);
     EXPECT_EQ(calls, (std::vector<Call>{Call::SetMusicVolume, Call::SetMusicVolume, Call::SetEffectsVolume}));
     EXPECT_TRUE(game.audio().isMusicPlaying());
     EXPECT_EQ(game.audio().currentMusic(), "music/StartBg.mp3");

@@ -12,7 +12,9 @@ constexpr float W = 720, H = 1136;
 const engine::Vec2 kShopButton{W / 2 + 220, H / 2 + 527};  // the coin box of the stage and quest scenes
 
 // Pack buttons top to bottom, 113 apart.
-engine::Vec2 pack(int i) { return {W / 2 + 2, H / 2 + 373 - 113.0f * i}; }
+engine::Vec2 pack(int i) {
+    return {W / 2 + 2, H / 2 + 373 - 113.0f * i};
+}
 const engine::Vec2 kClose{W / 2 + 7, H / 2 - 295};
 
 ShopLayer* openFromStages(rewards::Game& game) {
@@ -47,8 +49,8 @@ TEST(ShopLayer, BuyingThe945PackCreditsShowsTheMessageAndTheCoinLabelFollows) {
 TEST(ShopLayer, EachPackCallsItsHostMethodAndTwoTapsCallTwice) {
     rewards::Game game("EN");
     ASSERT_NE(openFromStages(game), nullptr);
-    const char* methods[] = {"buy300Coins", "buy945Coins", "buy1725Coins", "buy3750Coins", "buy13500Coins",
-                             "buy60000Coins"};
+    const char* methods[] = {"buy300Coins",  "buy945Coins",   "buy1725Coins",
+                             "buy3750Coins", "buy13500Coins", "buy60000Coins"};
     for (int i = 0; i < 6; ++i) {
         game.driver.tap(pack(i));
         game.driver.tap(pack(i));

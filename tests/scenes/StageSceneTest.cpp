@@ -40,7 +40,8 @@ TEST(StageScene, FifteenClearsOpenTheSecondStage) {
         EXPECT_TRUE(game.showsLabel(std::to_string(c.cleared) + "/30"));
         EXPECT_EQ(game.showsLabel("Answer 1 Questions to unlock."), !c.open);
         EXPECT_EQ(game.showsLabel("0/30"), c.open);  // stage 2's count shows only when open
-        EXPECT_TRUE(game.showsLabel("Answer 15 Questions to unlock.") == c.open);  // stage 3 asks 30 - cleared
+        EXPECT_TRUE(game.showsLabel("Answer 15 Questions to unlock.") ==
+                    c.open);  // stage 3 asks 30 - cleared
     }
 }
 
@@ -103,7 +104,8 @@ TEST(StageScene, TheBadgeShowsWhileASongsTierCanBeCollected) {
         bool paid100;
         bool badge;
     };
-    for (const Case& c : {Case{"50 and 100 collected", true, false}, Case{"only 50 collected", false, true}}) {
+    for (const Case& c :
+         {Case{"50 and 100 collected", true, false}, Case{"only 50 collected", false, true}}) {
         SCOPED_TRACE(c.name);
         nav::Fixture content;
         content.table("data/EN/StageDataNormal.csv", 4, 31, [](int r, int q) {
@@ -166,9 +168,8 @@ TEST(StageScene, TheCoinsOpenTheShopAndBackReturnsToTheStartScene) {
 // The list holds 100 stage buttons; a longer stage file shows its first 100 and says so.
 TEST(StageScene, AStageFileOfMoreThanAHundredRowsShowsTheFirstHundred) {
     nav::Fixture content;
-    content.table("data/EN/StageDataNormal.csv", 120, 31, [](int r, int q) {
-        return q == 0 ? std::to_string(r + 1) : "p" + std::to_string(q);
-    });
+    content.table("data/EN/StageDataNormal.csv", 120, 31,
+                  [](int r, int q) { return q == 0 ? std::to_string(r + 1) : "p" + std::to_string(q); });
     nav::Game game(nav::options(content.path()));
     StageScene* stages = openStages(game);
     EXPECT_EQ(stages->stageCount(), StageScene::kMaxStages);

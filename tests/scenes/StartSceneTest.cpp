@@ -21,7 +21,9 @@ StartScene* openStart(nav::Game& game) {
 }
 
 // Lets the layout slide in, so that its buttons take taps.
-void settle(nav::Game& game) { game.harness.advance(1.0f); }
+void settle(nav::Game& game) {
+    game.harness.advance(1.0f);
+}
 
 engine::Sprite* logo(nav::Game& game) {
     std::vector<engine::Node*> todo{game.harness.runningScene()};

@@ -13,12 +13,9 @@ TEST(UnlockLayer, TheNoticeNamesTheStageInTheLanguageAndOkClosesIt) {
         const char* text;
     };
     const Case cases[] = {
-        {"EN", "Level 2 unlocked"},
-        {"TW", "關卡2已經解鎖"},
-        {"CN", "关卡2已经解锁"},
-        {"JP", "レベル 2 のロックが解除\nされました！"},
-        {"KO", "레벨 2 잠금 해제"},
-        {"DE", ""},
+        {"EN", "Level 2 unlocked"}, {"TW", "關卡2已經解鎖"},
+        {"CN", "关卡2已经解锁"},    {"JP", "レベル 2 のロックが解除\nされました！"},
+        {"KO", "레벨 2 잠금 해제"}, {"DE", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -37,7 +34,8 @@ TEST(UnlockLayer, TheNoticeNamesTheStageInTheLanguageAndOkClosesIt) {
 
         quiz.settle();
         engine::Node* yes = quiz.harness->findByName("YesBtn");
-        const engine::Vec2 at = yes->convertToWorldSpace({yes->contentSize().width / 2, yes->contentSize().height / 2});
+        const engine::Vec2 at =
+            yes->convertToWorldSpace({yes->contentSize().width / 2, yes->contentSize().height / 2});
         quiz.harness->touchDown(at.x, at.y);
         quiz.harness->touchUp(at.x + 300, at.y);  // ends elsewhere: the button did not move, so it closes
         quiz.harness->step();

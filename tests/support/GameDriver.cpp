@@ -29,8 +29,9 @@ HarnessOptions GameDriver::harnessOptions(const GameDriverOptions& options) {
 }
 
 GameDriver::GameDriver(GameDriverOptions options)
-    : harness_(harnessOptions(options)),
-      host_(harness_.bridge(), recordingHost(options.host), [](int coins) { HostCallbacks::nativePaySuccess(coins); }) {
+    : harness_(harnessOptions(options)), host_(harness_.bridge(), recordingHost(options.host), [](int coins) {
+          HostCallbacks::nativePaySuccess(coins);
+      }) {
     // The game's singletons outlive a test's engine: start every driver from a fresh run.
     GameData::getInstance()->resetRunState();
     if (options.launch) {
@@ -44,7 +45,9 @@ GameDriver::GameDriver(GameDriverOptions options)
 
 GameDriver::~GameDriver() = default;
 
-void GameDriver::step(int frames) { harness_.step(frames); }
+void GameDriver::step(int frames) {
+    harness_.step(frames);
+}
 
 void GameDriver::completeHost() {
     host_.completePending();

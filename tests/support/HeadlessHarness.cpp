@@ -119,7 +119,9 @@ void HeadlessHarness::advance(float seconds) {
     step(int(seconds / kFrameSeconds + 0.5f));
 }
 
-engine::Scene* HeadlessHarness::runningScene() const { return director_->runningScene(); }
+engine::Scene* HeadlessHarness::runningScene() const {
+    return director_->runningScene();
+}
 
 engine::Node* HeadlessHarness::findByName(std::string_view name) const {
     engine::Scene* scene = runningScene();

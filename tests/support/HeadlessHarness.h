@@ -29,7 +29,8 @@ struct HarnessOptions {
     long randomSeed = 1;
     int64_t clockSeconds = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
     std::string language = "en";
-    // The Director's Java bridge; null for the harness's own NativeHostBridge (the JVM tests pass a JniBridge).
+    // The Director's Java bridge; null for the harness's own NativeHostBridge (the JVM tests pass a
+    // JniBridge).
     engine::JavaBridge* javaBridge = nullptr;
 };
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,30 +97,36 @@ TEST_F(ContentCheckTest, DamageIsReportedAtItsFileRowAndColumn) {
         Severity severity;
     };
     const Case kCases[] = {
-        {"missing row", [](ContentCheckTest& t) { t.deleteLine("GuessWhatData.csv", 5); }, "GuessWhatData.csv", 30, 0,
-         Severity::Error},
-        {"wrong quest number", [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 4, "7,songs"); },
+        {"missing row", [](ContentCheckTest& t) { t.deleteLine("GuessWhatData.csv", 5); },
+         "GuessWhatData.csv", 30, 0, Severity::Error},
+        {"wrong quest number",
+         [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 4, "7,songs"); },
          "QuestDataNormal.csv", 4, 1, Severity::Error},
-        {"21 letters", [](ContentCheckTest& t) {
+        {"21 letters",
+         [](ContentCheckTest& t) {
              t.replaceLine("QuestDataNormal.csv", 8, "A,B,C,D,E,F,G,H,I,J");
              t.replaceLine("QuestDataNormal.csv", 9, "K,L,M,N,O,P,Q,R,S,T,U");
-         }, "QuestDataNormal.csv", 8, 0, Severity::Error},
-        {"letter past column 10", [](ContentCheckTest& t) {
-             t.replaceLine("QuestDataNormal.csv", 9, ",,,,,,,,,,X");
-         }, "QuestDataNormal.csv", 9, 11, Severity::Error},
+         },
+         "QuestDataNormal.csv", 8, 0, Severity::Error},
+        {"letter past column 10",
+         [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 9, ",,,,,,,,,,X"); },
+         "QuestDataNormal.csv", 9, 11, Severity::Error},
         {"unknown mark", [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 11, "A,@X,B"); },
          "QuestDataNormal.csv", 11, 2, Severity::Error},
-        {"answer without letters", [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 14, "@S,_"); },
-         "QuestDataNormal.csv", 14, 0, Severity::Error},
-        {"unknown tag", [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 1, "1,songs,sparkle"); },
+        {"answer without letters",
+         [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 14, "@S,_"); }, "QuestDataNormal.csv",
+         14, 0, Severity::Error},
+        {"unknown tag",
+         [](ContentCheckTest& t) { t.replaceLine("QuestDataNormal.csv", 1, "1,songs,sparkle"); },
          "QuestDataNormal.csv", 1, 3, Severity::Warning},
         {"bad category", [](ContentCheckTest& t) { t.replaceLine("GuessWhatData.csv", 2, "2,band"); },
          "GuessWhatData.csv", 2, 2, Severity::Error},
         {"missing description", [](ContentCheckTest& t) { t.replaceLine("QuestDesDataNormal.csv", 3, "2,"); },
          "QuestDesDataNormal.csv", 3, 2, Severity::Error},
-        {"no fillers", [](ContentCheckTest& t) { t.replaceLine("WordData.csv", 1, ",A"); }, "WordData.csv", 1, 1,
-         Severity::Error},
-        {"missing picture", [](ContentCheckTest& t) { fs::remove(t.root_ / "images" / "QuestPic" / "p7.png"); },
+        {"no fillers", [](ContentCheckTest& t) { t.replaceLine("WordData.csv", 1, ",A"); }, "WordData.csv", 1,
+         1, Severity::Error},
+        {"missing picture",
+         [](ContentCheckTest& t) { fs::remove(t.root_ / "images" / "QuestPic" / "p7.png"); },
          "StageDataNormal.csv", 1, 8, Severity::Error},
     };
     for (const Case& c : kCases) {
@@ -130,7 +136,8 @@ TEST_F(ContentCheckTest, DamageIsReportedAtItsFileRowAndColumn) {
         c.damage(*this);
         const auto report = content_check::check(en_);
         // A 21-letter answer also has its 11th cell past column 10; the count comes last.
-        ASSERT_EQ(report.problems.size(), std::string(c.name) == "21 letters" ? 2u : 1u) << problemsText(report);
+        ASSERT_EQ(report.problems.size(), std::string(c.name) == "21 letters" ? 2u : 1u)
+            << problemsText(report);
         const Problem& p = report.problems.back();
         EXPECT_EQ(fs::path(p.file).filename(), c.file);
         EXPECT_EQ(p.row, c.row);
@@ -157,7 +164,8 @@ TEST_F(ContentCheckTest, ExitStatusIsOneOnlyForErrors) {
 
 TEST(ShippedContent, PackPassesTheChecker) {
     const fs::path data = fs::path(LUMO_ASSET_ROOT) / "data";
-    if (!fs::is_directory(data)) GTEST_SKIP() << "content pack not generated yet in " << data << " (build the assets target)";
+    if (!fs::is_directory(data))
+        GTEST_SKIP() << "content pack not generated yet in " << data << " (build the assets target)";
     const auto report = content_check::check(data, LUMO_ASSET_ROOT);
     EXPECT_EQ(report.files, 42);
     EXPECT_EQ(report.errors(), 0) << problemsText(report);

@@ -30,7 +30,7 @@ TEST(ContentFiles, PathsAndRowsOfQuestOneOfStageTwo) {
 
 TEST(ContentFiles, SpecialMarksAreWholeCellsInTheirOrder) {
     const char* kInOrder[] = {"_", "、", "・", "＆", "：", "．", "－", "@S", "。",
-                              "…", "，", "？", "！", "／", "@", "～", "@T", "@M"};
+                              "…", "，", "？", "！", "／", "@",  "～", "@T", "@M"};
     for (int k = 0; k < 18; ++k) {
         SCOPED_TRACE(kInOrder[k]);
         EXPECT_EQ(cf::specialMarkIndex(kInOrder[k]), k);

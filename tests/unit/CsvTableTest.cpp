@@ -131,7 +131,9 @@ protected:
 
 TEST_F(CsvFileTest, ByteOrderMarkIsDropped) {
     write("plain.csv", "a,b\nc\n");
-    write("bom.csv", "\xEF\xBB\xBF" "a,b\nc\n");
+    write("bom.csv",
+          "\xEF\xBB\xBF"
+          "a,b\nc\n");
     EXPECT_EQ(rowsOf(open("bom.csv")), rowsOf(open("plain.csv")));
     EXPECT_EQ(open("bom.csv").getData(0, 0), "a");
 }
@@ -177,8 +179,11 @@ TEST_F(CsvFileTest, ReadsOutsideTheTableAreEmpty) {
         int row, col;
     };
     const Case kCases[] = {
-        {"no rows", empty, 0, 0},       {"negative row", table, -1, 0}, {"negative column", table, 0, -1},
-        {"row past the end", table, 1, 0}, {"column past the row", table, 0, 6},
+        {"no rows", empty, 0, 0},
+        {"negative row", table, -1, 0},
+        {"negative column", table, 0, -1},
+        {"row past the end", table, 1, 0},
+        {"column past the row", table, 0, 6},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +203,8 @@ TEST_F(CsvFileTest, MissingOrEmptyFileGivesNoRowsAndOneLogLine) {
         EXPECT_TRUE(table.openFile("data/" + name));
         EXPECT_EQ(table.getRows(), 0);
         int naming = 0;
-        for (const auto& line : harness_->logLines()) naming += line.text.find("data/" + name) != std::string::npos;
+        for (const auto& line : harness_->logLines())
+            naming += line.text.find("data/" + name) != std::string::npos;
         EXPECT_EQ(naming, 1);
         EXPECT_EQ(harness_->logLines().size(), 1u);
     }

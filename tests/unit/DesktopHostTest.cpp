@@ -129,7 +129,7 @@ TEST(DesktopHost, AnswersFromItsOptions) {
     EXPECT_EQ(callHost(bridge, "IsNewVersionAvailable", "()I"), 2);
     const std::pair<const char*, int> installed[] = {
         {"Rowan", 0}, {"Hazel", 0}, {"Willow", 0}, {"Cedar", 0},
-        {"Larch", 0}, {"Maple", 0}, {"Alder", 1}, {"Birch", 1},
+        {"Larch", 0}, {"Maple", 0}, {"Alder", 1},  {"Birch", 1},
     };
     for (const auto& [title, answer] : installed) {
         SCOPED_TRACE(title);
@@ -219,9 +219,7 @@ TEST(DesktopHost, AdsAndFacebookFollowTheirTimers) {
 
 TEST(DesktopHost, UnregistersItsMethodsWhenDestroyed) {
     engine::NativeHostBridge bridge;
-    {
-        DesktopHost host(bridge, recording(), {});
-    }
+    { DesktopHost host(bridge, recording(), {}); }
     engine::JavaMethodInfo info;
     EXPECT_FALSE(bridge.getStaticMethodInfo(info, kClass, "isNetwork", "()Z"));
 }

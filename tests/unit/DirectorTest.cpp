@@ -55,7 +55,8 @@ TEST(DirectorTest, ASceneReplacedFromItsOwnCallbacksChangesAtTheFrameBoundary) {
     };
     h.director().eventDispatcher().addListenerWithSceneGraphPriority(listener, first);
     h.tap(10, 10);
-    EXPECT_EQ(journal, (std::vector<std::string>{"enter first", "still first", "exit first", "enter second"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"enter first", "still first", "exit first", "enter second"}));
     EXPECT_EQ(h.runningScene()->name(), "second");
 
     // From an action of the scene being replaced, twice in one frame: the last request wins.
@@ -91,7 +92,8 @@ TEST(DirectorTest, MessageBoxesShowAtOnceOnTheMainThreadAndAtTheNextFrameFromOth
     std::thread([&] { h.director().messageBox().show("later", "worker"); }).join();
     ASSERT_EQ(h.messageBoxes().size(), 1u);
     h.step();
-    EXPECT_EQ(h.messageBoxes(), (std::vector<RecordingMessageBoxPresenter::Record>{{"now", "main"}, {"later", "worker"}}));
+    EXPECT_EQ(h.messageBoxes(),
+              (std::vector<RecordingMessageBoxPresenter::Record>{{"now", "main"}, {"later", "worker"}}));
 }
 
 TEST(DirectorTest, EachFrameDrawsTheRunningSceneAndDrainsThePool) {

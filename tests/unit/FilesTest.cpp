@@ -9,7 +9,9 @@
 using namespace engine;
 
 namespace {
-void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 }  // namespace
 
 TEST(FilesTest, SearchPathsInOrderFirstMatchWins) {
@@ -35,7 +37,8 @@ TEST(FilesTest, AbsolutePathsAndEscapesAreRefusedAndLoggedAMissingFileOnce) {
     Files files;
     std::filesystem::create_directories(h.dataFolder() + "/root");
     files.addSearchPath(h.dataFolder() + "/root");
-    const char* kRefused[] = {"/etc/passwd", "../secret.txt", "images/../../secret.txt", "..", "", "a\\..\\..\\x"};
+    const char* kRefused[] = {"/etc/passwd", "../secret.txt", "images/../../secret.txt", "..", "",
+                              "a\\..\\..\\x"};
     for (const char* path : kRefused) {
         SCOPED_TRACE(path);
         h.clearLog();

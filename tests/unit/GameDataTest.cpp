@@ -17,11 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path tempFolder(const std::string& stem) {
-    return fs::temp_directory_path() /
-           (stem + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    return fs::temp_directory_path() / (stem + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
-std::string doubleBase64(const std::string& text) { return saveData(saveData(text)); }
+std::string doubleBase64(const std::string& text) {
+    return saveData(saveData(text));
+}
 
 class GameDataTest : public ::testing::Test {
 protected:
@@ -154,13 +156,14 @@ TEST_F(GameDataTest, AchievementDataCountsTagsOfClearedQuestsOnly) {
     }
     write("QuestDataNormal.csv", quests);
     write("StageDataNormal.csv", "1\n2\n");
-    for (const auto& [s, q] : {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 1}}) data().setStageQuestClear("Normal", s, q);
+    for (const auto& [s, q] : {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 1}})
+        data().setStageQuestClear("Normal", s, q);
     store().setInt("Normal1004", 2);  // only exactly 1 is a clear
 
     int c[17];
     for (int k = 0; k < 17; ++k) c[k] = 5;
-    data().getAchievementData(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11], c[12], c[13],
-                              c[14], c[15], c[16]);
+    data().getAchievementData(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11], c[12],
+                              c[13], c[14], c[15], c[16]);
     int expected[17];
     for (int k = 0; k < 17; ++k) expected[k] = 5;
     expected[0] += 1;   // songs
@@ -219,10 +222,20 @@ TEST(Conversions, DecimalTextBothWays) {
         int value;
     };
     const Case kCases[] = {
-        {"", 0},           {"abc", 0},        {"-", 0},         {"+", 0},
-        {"12", 12},        {"  \t\n12", 12},  {"+7", 7},        {"-35", -35},
-        {"12abc", 12},     {"3 4", 3},        {"1.9", 1},       {"- 3", 0},
-        {"99999999999", INT_MAX},             {"-99999999999", INT_MIN},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"+", 0},
+        {"12", 12},
+        {"  \t\n12", 12},
+        {"+7", 7},
+        {"-35", -35},
+        {"12abc", 12},
+        {"3 4", 3},
+        {"1.9", 1},
+        {"- 3", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

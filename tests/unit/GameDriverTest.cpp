@@ -24,7 +24,8 @@ TEST(GameDriver, APurchaseThroughTheHostIsCreditedAfterItCompletes) {
     int before = data->getUserCoin();
     driver.host().clearCalls();
     engine::JavaMethodInfo info;
-    ASSERT_TRUE(driver.harness().bridge().getStaticMethodInfo(info, AppActivityClassName, "buy945Coins", "()V"));
+    ASSERT_TRUE(
+        driver.harness().bridge().getStaticMethodInfo(info, AppActivityClassName, "buy945Coins", "()V"));
     info.env->callStaticVoidMethod(info.classId, info.methodId);
     info.env->deleteLocalRef(info.classId);
     driver.step();

@@ -46,8 +46,14 @@ TEST_F(HostBridge, EachCallShapeReachesTheHostMethodAndReturnsItsResult) {
 
 TEST_F(HostBridge, AMissingMethodGivesTheDefault) {
     // The right names under other signatures, and names the host does not have.
-    bridge.registerInt(AppActivityClassName, "isNetwork", [&] { calls.push_back("int"); return 5; });
-    bridge.registerBool(AppActivityClassName, "IsNewVersionAvailable", [&] { calls.push_back("bool"); return true; });
+    bridge.registerInt(AppActivityClassName, "isNetwork", [&] {
+        calls.push_back("int");
+        return 5;
+    });
+    bridge.registerBool(AppActivityClassName, "IsNewVersionAvailable", [&] {
+        calls.push_back("bool");
+        return true;
+    });
     bridge.registerVoid(AppActivityClassName, "FBPostWithDialog", [&] { calls.push_back("void"); });
     auto* sdk = SDKInterfaceJNI::getInstance();
 

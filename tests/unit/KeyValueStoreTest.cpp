@@ -1,7 +1,7 @@
-#include "engine/services/KeyValueStore.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "engine/core/Log.h"
+#include "engine/services/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 using engine::SqliteKeyValueStore;
@@ -58,7 +56,9 @@ protected:
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, "SELECT typeof(v) FROM kv WHERE k = ?1", -1, &stmt, nullptr);
         sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        std::string type = sqlite3_step(stmt) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+        std::string type = sqlite3_step(stmt) == SQLITE_ROW
+                               ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))
+                               : "";
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         return type;
@@ -71,12 +71,24 @@ protected:
 };
 
 TEST_F(KeyValueStoreTest, ValuesSurviveReopening) {
-    struct IntCase { const char* key; int value; };
-    const IntCase kInts[] = {{"coins", 120}, {"negative", -35}, {"min", INT_MIN}, {"max", INT_MAX}, {"zero", 0}};
-    struct StringCase { const char* key; const char* value; };
+    struct IntCase {
+        const char* key;
+        int value;
+    };
+    const IntCase kInts[] = {
+        {"coins", 120}, {"negative", -35}, {"min", INT_MIN}, {"max", INT_MAX}, {"zero", 0}};
+    struct StringCase {
+        const char* key;
+        const char* value;
+    };
     const StringCase kStrings[] = {
-        {"Language", "KO"}, {"empty", ""}, {"hangul", "코인이 부족해요"}, {"hanzi", "金幣不足 金币不足"},
-        {"kana", "コインが足りない"}, {"emoji", "\xF0\x9F\x8E\xA4 mic"}, {"quote", "it's \"x\"; DROP TABLE kv"},
+        {"Language", "KO"},
+        {"empty", ""},
+        {"hangul", "코인이 부족해요"},
+        {"hanzi", "金幣不足 金币不足"},
+        {"kana", "コインが足りない"},
+        {"emoji", "\xF0\x9F\x8E\xA4 mic"},
+        {"quote", "it's \"x\"; DROP TABLE kv"},
         {"키", "key in Hangul"},
     };
     {
@@ -150,16 +162,19 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndReplaced) {
         void (*damage)(const std::string& path);
     };
     const DamageCase kCases[] = {
-        {"garbage", [](const std::string& p) {
+        {"garbage",
+         [](const std::string& p) {
              writeFile(p, std::string(8192, '\x5a'));
              writeFile(p + "-wal", "not a wal either");
          }},
-        {"truncated to half", [](const std::string& p) {
+        {"truncated to half",
+         [](const std::string& p) {
              const std::string bytes = makeRealStore(p);
              ASSERT_GT(bytes.size(), 8192u);
              writeFile(p, bytes.substr(0, bytes.size() / 2));
          }},
-        {"text file", [](const std::string& p) { writeFile(p, "SQLite format 3 is what this pretends to be\n"); }},
+        {"text file",
+         [](const std::string& p) { writeFile(p, "SQLite format 3 is what this pretends to be\n"); }},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -35,9 +35,9 @@ TEST_F(LanguageTest, DeviceLanguageDecidesWithoutAStoredChoice) {
         const char* code;
     };
     const Case kCases[] = {
-        {"ja", "JP"},      {"ja_JP", "JP"},   {"de_DE", "EN"},  {"de", "EN"},     {"zh_TW", "TW"},
-        {"zh-Hant", "TW"}, {"zh_CN", "TW"},   {"zh-Hans", "TW"}, {"zh", "TW"},    {"zh_HK", "TW"},
-        {"ko", "KO"},      {"ko_KR", "KO"},   {"en", "EN"},     {"fr_FR", "EN"},  {"", "EN"},
+        {"ja", "JP"},      {"ja_JP", "JP"}, {"de_DE", "EN"},   {"de", "EN"},    {"zh_TW", "TW"},
+        {"zh-Hant", "TW"}, {"zh_CN", "TW"}, {"zh-Hans", "TW"}, {"zh", "TW"},    {"zh_HK", "TW"},
+        {"ko", "KO"},      {"ko_KR", "KO"}, {"en", "EN"},      {"fr_FR", "EN"}, {"", "EN"},
         {"kok", "EN"},     {"jam", "EN"},
     };
     for (const Case& c : kCases) {
@@ -81,7 +81,7 @@ TEST_F(LanguageTest, MessageTitlePerCode) {
         const char* code;
         const char* title;
     };
-    const Case kCases[] = {{"TW", "訊息"}, {"HK", "訊息"}, {"CN", "讯息"}, {"EN", "Message"},
+    const Case kCases[] = {{"TW", "訊息"},       {"HK", "訊息"},   {"CN", "讯息"},    {"EN", "Message"},
                            {"JP", "メッセージ"}, {"KO", "데이터"}, {"DE", "Message"}, {"NONE", ""}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.code);
@@ -102,7 +102,9 @@ TEST_F(LanguageTest, MessageShowsTheCurrentLanguagesTextWithItsTitle) {
         {"KO text with its title", "KO", kMsgAnswerAreaFull, {{"대답 영역이 가득", "데이터"}}},
         {"DE has no row", "DE", kMsgNotEnoughCoins, {}},
         {"HK has no network row", "HK", kMsgNoNetwork, {}},
-        {"KO English text, Korean title", "KO", kMsgNoNetwork,
+        {"KO English text, Korean title",
+         "KO",
+         kMsgNoNetwork,
          {{"Make sure Wi-Fi or cellular data is turned on,then try again.", "데이터"}}},
         {"no code chosen", "NONE", kMsgNotEnoughCoins, {}},
     };
@@ -123,9 +125,12 @@ TEST_F(LanguageTest, PurchaseMessageTakesTheNumber) {
         Record shown;
     };
     const Case kCases[] = {
-        {"TW", {"恭喜獲得945金幣", "訊息"}},  {"HK", {"恭喜獲得945金幣", "訊息"}},
-        {"CN", {"恭喜获得945金币", "讯息"}},  {"EN", {"Received 945 coins", "Message"}},
-        {"JP", {"945 ゴールドゲット", "メッセージ"}}, {"KO", {"금화 945 지급", "데이터"}},
+        {"TW", {"恭喜獲得945金幣", "訊息"}},
+        {"HK", {"恭喜獲得945金幣", "訊息"}},
+        {"CN", {"恭喜获得945金币", "讯息"}},
+        {"EN", {"Received 945 coins", "Message"}},
+        {"JP", {"945 ゴールドゲット", "メッセージ"}},
+        {"KO", {"금화 945 지급", "데이터"}},
         {"DE", {"Grhalte 945 Gold-Münzen gratis", "Message"}},
     };
     for (const Case& c : kCases) {

@@ -34,7 +34,8 @@ TEST(LaunchTest, StartsInOrderWithOneViewTheDesignResolutionAndTheStartScene) {
     EXPECT_EQ(Application::getInstance(), &lumoStartup());
     bool hookLogged = false;
     for (const auto& line : h.logLines()) {
-        hookLogged |= line.tag == "main" && line.level == LogLevel::Debug && line.text.find("lumoStartup") != std::string::npos;
+        hookLogged |= line.tag == "main" && line.level == LogLevel::Debug &&
+                      line.text.find("lumoStartup") != std::string::npos;
     }
     EXPECT_TRUE(hookLogged);
     // The attributes were handed over before the view was made.

@@ -1,5 +1,3 @@
-#include "engine/layout/LayoutLoader.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,13 +10,14 @@
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Log.h"
+#include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Files.h"
-#include "engine/platform/headless/HeadlessPlatform.h"
 
 namespace fs = std::filesystem;
 using engine::Node;
@@ -37,9 +36,7 @@ std::string makePng(uint32_t w, uint32_t h) {
         }
         return ~c;
     };
-    auto be32 = [](uint32_t v) {
-        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    };
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
     auto chunk = [&](const char* type, const std::string& data) {
         const std::string body = type + data;
         return be32(static_cast<uint32_t>(data.size())) + body + be32(crc32(body));
@@ -196,7 +193,7 @@ TEST_F(LayoutLoaderTest, TimelinePlaysOnTheLoadedTree) {
 TEST_F(LayoutLoaderTest, MalformedLayoutGivesAnEmptyNodeAndOneError) {
     struct BadCase {
         const char* name;
-        const char* text;  // null: no file at all
+        const char* text;   // null: no file at all
         const char* where;  // what the error line must name
     };
     const BadCase kCases[] = {
@@ -222,9 +219,11 @@ TEST_F(LayoutLoaderTest, MalformedLayoutGivesAnEmptyNodeAndOneError) {
              {"node": "a", "property": "scale", "keys": [{"frame": 5, "value": 1}, {"frame": 2, "value": [1, 2]}]}]}})",
          "timeline.tracks[0].keys[1].frame"},
         {"opacity out of range", R"({"format": "lumo-layout", "root": {"opacity": 300}})", "root.opacity"},
-        {"tag beyond 64 bits", R"({"format": "lumo-layout", "root": {"tag": 18446744073709551615}})", "root.tag"},
+        {"tag beyond 64 bits", R"({"format": "lumo-layout", "root": {"tag": 18446744073709551615}})",
+         "root.tag"},
         {"colour beyond 32 bits", R"({"format": "lumo-layout", "root": {"children": [
-             {"kind": "label", "color": [4294967301, 0, 0]}]}})", "root.children[0].color"},
+             {"kind": "label", "color": [4294967301, 0, 0]}]}})",
+         "root.children[0].color"},
     };
     int n = 0;
     for (const auto& c : kCases) {

@@ -1,5 +1,3 @@
-#include "engine/services/NativeHostBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/services/NativeHostBridge.h"
 
 using engine::JavaMethodInfo;
 using engine::NativeHostBridge;
@@ -48,7 +47,12 @@ TEST_F(NativeHostBridgeTest, FindsMethodsByClassNameAndSignature) {
     bridge_.registerVoid(kActivity, "showBanner", [] {});
     bridge_.registerInt(kActivity, "getCoins", [] { return 1; });
 
-    struct LookupCase { const char* cls; const char* name; const char* signature; bool found; };
+    struct LookupCase {
+        const char* cls;
+        const char* name;
+        const char* signature;
+        bool found;
+    };
     const LookupCase kCases[] = {
         {kActivity, "showBanner", "()V", true},
         {kActivity, "getCoins", "()I", true},
@@ -81,16 +85,20 @@ TEST_F(NativeHostBridgeTest, CallsEachShape) {
     bridge_.registerInt(kActivity, "minimum", [] { return INT_MIN; });
     bridge_.registerString(kActivity, "buy", [&](const std::string& s) { received = s; });
 
-    withMethod("showBanner", "()V", [](JavaMethodInfo& m) { m.env->callStaticVoidMethod(m.classId, m.methodId); });
+    withMethod("showBanner", "()V",
+               [](JavaMethodInfo& m) { m.env->callStaticVoidMethod(m.classId, m.methodId); });
     EXPECT_EQ(shown, 1);
     withMethod("isNetworkAvailable", "()Z",
                [](JavaMethodInfo& m) { EXPECT_TRUE(m.env->callStaticBooleanMethod(m.classId, m.methodId)); });
-    withMethod("isFalse", "()Z",
-               [](JavaMethodInfo& m) { EXPECT_FALSE(m.env->callStaticBooleanMethod(m.classId, m.methodId)); });
-    withMethod("negative", "()I",
-               [](JavaMethodInfo& m) { EXPECT_EQ(m.env->callStaticIntMethod(m.classId, m.methodId), -12345); });
-    withMethod("minimum", "()I",
-               [](JavaMethodInfo& m) { EXPECT_EQ(m.env->callStaticIntMethod(m.classId, m.methodId), INT_MIN); });
+    withMethod("isFalse", "()Z", [](JavaMethodInfo& m) {
+        EXPECT_FALSE(m.env->callStaticBooleanMethod(m.classId, m.methodId));
+    });
+    withMethod("negative", "()I", [](JavaMethodInfo& m) {
+        EXPECT_EQ(m.env->callStaticIntMethod(m.classId, m.methodId), -12345);
+    });
+    withMethod("minimum", "()I", [](JavaMethodInfo& m) {
+        EXPECT_EQ(m.env->callStaticIntMethod(m.classId, m.methodId), INT_MIN);
+    });
     withMethod("buy", "(Ljava/lang/String;)V", [](JavaMethodInfo& m) {
         engine::JavaObject arg = m.env->newStringUTF("coins_500");
         m.env->callStaticVoidMethod(m.classId, m.methodId, arg);
@@ -112,12 +120,13 @@ TEST_F(NativeHostBridgeTest, StringsKeepTheirText) {
     std::vector<std::string> received;
     bridge_.registerString(kActivity, "share", [&](const std::string& s) { received.push_back(s); });
 
-    struct TextCase { const char* text; const char* charset; };
+    struct TextCase {
+        const char* text;
+        const char* charset;
+    };
     const TextCase kCases[] = {
-        {"코인이 부족해요", "UTF-8"},
-        {"金幣不足，金币不足", "GB2312"},
-        {"コインが足りない", "utf-8"},
-        {"", "UTF-8"},
+        {"코인이 부족해요", "UTF-8"},  {"金幣不足，金币不足", "GB2312"},
+        {"コインが足りない", "utf-8"}, {"", "UTF-8"},
         {"plain ascii", "US-ASCII"},
     };
     withMethod("share", "(Ljava/lang/String;)V", [&](JavaMethodInfo& m) {
@@ -174,8 +183,9 @@ TEST_F(NativeHostBridgeTest, ThrowingFunctionGivesTheDefault) {
     bridge_.registerBool(kActivity, "isInstalled", []() -> bool { throw 42; });
     withMethod("getVersion", "()I",
                [](JavaMethodInfo& m) { EXPECT_EQ(m.env->callStaticIntMethod(m.classId, m.methodId), 0); });
-    withMethod("isInstalled", "()Z",
-               [](JavaMethodInfo& m) { EXPECT_FALSE(m.env->callStaticBooleanMethod(m.classId, m.methodId)); });
+    withMethod("isInstalled", "()Z", [](JavaMethodInfo& m) {
+        EXPECT_FALSE(m.env->callStaticBooleanMethod(m.classId, m.methodId));
+    });
     ASSERT_EQ(errors_.size(), 2u);
     EXPECT_NE(errors_[0].find("getVersion"), std::string::npos);
     EXPECT_NE(errors_[0].find("no network"), std::string::npos);

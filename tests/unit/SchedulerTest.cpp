@@ -49,7 +49,8 @@ TEST_F(SchedulerTest, UpdatesThenIntervalCallbacksThenActionsEachInTheOrderTheyW
     b->scheduleUpdate();
     a->scheduleUpdate();
     h.step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"update b", "update a", "timer b", "timer a", "action b", "action a"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"update b", "update a", "timer b", "timer a", "action b",
+                                                 "action a"}));
 }
 
 TEST_F(SchedulerTest, ATenthOfASecondCallbackFiresOncePerSixFramesOfASixtiethAtMostOncePerFrame) {
@@ -62,7 +63,8 @@ TEST_F(SchedulerTest, ATenthOfASecondCallbackFiresOncePerSixFramesOfASixtiethAtM
         Node* node = Node::create();
         scene->addChild(node);
         int calls = 0;
-        node->schedule("poll", [&](float) { ++calls; }, 0.1f);
+        node->schedule(
+            "poll", [&](float) { ++calls; }, 0.1f);
         h.step(c.frames);
         EXPECT_EQ(calls, c.calls);
         node->removeFromParent();
@@ -71,7 +73,8 @@ TEST_F(SchedulerTest, ATenthOfASecondCallbackFiresOncePerSixFramesOfASixtiethAtM
     Node* node = Node::create();
     scene->addChild(node);
     int calls = 0;
-    node->schedule("poll", [&](float) { ++calls; }, 0.1f);
+    node->schedule(
+        "poll", [&](float) { ++calls; }, 0.1f);
     h.director().tick(1.0f);
     EXPECT_EQ(calls, 1);
     h.step(5);
@@ -85,7 +88,7 @@ TEST_F(SchedulerTest, UnschedulingFromInsideACallbackIsSafeAndTakesEffectAtOnce)
     node->schedule("own", [&](float) {
         ++own;
         node->unschedule("own");
-        node->unschedule("other");  // later in this same frame: must not run
+        node->unschedule("other");                     // later in this same frame: must not run
         node->schedule("own", [&](float) { ++own; });  // rescheduled from inside: runs from the next frame
     });
     node->schedule("other", [&](float) { ++other; });
@@ -94,7 +97,8 @@ TEST_F(SchedulerTest, UnschedulingFromInsideACallbackIsSafeAndTakesEffectAtOnce)
     EXPECT_EQ(other, 0);
     h.step();
     EXPECT_EQ(own, 2);
-    node->schedule("own", [](float) {}, 1.0f);  // same key: one entry, new interval
+    node->schedule(
+        "own", [](float) {}, 1.0f);  // same key: one entry, new interval
     EXPECT_TRUE(node->isScheduled("own"));
 }
 
@@ -102,8 +106,9 @@ TEST_F(SchedulerTest, ANodeRemovingItselfFromItsOwnCallbackStopsItsActions) {
     Node* node = Node::create();
     scene->addChild(node);
     int after = 0;
-    node->runAction(Sequence::create({DelayTime::create(0.05f), CallFuncN::create([](Node* n) { n->removeFromParent(); }),
-                                      CallFunc::create([&] { ++after; })}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.05f), CallFuncN::create([](Node* n) { n->removeFromParent(); }),
+                          CallFunc::create([&] { ++after; })}));
     node->runAction(Sequence::create({DelayTime::create(1), CallFunc::create([&] { ++after; })}));
     h.step(120);
     EXPECT_EQ(after, 0);
@@ -115,10 +120,11 @@ TEST_F(SchedulerTest, ASequenceRunsInstantStepsInOneFrameAndHandsOnUnusedTime) {
     scene->addChild(node);
     std::vector<int> frames;
     int frame = 0;
-    node->runAction(Sequence::create({CallFunc::create([&] { frames.push_back(frame); }),
-                                      CallFunc::create([&] { frames.push_back(frame); }),
-                                      DelayTime::create(0.1f), CallFunc::create([&] { frames.push_back(frame); }),
-                                      DelayTime::create(0.0f), CallFunc::create([&] { frames.push_back(frame); })}));
+    node->runAction(
+        Sequence::create({CallFunc::create([&] { frames.push_back(frame); }),
+                          CallFunc::create([&] { frames.push_back(frame); }), DelayTime::create(0.1f),
+                          CallFunc::create([&] { frames.push_back(frame); }), DelayTime::create(0.0f),
+                          CallFunc::create([&] { frames.push_back(frame); })}));
     for (frame = 1; frame <= 10; ++frame) h.step();
     // The instant calls use none of frame 1, so the delay counts it: six frames of a sixtieth end in frame 6.
     EXPECT_EQ(frames, (std::vector<int>{1, 1, 6, 6}));

@@ -36,7 +36,9 @@ uint32_t pixel(SDL_Surface* s, int x, int y) {
     return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0x00FFFFFFu;
 }
 // Design units (y up) to the row of a 720 x 1136 frame.
-int row(float designY) { return kH - 1 - int(designY); }
+int row(float designY) {
+    return kH - 1 - int(designY);
+}
 
 std::shared_ptr<void> solidSurface(int w, int h, uint32_t argb) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -49,9 +51,18 @@ void writeWav(const fs::path& path) {
     std::ofstream f(path, std::ios::binary);
     auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4); u32(36 + samples * 2); f.write("WAVEfmt ", 8);
-    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    f.write("data", 4); u32(samples * 2);
+    f.write("RIFF", 4);
+    u32(36 + samples * 2);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(samples * 2);
     for (uint32_t i = 0; i < samples; ++i) u16(uint16_t((i % 50) * 600));
 }
 
@@ -181,8 +192,12 @@ void SdlPlatformTest::checkClips() {
     SDL_FreeSurface(s);
 }
 
-TEST_F(SdlPlatformTest, QuadsFollowScaleRotationAndTint) { checkQuads(); }
-TEST_F(SdlPlatformTest, NestedClipsIntersect) { checkClips(); }
+TEST_F(SdlPlatformTest, QuadsFollowScaleRotationAndTint) {
+    checkQuads();
+}
+TEST_F(SdlPlatformTest, NestedClipsIntersect) {
+    checkClips();
+}
 
 // The fallback when no GL renderer can be made draws the same.
 class SdlSoftwareTest : public SdlPlatformTest {
@@ -230,7 +245,8 @@ TEST_F(SdlPlatformTest, MeasuredTextGrowsWithLinesAndWrapping) {
     EXPECT_EQ(wrapped.width, 200);
     EXPECT_GT(wrapped.height, one.height * 2.5f);
     style.dimensions = Size{100, 0};
-    EXPECT_GT(m.measure("金幣不足金幣不足金幣不足", style).height, one.height * 2.5f) << "CJK wraps between characters";
+    EXPECT_GT(m.measure("金幣不足金幣不足金幣不足", style).height, one.height * 2.5f)
+        << "CJK wraps between characters";
 }
 
 TEST_F(SdlPlatformTest, MessageBoxesQueueAndTakeAllInput) {

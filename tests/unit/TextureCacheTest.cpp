@@ -13,10 +13,35 @@ namespace {
 
 // The 24 bytes a PNG decoder needs for the size: signature and IHDR.
 void writePng(const std::string& path, uint32_t w, uint32_t h) {
-    const uint8_t bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                             uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
-                             uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h),
-                             8, 6, 0, 0, 0};
+    const uint8_t bytes[] = {0x89,
+                             'P',
+                             'N',
+                             'G',
+                             '\r',
+                             '\n',
+                             0x1A,
+                             '\n',
+                             0,
+                             0,
+                             0,
+                             13,
+                             'I',
+                             'H',
+                             'D',
+                             'R',
+                             uint8_t(w >> 24),
+                             uint8_t(w >> 16),
+                             uint8_t(w >> 8),
+                             uint8_t(w),
+                             uint8_t(h >> 24),
+                             uint8_t(h >> 16),
+                             uint8_t(h >> 8),
+                             uint8_t(h),
+                             8,
+                             6,
+                             0,
+                             0,
+                             0};
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 

@@ -1,9 +1,8 @@
-#include "engine/layout/Timeline.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
+#include "engine/layout/Timeline.h"
 #include "engine/scene/Node.h"
 
 using engine::Node;
@@ -54,13 +53,23 @@ protected:
 
 TEST(TimelineValueTest, InterpolatesWithTheEarlierKeysEase) {
     using E = Timeline::Ease;
-    struct EaseCase { const char* name; E ease; float frame; float expected; };
+    struct EaseCase {
+        const char* name;
+        E ease;
+        float frame;
+        float expected;
+    };
     const EaseCase kCases[] = {
-        {"linear middle", E::Linear, 30, 50},   {"linear quarter", E::Linear, 15, 25},
-        {"easeIn middle", E::EaseIn, 30, 25},   {"easeOut middle", E::EaseOut, 30, 75},
-        {"easeInOut quarter", E::EaseInOut, 15, 12.5f}, {"easeInOut three quarters", E::EaseInOut, 45, 87.5f},
-        {"step holds", E::Step, 59.5f, 0},      {"step at next key", E::Step, 60, 100},
-        {"before first key", E::Linear, 0, 0},  {"after last key", E::Linear, 500, 100},
+        {"linear middle", E::Linear, 30, 50},
+        {"linear quarter", E::Linear, 15, 25},
+        {"easeIn middle", E::EaseIn, 30, 25},
+        {"easeOut middle", E::EaseOut, 30, 75},
+        {"easeInOut quarter", E::EaseInOut, 15, 12.5f},
+        {"easeInOut three quarters", E::EaseInOut, 45, 87.5f},
+        {"step holds", E::Step, 59.5f, 0},
+        {"step at next key", E::Step, 60, 100},
+        {"before first key", E::Linear, 0, 0},
+        {"after last key", E::Linear, 500, 100},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -76,11 +85,11 @@ TEST(TimelineValueTest, InterpolatesWithTheEarlierKeysEase) {
 
 TEST_F(TimelineTest, AppliesEveryPropertyToItsNode) {
     auto& t = run(61, {
-        track("panel", Timeline::Property::Position, {{0, 360, 1500}, {60, 360, 568}}),
-        track("panel", Timeline::Property::Scale, {{0, 0, 0}, {60, 2, 1}}),
-        track("panel", Timeline::Property::Rotation, {{0, 0}, {60, 90}}),
-        track("panel", Timeline::Property::Opacity, {{0, 0}, {60, 255}}),
-    });
+                          track("panel", Timeline::Property::Position, {{0, 360, 1500}, {60, 360, 568}}),
+                          track("panel", Timeline::Property::Scale, {{0, 0, 0}, {60, 2, 1}}),
+                          track("panel", Timeline::Property::Rotation, {{0, 0}, {60, 90}}),
+                          track("panel", Timeline::Property::Opacity, {{0, 0}, {60, 255}}),
+                      });
     EXPECT_EQ(panel_->position(), engine::Vec2(0, 0)) << "nothing moves before play";
     t.play(0, 60, false);
     EXPECT_EQ(panel_->position(), engine::Vec2(360, 1500));
@@ -139,10 +148,10 @@ TEST_F(TimelineTest, TracksFindTheirNodeDepthFirst) {
     Node* shallow = named("Btn_next");
     root_->addChild(shallow);
     auto& t = run(10, {
-        track("Btn_next", Timeline::Property::Position, {{0, 7, 8}}),
-        track("Result", Timeline::Property::Opacity, {{0, 10}}),
-        track("missing", Timeline::Property::Opacity, {{0, 10}}),
-    });
+                          track("Btn_next", Timeline::Property::Position, {{0, 7, 8}}),
+                          track("Result", Timeline::Property::Opacity, {{0, 10}}),
+                          track("missing", Timeline::Property::Opacity, {{0, 10}}),
+                      });
     t.play(0, 10, false);
     EXPECT_EQ(deep->position(), engine::Vec2(7, 8));
     EXPECT_EQ(shallow->position(), engine::Vec2(0, 0));

@@ -59,21 +59,23 @@ TEST_F(TouchDispatchTest, TheNodeDrawnOnTopIsAskedFirstAcrossNestedNodes) {
     c = pad(scene, "c", 1);
     pad(c, "under-c", -5);
     h.tap(50, 50);
-    EXPECT_EQ(journal, (std::vector<std::string>{"began c", "began under-c", "began b", "began a2", "began a1",
-                                                 "began a", "began low", "ended c", "ended under-c", "ended b",
-                                                 "ended a2", "ended a1", "ended a", "ended low"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"began c", "began under-c", "began b", "began a2", "began a1",
+                                        "began a", "began low", "ended c", "ended under-c", "ended b",
+                                        "ended a2", "ended a1", "ended a", "ended low"}));
 }
 
 TEST_F(TouchDispatchTest, ASwallowingClaimerStopsLowerListenersANonSwallowingOneDoesNot) {
     pad(scene, "bottom");
     pad(scene, "swallower", 0, true, true);
-    pad(scene, "looker", 0, false);     // asked, does not claim
+    pad(scene, "looker", 0, false);  // asked, does not claim
     pad(scene, "sharer", 0, true, false);
     h.touchDown(50, 50);
     h.touchMove(60, 60);
     h.touchUp(60, 60);
-    EXPECT_EQ(journal, (std::vector<std::string>{"began sharer", "began looker", "began swallower", "moved sharer",
-                                                 "moved swallower", "ended sharer", "ended swallower"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"began sharer", "began looker", "began swallower", "moved sharer",
+                                        "moved swallower", "ended sharer", "ended swallower"}));
 }
 
 TEST_F(TouchDispatchTest, HiddenNotRunningAndScrolledOutNodesGetNoTouch) {

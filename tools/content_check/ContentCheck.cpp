@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace cf = ContentFiles;
 
-constexpr std::array<const char*, 6> kFiles = {cf::kStageFile, cf::kQuestFile, cf::kDescriptionFile,
+constexpr std::array<const char*, 6> kFiles = {cf::kStageFile, cf::kQuestFile,    cf::kDescriptionFile,
                                                cf::kWordFile,  cf::kCategoryFile, cf::kPictureLinkFile};
 constexpr std::array<std::string_view, 3> kCategories = {"artist", "group", "song"};
 constexpr int kMaxProblemsPerFile = 50;
@@ -112,11 +112,12 @@ private:
     void add(Severity severity, Table& table, int row, int col, std::string message) {
         if (++table.reported > kMaxProblemsPerFile) {
             if (table.reported == kMaxProblemsPerFile + 1)
-                report_.problems.push_back({Severity::Error, table.display, 0, 0, "further problems in this file not shown"});
+                report_.problems.push_back(
+                    {Severity::Error, table.display, 0, 0, "further problems in this file not shown"});
             return;
         }
-        report_.problems.push_back(
-            {severity, table.display, row < 0 ? 0 : table.line(row), col < 0 ? 0 : col + 1, std::move(message)});
+        report_.problems.push_back({severity, table.display, row < 0 ? 0 : table.line(row),
+                                    col < 0 ? 0 : col + 1, std::move(message)});
     }
 
     // Rows beyond or short of `expected`, reported at the first row where they differ.
@@ -125,8 +126,9 @@ private:
         const int expected = perStage * stages_;
         if (table.rows() != expected) {
             add(Severity::Error, table, std::min(table.rows(), expected), -1,
-                "found " + std::to_string(table.rows()) + " rows, expected " + std::to_string(expected) + " (" +
-                    std::to_string(perStage) + " " + what + " per stage, " + std::to_string(stages_) + " stages)");
+                "found " + std::to_string(table.rows()) + " rows, expected " + std::to_string(expected) +
+                    " (" + std::to_string(perStage) + " " + what + " per stage, " + std::to_string(stages_) +
+                    " stages)");
         }
         return true;
     }
@@ -138,27 +140,32 @@ private:
         const bool havePictures = fs::is_directory(pictures, error);
         if (!havePictures)
             add(Severity::Error, t, -1, -1,
-                "picture folder " + pictures.string() + " not found, expected the asset root (--assets ROOT)");
+                "picture folder " + pictures.string() +
+                    " not found, expected the asset root (--assets ROOT)");
         for (int s = 1; s <= stages_; ++s) {
             const int row = cf::stageRow(s);
             for (int q = 1; q <= cf::kQuestsPerStage; ++q) {
                 const int col = cf::stagePictureColumn(q);
                 const std::string id = t.csv.getData(row, col);
                 if (id.empty()) {
-                    add(Severity::Error, t, row, col, "found no picture identifier, expected one for quest " + std::to_string(q));
+                    add(Severity::Error, t, row, col,
+                        "found no picture identifier, expected one for quest " + std::to_string(q));
                 } else if (!engine::Files::isSafeRelativePath("images/QuestPic/" + id + ".png")) {
                     // The game reads pictures through its file service, which refuses these paths.
                     add(Severity::Error, t, row, col,
-                        "found " + inQuotes(id) + ", expected a picture name inside images/QuestPic/ (no \"..\", not absolute)");
+                        "found " + inQuotes(id) +
+                            ", expected a picture name inside images/QuestPic/ (no \"..\", not absolute)");
                 } else if (havePictures && !fs::is_regular_file(pictures / (id + ".png"), error)) {
                     add(Severity::Error, t, row, col,
-                        "found " + inQuotes(id) + ", expected the picture images/QuestPic/" + id + ".png to exist");
+                        "found " + inQuotes(id) + ", expected the picture images/QuestPic/" + id +
+                            ".png to exist");
                 }
             }
             for (int col = cf::kQuestsPerStage + 1; col < t.csv.getCellCount(row); ++col)
                 if (!t.csv.getData(row, col).empty())
-                    add(Severity::Warning, t, row, col, "found " + inQuotes(t.csv.getData(row, col)) +
-                                                            ", expected nothing after the 30 pictures (never read)");
+                    add(Severity::Warning, t, row, col,
+                        "found " + inQuotes(t.csv.getData(row, col)) +
+                            ", expected nothing after the 30 pictures (never read)");
         }
     }
 
@@ -170,7 +177,8 @@ private:
             const int first = cf::questRow(m);
             const std::string number = t.csv.getData(first, 0);
             if (number != std::to_string(m))
-                add(Severity::Error, t, first, 0, "found " + inQuotes(number) + ", expected the quest number " + std::to_string(m));
+                add(Severity::Error, t, first, 0,
+                    "found " + inQuotes(number) + ", expected the quest number " + std::to_string(m));
             checkTags(t, first);
             checkAnswer(t, m);
         }
@@ -181,15 +189,19 @@ private:
         for (int col = 1; col < n; ++col) {
             const std::string tag = t.csv.getData(row, col);
             const auto& kinds = achievementKinds();
-            const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const AchievementKind& k) { return k.tag == tag; });
+            const bool known = std::any_of(kinds.begin(), kinds.end(),
+                                           [&](const AchievementKind& k) { return k.tag == tag; });
             if (!known)
                 add(Severity::Warning, t, row, col,
-                    "found the tag " + inQuotes(tag) + ", expected one of the 17 achievement tags (songs ... level8); it counts for nothing");
+                    "found the tag " + inQuotes(tag) +
+                        ", expected one of the 17 achievement tags (songs ... level8); it counts for "
+                        "nothing");
         }
         for (int col = n + 1; col < t.csv.getCellCount(row); ++col)
             if (!t.csv.getData(row, col).empty())
                 add(Severity::Warning, t, row, col,
-                    "found the tag " + inQuotes(t.csv.getData(row, col)) + " after an empty cell, expected no gap (never read)");
+                    "found the tag " + inQuotes(t.csv.getData(row, col)) +
+                        " after an empty cell, expected no gap (never read)");
     }
 
     void checkAnswer(Table& t, int m) {
@@ -215,7 +227,8 @@ private:
         }
         const int answerRow = cf::questRow(m) + 1;
         if (letters == 0)
-            add(Severity::Error, t, answerRow, -1, "found no letter in the answer of quest " + std::to_string(m) + ", expected 1 to 20");
+            add(Severity::Error, t, answerRow, -1,
+                "found no letter in the answer of quest " + std::to_string(m) + ", expected 1 to 20");
         else if (letters > cf::kAnswerCells)
             add(Severity::Error, t, answerRow, -1,
                 "found " + std::to_string(letters) + " letters in the answer of quest " + std::to_string(m) +
@@ -248,7 +261,8 @@ private:
         for (int r = 0; r < t.rows(); ++r) {
             const std::string category = t.csv.getData(r, cf::kPerQuestColumn);
             if (std::find(kCategories.begin(), kCategories.end(), category) == kCategories.end())
-                add(Severity::Error, t, r, cf::kPerQuestColumn, "found " + inQuotes(category) + ", expected artist, group or song");
+                add(Severity::Error, t, r, cf::kPerQuestColumn,
+                    "found " + inQuotes(category) + ", expected artist, group or song");
         }
     }
 
@@ -257,7 +271,8 @@ private:
         if (!checkRowCount(t, cf::kQuestsPerStage, "rows")) return;
         for (int r = 0; r < t.rows(); ++r)
             if (t.csv.getData(r, cf::kPerQuestColumn).empty())
-                add(Severity::Warning, t, r, cf::kPerQuestColumn, "found no picture link, expected one for asking friends");
+                add(Severity::Warning, t, r, cf::kPerQuestColumn,
+                    "found no picture link, expected one for asking friends");
     }
 
     fs::path folder_;
@@ -269,16 +284,20 @@ private:
 
 bool isLanguageFolder(const fs::path& folder) {
     std::error_code error;
-    return std::any_of(kFiles.begin(), kFiles.end(), [&](const char* f) { return fs::is_regular_file(folder / f, error); });
+    return std::any_of(kFiles.begin(), kFiles.end(),
+                       [&](const char* f) { return fs::is_regular_file(folder / f, error); });
 }
 
 }  // namespace
 
 int Report::errors() const {
-    return static_cast<int>(std::count_if(problems.begin(), problems.end(), [](const Problem& p) { return p.severity == Severity::Error; }));
+    return static_cast<int>(std::count_if(problems.begin(), problems.end(),
+                                          [](const Problem& p) { return p.severity == Severity::Error; }));
 }
 
-int Report::warnings() const { return static_cast<int>(problems.size()) - errors(); }
+int Report::warnings() const {
+    return static_cast<int>(problems.size()) - errors();
+}
 
 std::string format(const Problem& p) {
     std::string line = p.file;
@@ -311,18 +330,21 @@ Report check(const fs::path& folder, fs::path assetRoot) {
         if (entry.is_directory(error) && isLanguageFolder(entry.path())) found.push_back(entry.path());
     std::sort(found.begin(), found.end());
     if (found.empty()) {
-        report.problems.push_back({Severity::Error, languages.string(), 0, 0,
-                                   "found no content files, expected a language folder or a folder of language folders"});
+        report.problems.push_back(
+            {Severity::Error, languages.string(), 0, 0,
+             "found no content files, expected a language folder or a folder of language folders"});
         return report;
     }
     for (const std::string_view code : kLanguageCodes)
         if (!fs::is_directory(languages / std::string(code), error))
-            report.problems.push_back({Severity::Warning, (languages / std::string(code)).string(), 0, 0,
-                                       "missing language folder, expected one for each of TW HK CN EN JP KO DE"});
+            report.problems.push_back(
+                {Severity::Warning, (languages / std::string(code)).string(), 0, 0,
+                 "missing language folder, expected one for each of TW HK CN EN JP KO DE"});
     for (const fs::path& language : found) {
         if (!isLanguageCode(language.filename().string()))
-            report.problems.push_back({Severity::Warning, language.string(), 0, 0,
-                                       "found a folder that is not a language code, expected TW HK CN EN JP KO or DE"});
+            report.problems.push_back(
+                {Severity::Warning, language.string(), 0, 0,
+                 "found a folder that is not a language code, expected TW HK CN EN JP KO or DE"});
         LanguageChecker(language, assetRoot, report).run();
     }
     return report;
@@ -358,12 +380,14 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder, error)) {
-        err << (folder.empty() ? std::string("no folder given\n") : folder.string() + ": not a folder\n") << usage;
+        err << (folder.empty() ? std::string("no folder given\n") : folder.string() + ": not a folder\n")
+            << usage;
         return 2;
     }
     const Report report = check(folder, assetRoot);
     for (const Problem& p : report.problems) out << format(p) << "\n";
-    err << report.files << " files checked: " << report.errors() << " errors, " << report.warnings() << " warnings\n";
+    err << report.files << " files checked: " << report.errors() << " errors, " << report.warnings()
+        << " warnings\n";
     return report.errors() > 0 ? 1 : 0;
 }
 

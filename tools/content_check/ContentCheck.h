@@ -13,9 +13,9 @@ enum class Severity { Error, Warning };
 
 struct Problem {
     Severity severity = Severity::Error;
-    std::string file;  // as found under the checked folder
-    int row = 0;       // 1-based file line; 0 for the whole file
-    int column = 0;    // 1-based cell; 0 for the whole row
+    std::string file;     // as found under the checked folder
+    int row = 0;          // 1-based file line; 0 for the whole file
+    int column = 0;       // 1-based cell; 0 for the whole row
     std::string message;  // what was found, what was expected
 };
 

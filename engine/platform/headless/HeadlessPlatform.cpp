@@ -20,21 +20,27 @@ uint32_t nextCodePoint(std::string_view s, size_t& i) {
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     uint32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
     ++i;
-    for (; extra > 0 && i < s.size() && (uint8_t(s[i]) & 0xC0) == 0x80; --extra, ++i) cp = (cp << 6) | (uint8_t(s[i]) & 0x3F);
+    for (; extra > 0 && i < s.size() && (uint8_t(s[i]) & 0xC0) == 0x80; --extra, ++i)
+        cp = (cp << 6) | (uint8_t(s[i]) & 0x3F);
     return cp;
 }
 
 bool isWide(uint32_t cp) {
-    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
            (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
 }  // namespace
 
-void HeadlessRenderer::drawTexture(Texture&, const Affine&, Size, Color4B) { ++drawCalls_; }
+void HeadlessRenderer::drawTexture(Texture&, const Affine&, Size, Color4B) {
+    ++drawCalls_;
+}
 
-void HeadlessRenderer::drawLabel(Label&, const Affine&, Color4B) { ++drawCalls_; }
+void HeadlessRenderer::drawLabel(Label&, const Affine&, Color4B) {
+    ++drawCalls_;
+}
 
 void HeadlessRenderer::pushClip(const Rect& worldRect) {
     clips_.push_back(worldRect);
@@ -95,7 +101,8 @@ std::vector<std::string> RecordingAudio::effects() const {
     return paths;
 }
 
-std::optional<DecodedImage> PngHeaderDecoder::decode(const std::vector<uint8_t>& bytes, std::string_view path) {
+std::optional<DecodedImage> PngHeaderDecoder::decode(const std::vector<uint8_t>& bytes,
+                                                     std::string_view path) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const bool png = bytes.size() >= 24 && std::equal(kSignature, kSignature + 8, bytes.begin()) &&
                      bytes[12] == 'I' && bytes[13] == 'H' && bytes[14] == 'D' && bytes[15] == 'R';
@@ -104,7 +111,8 @@ std::optional<DecodedImage> PngHeaderDecoder::decode(const std::vector<uint8_t>&
         return std::nullopt;
     }
     auto be32 = [&](size_t at) {
-        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+               bytes[at + 3];
     };
     const uint32_t width = be32(16), height = be32(20);
     if (width == 0 || height == 0 || width > 1u << 15 || height > 1u << 15) {

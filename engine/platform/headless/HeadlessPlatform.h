@@ -35,7 +35,15 @@ private:
 // Records every audio call for tests; keeps the music state a real player would have.
 class RecordingAudio : public Audio {
 public:
-    enum class Call { PlayMusic, StopMusic, PauseMusic, ResumeMusic, SetMusicVolume, PlayEffect, SetEffectsVolume };
+    enum class Call {
+        PlayMusic,
+        StopMusic,
+        PauseMusic,
+        ResumeMusic,
+        SetMusicVolume,
+        PlayEffect,
+        SetEffectsVolume
+    };
     struct Record {
         Call call;
         std::string path;  // music or effect path, else empty
@@ -80,7 +88,9 @@ public:
         std::string title;
         bool operator==(const Record&) const = default;
     };
-    void present(const std::string& text, const std::string& title) override { records_.push_back({text, title}); }
+    void present(const std::string& text, const std::string& title) override {
+        records_.push_back({text, title});
+    }
     [[nodiscard]] const std::vector<Record>& records() const { return records_; }
     void clear() { records_.clear(); }
 

@@ -22,7 +22,9 @@ bool openDevice() {
     return true;
 }
 
-int toMixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int toMixVolume(float v) {
+    return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -35,7 +37,8 @@ SdlAudio::SdlAudio(Files* files) : files_(files) {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         open_ = openDevice();
         if (open_) {
-            logTagged(LogLevel::Info, "lumo", "audio: no sound device (%s); playing silently with the dummy driver", reason.c_str());
+            logTagged(LogLevel::Info, "lumo",
+                      "audio: no sound device (%s); playing silently with the dummy driver", reason.c_str());
         } else {
             logError("audio: cannot open any audio device: %s", SDL_GetError());
         }
@@ -79,7 +82,8 @@ void SdlAudio::playMusic(std::string_view path, bool loop) {
     }
     paused_ = false;
     Mix_VolumeMusic(toMixVolume(musicVolume_));
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) logError("%s: cannot play music: %s", musicPath_.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+        logError("%s: cannot play music: %s", musicPath_.c_str(), Mix_GetError());
 }
 
 void SdlAudio::stopMusic() {
@@ -101,7 +105,9 @@ void SdlAudio::resumeMusic() {
     }
 }
 
-bool SdlAudio::isMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0 && !paused_; }
+bool SdlAudio::isMusicPlaying() const {
+    return open_ && Mix_PlayingMusic() != 0 && !paused_;
+}
 
 void SdlAudio::setMusicVolume(float volume) {
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
@@ -114,7 +120,8 @@ unsigned SdlAudio::playEffect(std::string_view path, bool loop, float /*pitch*/,
     if (it == chunks_.end()) {
         const std::string full = resolve(path);
         Mix_Chunk* chunk = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
-        if (!chunk && !full.empty()) logError("%.*s: cannot load sound: %s", int(path.size()), path.data(), Mix_GetError());
+        if (!chunk && !full.empty())
+            logError("%.*s: cannot load sound: %s", int(path.size()), path.data(), Mix_GetError());
         // A failed load is remembered as null so it is not retried (and logged) on every tap.
         it = chunks_.emplace(std::string(path), chunk).first;
     }

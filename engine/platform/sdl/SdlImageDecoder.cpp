@@ -15,13 +15,15 @@ DecodedImage fromSurface(SDL_Surface* surface) {
     DecodedImage image;
     image.width = surface->w;
     image.height = surface->h;
-    image.pixels = std::shared_ptr<void>(surface, [](void* s) { SDL_FreeSurface(static_cast<SDL_Surface*>(s)); });
+    image.pixels =
+        std::shared_ptr<void>(surface, [](void* s) { SDL_FreeSurface(static_cast<SDL_Surface*>(s)); });
     return image;
 }
 
 }  // namespace
 
-std::optional<DecodedImage> SdlImageDecoder::decode(const std::vector<uint8_t>& bytes, std::string_view path) {
+std::optional<DecodedImage> SdlImageDecoder::decode(const std::vector<uint8_t>& bytes,
+                                                    std::string_view path) {
     if (bytes.empty()) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return std::nullopt;

@@ -52,7 +52,9 @@ SdlMessageBox::Geometry SdlMessageBox::layout(Size design) const {
     return g;
 }
 
-Rect SdlMessageBox::okButtonRect(Size design) const { return queue_.empty() ? Rect{} : layout(design).ok; }
+Rect SdlMessageBox::okButtonRect(Size design) const {
+    return queue_.empty() ? Rect{} : layout(design).ok;
+}
 
 void SdlMessageBox::drawOverlay(OverlayCanvas& canvas) {
     if (queue_.empty()) return;
@@ -64,9 +66,12 @@ void SdlMessageBox::drawOverlay(OverlayCanvas& canvas) {
     canvas.fillRoundedRect(Rect(g.panel.origin + Vec2{0, -6}, g.panel.size), 24, Color4B{0, 0, 0, 90});
     canvas.fillRoundedRect(g.panel, 24, Color4B{250, 248, 252, 255});
     if (!box.title.empty())
-        canvas.drawText(box.title, kTitleSize, g.title, Color4B{40, 30, 70, 255}, TextHAlign::Center, TextVAlign::Center);
-    canvas.drawText(box.text, kTextSize, g.text, Color4B{60, 60, 70, 255}, TextHAlign::Center, TextVAlign::Top);
-    canvas.fillRoundedRect(g.ok, kOkHeight / 2, pressed_ ? Color4B{120, 70, 200, 255} : Color4B{150, 95, 235, 255});
+        canvas.drawText(box.title, kTitleSize, g.title, Color4B{40, 30, 70, 255}, TextHAlign::Center,
+                        TextVAlign::Center);
+    canvas.drawText(box.text, kTextSize, g.text, Color4B{60, 60, 70, 255}, TextHAlign::Center,
+                    TextVAlign::Top);
+    canvas.fillRoundedRect(g.ok, kOkHeight / 2,
+                           pressed_ ? Color4B{120, 70, 200, 255} : Color4B{150, 95, 235, 255});
     canvas.drawText("OK", 32, g.ok, Color4B{255, 255, 255, 255}, TextHAlign::Center, TextVAlign::Center);
 }
 
@@ -74,13 +79,18 @@ bool SdlMessageBox::touchOverlay(TouchPhase phase, Vec2 location) {
     if (queue_.empty()) return false;
     const Rect ok = layout(design_).ok;
     switch (phase) {
-        case TouchPhase::Began: pressed_ = ok.containsPoint(location); break;
-        case TouchPhase::Moved: break;
+        case TouchPhase::Began:
+            pressed_ = ok.containsPoint(location);
+            break;
+        case TouchPhase::Moved:
+            break;
         case TouchPhase::Ended:
             if (pressed_ && ok.containsPoint(location)) dismiss();
             pressed_ = false;
             break;
-        case TouchPhase::Cancelled: pressed_ = false; break;
+        case TouchPhase::Cancelled:
+            pressed_ = false;
+            break;
     }
     return true;
 }

@@ -49,7 +49,8 @@ void pinGraphicsDrivers() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            for (const char* part : {"gallium", "_dri", "EGL", "GLX", "LLVM", "glapi", "GL.so", "drm", "vulkan"}) {
+            for (const char* part :
+                 {"gallium", "_dri", "EGL", "GLX", "LLVM", "glapi", "GL.so", "drm", "vulkan"}) {
                 if (name.find(part) != std::string_view::npos) {
                     dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
                     break;
@@ -93,8 +94,9 @@ bool SdlPlatform::open() {
     const char* requested = getenv("SDL_VIDEODRIVER");
     const bool explicitDriver = requested && *requested;
     if (!options_.headless && !explicitDriver && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
-        logError("no display here (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless, or take "
-                 "screenshots with ./lumo shot SCRIPT");
+        logError(
+            "no display here (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless, or take "
+            "screenshots with ./lumo shot SCRIPT");
         return false;
     }
     sdlReady_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -102,13 +104,16 @@ bool SdlPlatform::open() {
         // SDL falls back to its offscreen driver by itself: a window nobody can see is no window.
         const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         if (driver == "offscreen" || driver == "dummy") {
-            logError("no display could be opened; run with --headless, or take screenshots with ./lumo shot SCRIPT");
+            logError(
+                "no display could be opened; run with --headless, or take screenshots with ./lumo shot "
+                "SCRIPT");
             return false;
         }
     }
     if (!sdlReady_) {
         if (!options_.headless) {
-            logError("no display: %s (run with --headless, or take screenshots with ./lumo shot)", SDL_GetError());
+            logError("no display: %s (run with --headless, or take screenshots with ./lumo shot)",
+                     SDL_GetError());
             return false;
         }
         logWarning("offscreen video unavailable (%s); drawing with the software renderer", SDL_GetError());
@@ -198,7 +203,8 @@ void SdlPlatform::updateFrameSize() {
 }
 
 void SdlPlatform::addOverlay(OverlaySource* overlay) {
-    if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end()) overlays_.push_back(overlay);
+    if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
+        overlays_.push_back(overlay);
 }
 
 void SdlPlatform::removeOverlay(OverlaySource* overlay) {
@@ -256,7 +262,9 @@ bool SdlPlatform::pollEvents(Director& director) {
     bool keepRunning = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: keepRunning = false; break;
+            case SDL_QUIT:
+                keepRunning = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepRunning = false;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateFrameSize();
@@ -273,17 +281,20 @@ bool SdlPlatform::pollEvents(Director& director) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     mouseDown_ = true;
-                    injectTouch(director, TouchPhase::Began, 0, windowPointToDesign(float(e.button.x), float(e.button.y)));
+                    injectTouch(director, TouchPhase::Began, 0,
+                                windowPointToDesign(float(e.button.x), float(e.button.y)));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
-                    injectTouch(director, TouchPhase::Moved, 0, windowPointToDesign(float(e.motion.x), float(e.motion.y)));
+                    injectTouch(director, TouchPhase::Moved, 0,
+                                windowPointToDesign(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID) {
                     mouseDown_ = false;
-                    injectTouch(director, TouchPhase::Ended, 0, windowPointToDesign(float(e.button.x), float(e.button.y)));
+                    injectTouch(director, TouchPhase::Ended, 0,
+                                windowPointToDesign(float(e.button.x), float(e.button.y)));
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -296,7 +307,7 @@ bool SdlPlatform::pollEvents(Director& director) {
                 const Size px = pixelSize();
                 const Vec2 pixel{e.tfinger.x * px.width, e.tfinger.y * px.height};
                 const Vec2 at = view_ ? view_->windowToDesign(pixel) : pixel;
-                const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;
                 injectTouch(director, phase, it->second, at);
@@ -306,9 +317,12 @@ bool SdlPlatform::pollEvents(Director& director) {
             case SDL_KEYDOWN: {
                 KeyEvent key;
                 const SDL_Keycode k = e.key.keysym.sym;
-                if (k == SDLK_BACKSPACE) key.code = KeyCode::Backspace;
-                else if (k == SDLK_ESCAPE) key.code = KeyCode::Escape;
-                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) key.code = KeyCode::Enter;
+                if (k == SDLK_BACKSPACE)
+                    key.code = KeyCode::Backspace;
+                else if (k == SDLK_ESCAPE)
+                    key.code = KeyCode::Escape;
+                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER)
+                    key.code = KeyCode::Enter;
                 else if (k == SDLK_F3) {
                     director.setDisplayStats(!director.isDisplayStats());
                     break;
@@ -323,9 +337,11 @@ bool SdlPlatform::pollEvents(Director& director) {
                 break;
             }
             case SDL_TEXTINPUT:
-                for (std::string& c : splitUtf8(e.text.text)) injectKey(director, KeyEvent{KeyCode::Character, std::move(c)});
+                for (std::string& c : splitUtf8(e.text.text))
+                    injectKey(director, KeyEvent{KeyCode::Character, std::move(c)});
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return keepRunning;
@@ -343,9 +359,11 @@ void SdlPlatform::drawStats(Director& director) {
     char line[128];
     std::snprintf(line, sizeof line, "%.1f fps  %.2f ms  %llu draws  frame %llu",
                   smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0, s.lastFrameSeconds * 1000.0,
-                  static_cast<unsigned long long>(s.lastDrawCalls), static_cast<unsigned long long>(s.frames));
+                  static_cast<unsigned long long>(s.lastDrawCalls),
+                  static_cast<unsigned long long>(s.frames));
     renderer_->fillRect(Rect(0, 0, 440, 40), Color4B{0, 0, 0, 170});
-    renderer_->drawText(line, 22, Rect(8, 0, 0, 40), Color4B{120, 255, 140, 255}, TextHAlign::Left, TextVAlign::Center);
+    renderer_->drawText(line, 22, Rect(8, 0, 0, 40), Color4B{120, 255, 140, 255}, TextHAlign::Left,
+                        TextVAlign::Center);
 }
 
 void SdlPlatform::present() {
@@ -369,8 +387,10 @@ void SdlPlatform::saveScreenshot() {
     SDL_Surface* frame = renderer_->readPixels();
     if (!frame) return;
     SDL_Surface* out = frame;
-    if (screenshotWidth_ > 0 && screenshotHeight_ > 0 && (screenshotWidth_ != frame->w || screenshotHeight_ != frame->h)) {
-        out = SDL_CreateRGBSurfaceWithFormat(0, screenshotWidth_, screenshotHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (screenshotWidth_ > 0 && screenshotHeight_ > 0 &&
+        (screenshotWidth_ != frame->w || screenshotHeight_ != frame->h)) {
+        out = SDL_CreateRGBSurfaceWithFormat(0, screenshotWidth_, screenshotHeight_, 32,
+                                             SDL_PIXELFORMAT_ARGB8888);
         if (!out || SDL_SoftStretchLinear(frame, nullptr, out, nullptr) != 0) {
             logError("%s: cannot scale the screenshot: %s", path.c_str(), SDL_GetError());
             if (out) SDL_FreeSurface(out);

@@ -88,8 +88,10 @@ void SdlRenderer::endFrame() {
     flush();
     if (frame_ % 60 == 0) {
         // Labels that were not drawn for a while are gone or hidden: drop their rasterisation.
-        std::erase_if(labels_, [&](const auto& kv) { return kv.second.lastFrame + kTextKeepFrames < frame_; });
-        std::erase_if(overlayTexts_, [&](const auto& kv) { return kv.second.lastFrame + kTextKeepFrames < frame_; });
+        std::erase_if(labels_,
+                      [&](const auto& kv) { return kv.second.lastFrame + kTextKeepFrames < frame_; });
+        std::erase_if(overlayTexts_,
+                      [&](const auto& kv) { return kv.second.lastFrame + kTextKeepFrames < frame_; });
     }
 }
 
@@ -156,7 +158,8 @@ void SdlRenderer::rasterise(TextEntry& entry, float scale) {
     entry.width = entry.height = 0;
     entry.scale = scale;
     const int px = std::max(1, int(std::lround(entry.style.size * scale)));
-    const int wrap = entry.style.dimensions.width > 0 ? int(std::lround(entry.style.dimensions.width * scale)) : 0;
+    const int wrap =
+        entry.style.dimensions.width > 0 ? int(std::lround(entry.style.dimensions.width * scale)) : 0;
     SDL_Surface* s = text_.render(entry.text, entry.style.font, px, wrap, entry.style.hAlign);
     ++rasterisations_;
     if (!s) return;
@@ -170,8 +173,12 @@ void SdlRenderer::drawTextEntry(const TextEntry& entry, const Affine& transform,
                                 TextVAlign vAlign, Color4B tint) {
     if (!entry.texture || entry.scale <= 0) return;
     const Size q{entry.width / entry.scale, entry.height / entry.scale};
-    const float x = hAlign == TextHAlign::Left ? 0 : hAlign == TextHAlign::Center ? (box.width - q.width) / 2 : box.width - q.width;
-    const float y = vAlign == TextVAlign::Bottom ? 0 : vAlign == TextVAlign::Center ? (box.height - q.height) / 2 : box.height - q.height;
+    const float x = hAlign == TextHAlign::Left     ? 0
+                    : hAlign == TextHAlign::Center ? (box.width - q.width) / 2
+                                                   : box.width - q.width;
+    const float y = vAlign == TextVAlign::Bottom   ? 0
+                    : vAlign == TextVAlign::Center ? (box.height - q.height) / 2
+                                                   : box.height - q.height;
     const Affine offset{1, 0, 0, 1, x, y};
     quad(entry.texture.get(), toPixels_ * transform * offset, q, tint);
 }
@@ -268,8 +275,8 @@ void SdlRenderer::fillRoundedRect(const Rect& rect, float radius, Color4B color)
     }
 }
 
-void SdlRenderer::drawText(std::string_view text, float size, const Rect& box, Color4B color, TextHAlign hAlign,
-                           TextVAlign vAlign) {
+void SdlRenderer::drawText(std::string_view text, float size, const Rect& box, Color4B color,
+                           TextHAlign hAlign, TextVAlign vAlign) {
     if (text.empty()) return;
     const float scale = textScale();
     TextStyle style;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <SDL.h>
 
 #include "engine/platform/sdl/OverlaySource.h"
 #include "engine/scene/Renderer.h"

@@ -66,8 +66,8 @@ TTF_Font* SdlText::font(const std::string& fontPath, int pixelSize) {
     return f;
 }
 
-SDL_Surface* SdlText::render(std::string_view text, const std::string& fontPath, int pixelSize, int wrapPixels,
-                             TextHAlign hAlign) {
+SDL_Surface* SdlText::render(std::string_view text, const std::string& fontPath, int pixelSize,
+                             int wrapPixels, TextHAlign hAlign) {
     if (text.empty()) return nullptr;
     TTF_Font* f = font(fontPath, pixelSize);
     if (!f) return nullptr;
@@ -75,7 +75,8 @@ SDL_Surface* SdlText::render(std::string_view text, const std::string& fontPath,
                                : hAlign == TextHAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                              : TTF_WRAPPED_ALIGN_LEFT);
     const std::string s(text);
-    return TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255}, uint32_t(std::max(0, wrapPixels)));
+    return TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
+                                          uint32_t(std::max(0, wrapPixels)));
 }
 
 Size SdlText::measure(std::string_view text, const TextStyle& style) {
