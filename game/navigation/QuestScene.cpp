@@ -137,27 +137,17 @@ void QuestScene::menuToStageScene(engine::Ref*) {
 
 void QuestScene::menuOnBtnShopDlg(engine::Ref*) {
     playButtonSound();
-    if (auto* shop = ShopLayer::createLayer()) {
-        shop->setVisible(true);
-        addChild(shop, 5);
-    }
+    showDialog(this, ShopLayer::createLayer(), 5);
 }
 
 void QuestScene::menuToGameScene(engine::Ref*, int index) {
     playButtonSound();
     GameData::getInstance()->currentQuest = index + 1;
-    if (auto* loading = LoadingLayer::createLayer(3)) {
-        loading->setVisible(true);
-        addChild(loading, 5);
-    }
+    showDialog(this, LoadingLayer::createLayer(3), 5);
 }
 
 void QuestScene::update(float) {
-    GameData* data = GameData::getInstance();
-    if (data->isCoinChanged) {
-        data->isCoinChanged = false;
-        coinLabel->setString(Convert2String(data->getUserCoin()));
-    }
+    refreshCoinLabel(coinLabel);
 }
 
 void QuestScene::onExit() {

@@ -217,35 +217,22 @@ void StageScene::menuToStartScene(engine::Ref*) {
 
 void StageScene::menuOnBtnShopDlg(engine::Ref*) {
     playButtonSound();
-    if (auto* shop = ShopLayer::createLayer()) {
-        shop->setVisible(true);
-        addChild(shop, 5);
-    }
+    showDialog(this, ShopLayer::createLayer(), 5);
 }
 
 void StageScene::openAchievementLayer() {
     playButtonSound();
-    if (auto* dialog = AchievementLayer::createLayer()) {
-        dialog->setVisible(true);
-        addChild(dialog, 5);
-    }
+    showDialog(this, AchievementLayer::createLayer(), 5);
 }
 
 void StageScene::menuToQuestScene(engine::Ref*, int index) {
     playButtonSound();
     GameData::getInstance()->currentStage = index + 1;
-    if (auto* loading = LoadingLayer::createLayer(2)) {
-        loading->setVisible(true);
-        addChild(loading, 5);
-    }
+    showDialog(this, LoadingLayer::createLayer(2), 5);
 }
 
 void StageScene::update(float) {
-    GameData* data = GameData::getInstance();
-    if (data->isCoinChanged) {
-        data->isCoinChanged = false;
-        coinLabel->setString(Convert2String(data->getUserCoin()));
-    }
+    refreshCoinLabel(coinLabel);
 }
 
 void StageScene::onExit() {

@@ -91,20 +91,14 @@ bool StartScene::init() {
     if (engine::Node* setting = layout->findByName("setting_btn"))
         setSpriteTouchListener(setting, kSettingIndex);
 
-    if (auto* moreGames = MoreGameLayer::CreateLayer()) {
-        moreGames->setVisible(true);
-        addChild(moreGames, 1);
-    }
+    showDialog(this, MoreGameLayer::CreateLayer(), 1);
 
     AdmobHelper::hideAd();
 
     if (data->isUpdateChecked == 0) {
         data->isUpdateChecked = 1;
         if (SDKInterfaceJNI::getInstance()->CallJavaVoidInt("IsNewVersionAvailable") > 0) {
-            if (auto* notice = UpdateLayer::createLayer()) {
-                notice->setVisible(true);
-                addChild(notice, 3);
-            }
+            showDialog(this, UpdateLayer::createLayer(), 3);
         }
     }
 
@@ -161,17 +155,11 @@ void StartScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int ind
 }
 
 void StartScene::menuToStageScene(engine::Ref*) {
-    if (auto* loading = LoadingLayer::createLayer(1)) {
-        loading->setVisible(true);
-        addChild(loading, 5);
-    }
+    showDialog(this, LoadingLayer::createLayer(1), 5);
 }
 
 void StartScene::menuOnBtnSetting(engine::Ref*) {
-    if (auto* setting = SettingLayer::CreateLayer()) {
-        setting->setVisible(true);
-        addChild(setting, 1);
-    }
+    showDialog(this, SettingLayer::CreateLayer(), 1);
 }
 
 void StartScene::menuOnFBInviteFriendsCheck(engine::Ref* sender) {

@@ -17,6 +17,7 @@
 #include "game/quiz/MsgLayer.h"
 #include "game/quiz/ResultLayer.h"
 #include "game/rewards/ShopLayer.h"
+#include "game/shell/DialogParts.h"
 #include "game/shell/FBData.h"
 #include "game/shell/SDKInterfaceJNI.h"
 
@@ -201,10 +202,7 @@ bool GameScene::init() {
 }
 
 void GameScene::update(float /*dt*/) {
-    if (data().isCoinChanged) {
-        data().isCoinChanged = false;
-        coinLabel->setString(decimal(data().getUserCoin()));
-    }
+    refreshCoinLabel(coinLabel);
 }
 
 void GameScene::onEnter() {
@@ -224,10 +222,7 @@ void GameScene::menuOnBtnBack(Ref* /*sender*/) {
 
 void GameScene::menuOnBtnShopDlg(Ref* /*sender*/) {
     playEffect(kButtonSound);
-    auto* shop = ShopLayer::createLayer();
-    if (!shop) return;
-    shop->setVisible(true);
-    addChild(shop, 3);
+    showDialog(this, ShopLayer::createLayer(), 3);
 }
 
 // ---- quest setup
@@ -331,10 +326,7 @@ void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
         // The clear and the first-clear reward the result dialog pays are stored together.
         GameData::ProgressBatch batch;
         data().setStageQuestClear(kMode, stage, quest);
-        if (auto* result = ResultLayer::CreateLayer(wasCleared)) {
-            result->setVisible(true);
-            addChild(result, 3);
-        }
+        showDialog(this, ResultLayer::CreateLayer(wasCleared), 3);
     } else {
         refreshBtnColor(false);
     }
@@ -403,18 +395,12 @@ bool GameScene::letterWalk() {
 
 void GameScene::menuOnBtnHint(Ref* /*sender*/) {
     playEffect(kButtonSound);
-    if (auto* dialog = MsgLayer::createLayer(0)) {
-        dialog->setVisible(true);
-        addChild(dialog, 3);
-    }
+    showDialog(this, MsgLayer::createLayer(0), 3);
 }
 
 void GameScene::menuOnBtnPass(Ref* /*sender*/) {
     playEffect(kButtonSound);
-    if (auto* dialog = MsgLayer::createLayer(1)) {
-        dialog->setVisible(true);
-        addChild(dialog, 3);
-    }
+    showDialog(this, MsgLayer::createLayer(1), 3);
 }
 
 void GameScene::onBtnHint() {

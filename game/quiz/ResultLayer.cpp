@@ -85,10 +85,7 @@ bool ResultLayer::InitLayer(int wasCleared) {
         for (int k = 1; k <= 30; ++k) total += data().getIsStageQuestClear(kMode, s, k);
 
     if (stage == 1 && total == 3) {
-        if (auto* rate = MsgLayer::createLayer(3)) {
-            rate->setVisible(true);
-            addChild(rate, 3);
-        }
+        showDialog(this, MsgLayer::createLayer(3), 3);
     }
     if (total % 3 == 0) {
         if (auto* board = GameScene::getInstance()) board->showFullAds();
@@ -96,10 +93,7 @@ bool ResultLayer::InitLayer(int wasCleared) {
     if (total % 15 == 0) {
         const int n = total / 15 + 1;
         if (n > 1 && data().isStageUnlock(kMode, n) == 0 && n <= stages) {
-            if (auto* notice = UnlockLayer::createLayer(n)) {
-                notice->setVisible(true);
-                addChild(notice, 3);
-            }
+            showDialog(this, UnlockLayer::createLayer(n), 3);
         }
     }
 

@@ -182,10 +182,7 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
 
     engine::Node* parent = this->parent();
     if (!parent) return;
-    if (auto* next = AchievementLayer::createLayer()) {
-        next->setVisible(true);
-        parent->addChild(next, 5);
-    }
+    showDialog(parent, AchievementLayer::createLayer(), 5);
     // This dialog goes away inside its own touch callback: keep it alive until the frame ends.
     retain();
     removeFromParent(true);

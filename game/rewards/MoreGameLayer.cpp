@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/data/GameData.h"
 #include "game/rewards/FreeCoinLayer.h"
+#include "game/shell/DialogParts.h"
 #include "game/shell/SDKInterfaceJNI.h"
 
 MoreGameLayer* MoreGameLayer::panelInstance = nullptr;
@@ -84,10 +85,7 @@ void MoreGameLayer::menuOnBtnOpenGame(engine::Ref*, int index) {
             SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("OpenMoreGame");
             break;
         case 4:
-            if (auto* freeCoins = FreeCoinLayer::CreateLayer()) {
-                freeCoins->setVisible(true);
-                addChild(freeCoins, 2);
-            }
+            showDialog(this, FreeCoinLayer::CreateLayer(), 2);
             break;
         default:
             break;

@@ -5,7 +5,9 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
+#include "game/data/GameData.h"
 
 engine::Menu* addBlockingPage(engine::Node* layer, int z, engine::ImageButton::Callback onTap) {
     const engine::Size visible = engine::Director::getInstance().visibleSize();
@@ -42,4 +44,17 @@ engine::ScrollView* addVerticalList(engine::Node* layer, engine::ScrollViewDeleg
     scrollView->updateInset();
     layer->addChild(scrollView, z);
     return scrollView;
+}
+
+void showDialog(engine::Node* parent, engine::Node* dialog, int z) {
+    if (!dialog) return;
+    dialog->setVisible(true);
+    parent->addChild(dialog, z);
+}
+
+void refreshCoinLabel(engine::Label* label) {
+    GameData* data = GameData::getInstance();
+    if (!data->isCoinChanged) return;
+    data->isCoinChanged = false;
+    label->setString(Convert2String(data->getUserCoin()));
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/ImageButton.h"
 
 namespace engine {
+class Label;
 class Node;
 class ScrollView;
 class ScrollViewDelegate;
@@ -32,3 +33,11 @@ engine::Node* loadLayoutAndPlay(engine::Node* layer, const std::string& path, in
 engine::ScrollView* addVerticalList(engine::Node* layer, engine::ScrollViewDelegate* delegate,
                                     engine::Node* container, engine::Size viewSize, float contentHeight,
                                     int z);
+
+// Shows a freshly made dialog (or overlay) on `parent` at z. A dialog that could not be made (null)
+// adds nothing.
+void showDialog(engine::Node* parent, engine::Node* dialog, int z);
+
+// The per-frame coin refresh of the screens with a coin counter: when a coin change was flagged,
+// clears the flag and shows the balance.
+void refreshCoinLabel(engine::Label* label);
