@@ -92,7 +92,7 @@ def board_images(items):
                 100, 90, color, icon(ic, 50, 39, 50, "#ffffff"), pressed=pressed, r=22, uid=name)
     items.pop("images/GameScene/DesBtnPressed.png")  # preloaded only, never pressed
 
-    for name, fill, edge in (("AnsBgOff", "#2a1d5e", P["lilac"]), ("AnsBgOn", P["pink"], "#ffd0e6"),
+    for name, fill, edge in (("AnsBgOff", "#2a1d5e", P["lilac"]), ("AnsBgOn", "#5a34b8", P["pink"]),
                              ("AnsBgWrong", P["wrong"], "#ffb0b8")):
         body = (f'<g filter="url(#shadow)">{rrect(4, 3, 56, 58, 12, fill, edge, 3)}</g>'
                 + rrect(10, 8, 44, 14, 7, "#ffffff", extra='opacity="0.12"'))
