@@ -17,6 +17,7 @@
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
 #include "host/desktop/DesktopHost.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/HeadlessHarness.h"
 
 namespace nav {
@@ -109,46 +110,6 @@ private:
 };
 
 // A content folder made for one test: data/<code>/<file> with the given lines.
-class Fixture {
-public:
-    Fixture() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("lumo-nav-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(root_);
-    }
-    ~Fixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    Fixture(const Fixture&) = delete;
-    Fixture& operator=(const Fixture&) = delete;
-
-    void write(const std::string& relative, const std::string& text) {
-        const auto path = root_ / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    // `rows` rows of `cols` cells; cell (r, c) is `cell(r, c)`.
-    template <class Cell>
-    void table(const std::string& relative, int rows, int cols, Cell cell) {
-        std::string text;
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c) {
-                if (c) text += ',';
-                text += cell(r, c);
-            }
-            text += '\n';
-        }
-        write(relative, text);
-    }
-    [[nodiscard]] std::string path() const { return root_.string(); }
-
-private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-    std::filesystem::path root_;
-};
+using Fixture = test::ContentFolder;
 
 }  // namespace nav

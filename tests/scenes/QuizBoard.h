@@ -23,24 +23,17 @@
 #include "game/quiz/ResultLayer.h"
 #include "game/shell/HostCallbacks.h"
 #include "host/desktop/DesktopHost.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/HeadlessHarness.h"
 
 namespace quiz {
 
 // A content folder written for one test: data/<code>/*.csv under a temporary root.
-class Fixture {
+class Fixture : public test::ContentFolder {
 public:
-    Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumo-quiz-XXXXXX").string();
-        root_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~Fixture() {
-        std::error_code ec;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-    }
+    using ContentFolder::write;
     void write(const std::string& code, const std::string& file, const std::string& text) {
-        std::filesystem::create_directories(root_ + "/data/" + code);
-        std::ofstream(root_ + "/data/" + code + "/" + file) << text;
+        ContentFolder::write("data/" + code + "/" + file, text);
     }
     // One stage; quests given as (first answer line, second answer line) of ten cells each, with
     // quest numbers that match unless `badNumberAt` names one (1-based).
@@ -65,10 +58,7 @@ public:
         write(code, "StageDataNormal.csv", stage + "\n");
         write(code, "WordData.csv", words + "\n");
     }
-    [[nodiscard]] const std::string& root() const { return root_; }
-
-private:
-    std::string root_;
+    [[nodiscard]] const std::string& root() const { return path(); }
 };
 
 struct BoardOptions {

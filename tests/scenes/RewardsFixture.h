@@ -18,6 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/KeyValueStore.h"
 #include "game/data/GameData.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/GameDriver.h"
 
 namespace rewards {
@@ -132,29 +133,6 @@ public:
 };
 
 // A folder of content files made for one test and removed after it.
-class Fixture {
-public:
-    Fixture() {
-        static int counter = 0;
-        root_ = std::filesystem::temp_directory_path() /
-                ("lumo-rewards-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(root_);
-    }
-    ~Fixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    Fixture(const Fixture&) = delete;
-    Fixture& operator=(const Fixture&) = delete;
-    void write(const std::string& relative, const std::string& text) {
-        const auto path = root_ / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    [[nodiscard]] std::string path() const { return root_.string(); }
-
-private:
-    std::filesystem::path root_;
-};
+using Fixture = test::ContentFolder;
 
 }  // namespace rewards
