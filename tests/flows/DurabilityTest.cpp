@@ -238,13 +238,33 @@ protected:
             setenv("LUMO_LOG", "debug", 1);
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // The player races a wall-clock kill, so it draws at full speed on every core; with the
+            // rasteriser threads back, leak checking at exit (which can crash on them) is left to
+            // the other tests: this one is about what reaches the disk.
+            unsetenv("LP_NUM_THREADS");
+            setenv("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1", 1);
             std::vector<char*> argv;
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
             _exit(127);
         }
-        c.killAfter = std::uniform_real_distribution<double>(0.3, 2.0)(random);
+        c.killAfter = std::uniform_real_distribution<double>(0.1, 1.1)(random) * runSeconds_;
+    }
+
+    // How long one whole run takes on this machine now, so that kills spread over the whole run
+    // however loaded the machine is.
+    double timeOneRun(std::mt19937& random) {
+        Chain probe;
+        probe.dir = root_ / "probe";
+        fs::create_directories(probe.dir / "data");
+        const auto began = std::chrono::steady_clock::now();
+        start(probe, random);
+        int status = 0;
+        waitpid(probe.pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the probe run failed: "
+                                                                   << (probe.dir / "run.log");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }
 
     void check(Chain& c) {
@@ -287,6 +307,7 @@ protected:
     fs::path lumo_;
     std::vector<std::string> answers_;
     engine::Vec2 next_;
+    double runSeconds_ = 2.0;
 };
 
 TEST_F(DurabilityTest, KilledPlayerKeepsEveryReportedClearAndCoin) {
@@ -298,6 +319,7 @@ TEST_F(DurabilityTest, KilledPlayerKeepsEveryReportedClearAndCoin) {
         fs::create_directories(chains[i].dir / "data");
     }
     std::mt19937 random(20240611);
+    runSeconds_ = timeOneRun(random);
     using Clock = std::chrono::steady_clock;
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
         const auto began = Clock::now();
@@ -324,7 +346,7 @@ TEST_F(DurabilityTest, KilledPlayerKeepsEveryReportedClearAndCoin) {
         clears += static_cast<int>(c.truth.clears.size());
         runs += c.runs;
     }
-    std::cout << runs << " killed runs, " << clears << " clears kept\n";
+    std::cout << runs << " killed runs over a " << runSeconds_ << " s run, " << clears << " clears kept\n";
     EXPECT_GT(clears, 0) << "no run cleared a quest: the scripted player does not reach the board";
 }
 
