@@ -1,8 +1,7 @@
 #include "game/quiz/GameScene.h"
 
-#include <cctype>
-
 #include "engine/core/Log.h"
+#include "engine/input/CaseFold.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -54,13 +53,9 @@ std::string decimal(int v) {
     return std::to_string(v);
 }
 
-// A typed key matches a tile letter exactly, or for single Latin letters regardless of case.
+// A typed key matches a tile letter exactly or regardless of case, in any script ("ü" places "Ü").
 bool sameTypedLetter(const std::string& typed, const std::string& tile) {
-    if (typed == tile) return true;
-    if (typed.size() != 1 || tile.size() != 1) return false;
-    const auto a = static_cast<unsigned char>(typed[0]);
-    const auto b = static_cast<unsigned char>(tile[0]);
-    return std::isalpha(a) && std::isalpha(b) && std::tolower(a) == std::tolower(b);
+    return typed == tile || engine::foldCase(typed) == engine::foldCase(tile);
 }
 
 }  // namespace
@@ -315,7 +310,7 @@ void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
         if (!ansLabel[m]->string().empty()) continue;
         ansLabel[m]->setString(letter);
         questLabel[t]->setString("");
-        if (isHint) ansLabel[m]->setColor(kHintGreen);
+        ansLabel[m]->setColor(isHint ? kHintGreen : Color3B::kWhite);
         break;
     }
     if (isWinCheck()) {
@@ -379,9 +374,13 @@ bool GameScene::letterWalk() {
                 return true;
             }
         }
+        // Only a misplaced copy may move: taking a correct one would charge for no progress. One
+        // exists whenever no tile holds the letter and slot m is free.
         for (int s = 0; s < answerLength; ++s) {
-            if (ansLabel[s]->string() == letter) {
+            const bool misplaced = size_t(s) >= letters.size() || letters[size_t(s)] != letter;
+            if (ansLabel[s]->string() == letter && misplaced) {
                 ansLabel[s]->setString("");
+                ansLabel[s]->setColor(Color3B::kWhite);
                 ansLabel[m]->setString(letter);
                 ansLabel[m]->setColor(kHintGreen);
                 refreshBtnColor(false);

@@ -20,7 +20,12 @@ long wrongSounds(Quiz& quiz) {
 
 // "CAB" on line 1 and fillers of one letter, so every tile is known.
 struct Board : ::testing::Test {
-    Board() { fx.writeQuests("EN", {{",,,C,A,B,,,,", ",,,,,,,,,"}, {",,,,A,B,,,,", ",,,,,,,,,"}}, "A"); }
+    Board() {
+        fx.writeQuests(
+            "EN",
+            {{",,,C,A,B,,,,", ",,,,,,,,,"}, {",,,,A,B,,,,", ",,,,,,,,,"}, {",,Ü,Ö,Ä,Ж,Ω,Ő,Ａ,", ",,,,,,,,,"}},
+            "A");
+    }
     Fixture fx;
 };
 
@@ -110,6 +115,15 @@ TEST_F(Board, TypingPlacesTheLowestMatchingTileAndBackspaceTakesBackTheLastLette
     // With the result over the board, typing no longer reaches it.
     quiz.harness->key({engine::KeyCode::Backspace, ""});
     EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"C", "A", "B"}));
+}
+
+TEST_F(Board, TypingALowerCaseLetterOfAnyScriptPlacesItsTile) {
+    Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+    quiz.open(1, 3);
+    for (const char* typed : {"ü", "ö", "ä", "ж", "ω", "ő", "ａ"})
+        quiz.harness->key({engine::KeyCode::Character, typed});
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"Ü", "Ö", "Ä", "Ж", "Ω", "Ő", "Ａ"}));
+    EXPECT_NE(quiz.dialog<ResultLayer>(), nullptr);
 }
 
 TEST_F(Board, EscapeAndTheBackButtonLeaveForTheQuestList) {

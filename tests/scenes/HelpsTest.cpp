@@ -12,7 +12,12 @@ namespace {
 
 struct Helps : ::testing::Test {
     Helps() {
-        fx.writeQuests("EN", {{",,,A,B,,,,,", ",,,,,,,,,"}, {",,,A,B,A,,,,", ",,,,,,,,,"}}, "C");
+        fx.writeQuests("EN",
+                       {{",,,A,B,,,,,", ",,,,,,,,,"},
+                        {",,,A,B,A,,,,", ",,,,,,,,,"},
+                        {",,,A,B,A,C,,,", ",,,,,,,,,"},
+                        {",,,A,B,A,C,D,,", ",,,,,,,,,"}},
+                       "C");
         fx.writeQuests("DE", {{",,,A,B,,,,,", ",,,,,,,,,"}}, "C");
         fx.writeQuests("HK", {{",,,A,B,,,,,", ",,,,,,,,,"}}, "C");
     }
@@ -82,14 +87,57 @@ TEST_F(Helps, AHintTakesTheLetterFromAWrongSlotWhenNoTileHasIt) {
     Quiz quiz = make();
     quiz.open(1, 2);  // ABA; the tiles hold A, B, A and fillers C
     quiz.tapLetter("A");
-    quiz.tapLetter("A");
+    quiz.tapLetter("A");  // right in slot 0, wrong in slot 1
     ASSERT_EQ(quiz.tileWith("A"), -1);
     quiz.tap(Quiz::kHint);
     quiz.confirmYes();
-    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"", "A", "A"}));
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"A", "", "A"}));
     EXPECT_EQ(quiz.slotColor(2), kGreen);
-    EXPECT_EQ(quiz.slotImage(0), "images/GameScene/AnsBgOff.png");
+    EXPECT_EQ(quiz.slotImage(1), "images/GameScene/AnsBgOff.png");
     EXPECT_EQ(quiz.data().getUserCoin(), 170);
+}
+
+// Counts the slots that hold their answer letter.
+int rightLetters(Quiz& quiz, const std::vector<std::string>& answer) {
+    int n = 0;
+    for (size_t m = 0; m < answer.size(); ++m) n += quiz.slot(int(m)) == answer[m];
+    return n;
+}
+
+TEST_F(Helps, EveryPaidHintBringsTheAnswerOneLetterCloser) {
+    Quiz quiz = make();
+    quiz.open(1, 3);  // ABAC; both A in slots, the second one misplaced: A B _ A
+    for (const char* letter : {"A", "B", "C", "A"}) quiz.tapLetter(letter);
+    quiz.tapSlot(2);
+    ASSERT_EQ(quiz.slots(), (std::vector<std::string>{"A", "B", "", "A"}));
+    const std::vector<std::string> answer{"A", "B", "A", "C"};
+    int right = rightLetters(quiz, answer);
+    for (int coins : {170, 140}) {
+        SCOPED_TRACE(coins);
+        quiz.tap(Quiz::kHint);
+        quiz.confirmYes();
+        EXPECT_EQ(rightLetters(quiz, answer), right + 1);
+        right = rightLetters(quiz, answer);
+        EXPECT_EQ(quiz.data().getUserCoin() - (quiz.dialog<ResultLayer>() ? 5 : 0), coins);
+    }
+    EXPECT_NE(quiz.dialog<ResultLayer>(), nullptr);
+}
+
+TEST_F(Helps, ALetterPlacedByHandAfterHintsIsWhite) {
+    Quiz quiz = make();
+    quiz.open(1, 4);  // ABACD: A B _ A _
+    for (const char* letter : {"A", "B", "C", "A"}) quiz.tapLetter(letter);
+    quiz.tapSlot(2);
+    for (int i = 0; i < 2; ++i) {
+        quiz.tap(Quiz::kHint);
+        quiz.confirmYes();
+    }
+    const std::vector<std::string> slots = quiz.slots();
+    const int free = int(std::find(slots.begin(), slots.end(), "") - slots.begin());
+    ASSERT_LT(free, 5);
+    quiz.tapLetter("C");
+    EXPECT_EQ(quiz.slot(free), "C");
+    EXPECT_EQ(quiz.slotColor(free), engine::Color3B::kWhite);
 }
 
 TEST_F(Helps, AHintThatCompletesTheAnswerWins) {
