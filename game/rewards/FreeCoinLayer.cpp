@@ -47,6 +47,13 @@ int32_t nowSeconds() {
     return static_cast<int32_t>(engine::Director::getInstance().clock().now());
 }
 
+bool sameLocalDate(int64_t a, int64_t b) {
+    const engine::Clock& clock = engine::Director::getInstance().clock();
+    const std::tm x = clock.localTime(a);
+    const std::tm y = clock.localTime(b);
+    return x.tm_year == y.tm_year && x.tm_mon == y.tm_mon && x.tm_mday == y.tm_mday;
+}
+
 std::string downloadKey(const std::string& titleId) {
     return FreeCoinLayer::kDownloadKeyPrefix + titleId;
 }
@@ -139,10 +146,10 @@ void FreeCoinLayer::RefreshBtnType() {
 
     sharePressed = false;
     const int shareTime = kv.getInt(kShareTimeKey, 0);
-    const int shareDay = kv.getInt(kShareDayKey, 0);
     const int32_t now = nowSeconds();
-    // A clock set back (last share in the future) keeps the share closed as well.
-    shareButton->setEnabled(shareTime < now && GetTime("day") != shareDay);
+    // The whole local date of the last share, not only its day of the month: the 14th of the next
+    // month is another day. A clock set back (last share in the future) keeps the share closed.
+    shareButton->setEnabled(shareTime < now && !sameLocalDate(shareTime, now));
 
     likePressed = 0;
     likeButton->setEnabled(kv.getInt(kLikeKey, 0) == 0);
@@ -170,12 +177,10 @@ void FreeCoinLayer::menuOnBtnLike(engine::Ref*) {
 
 void FreeCoinLayer::menuOnBtnShare(engine::Ref*) {
     SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("ShareOnAndroid");
+    // Recorded with its coins on closing, in one transaction: a game stopped while the share sheet
+    // is in front neither closes the day's share nor loses its coins.
+    if (!sharePressed) shareSeconds = nowSeconds();
     sharePressed = true;
-    // Stored at once: a game stopped before closing still keeps the share closed for the day.
-    engine::KeyValueStore& kv = store();
-    kv.setInt(kShareTimeKey, nowSeconds());
-    kv.setInt(kShareDayKey, GetTime("day"));
-    kv.flush();
 }
 
 void FreeCoinLayer::menuOnBtnDownload(engine::Ref*, int index) {
@@ -198,6 +203,9 @@ void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {
     }
     if (sharePressed) {
         sharePressed = false;
+        kv.setInt(kShareTimeKey, shareSeconds);
+        kv.setInt(kShareDayKey, engine::Director::getInstance().clock().localTime(shareSeconds).tm_mday);
+        kv.flush();
         data->setUserCoinDiff(kShareCoins);
         showMessage(kMsgShareReward);
     }

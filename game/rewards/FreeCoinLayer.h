@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Scene.h"
@@ -50,4 +51,5 @@ private:
     std::array<engine::Label*, 7> actionLabels{};
     int likePressed = 0;
     bool sharePressed = false;
+    int32_t shareSeconds = 0;  // the moment Share was pressed in this opening
 };
