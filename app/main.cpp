@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     po.width = o.windowWidth;
     po.height = o.windowHeight;
     po.files = &files;
+    po.windowTitle = "Lumo";
     std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::create(po);
     if (!platform) {
         // The platform logged why, in one line.

@@ -142,6 +142,12 @@ TEST_F(ScriptRunTest, CommandLineErrorsAndFrameCount) {
     EXPECT_NE(noDisplay.output.find("./lumo shot"), std::string::npos) << noDisplay.output;
 }
 
+TEST_F(ScriptRunTest, TheWindowIsTitledLumo) {
+    const ProcessResult r = run(base() + "--headless --frames 2");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("window \"Lumo\""), std::string::npos) << r.output;
+}
+
 TEST_F(ScriptRunTest, WindowOpensAndDrawsUnderXvfb) {
     if (run("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed; no window test";
     const ProcessResult r = run("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x1280x24' " +

@@ -127,7 +127,8 @@ bool SdlPlatform::open() {
     if (sdlReady_ && !(options_.headless && options_.software)) {
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
         if (!options_.headless) flags |= SDL_WINDOW_RESIZABLE;
-        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        window_ = SDL_CreateWindow(options_.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (window_) {
             Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
             if (options_.vsync && !options_.headless) rflags |= SDL_RENDERER_PRESENTVSYNC;
@@ -158,9 +159,11 @@ bool SdlPlatform::open() {
     SDL_StartTextInput();
     const char* audioDriver = SDL_GetCurrentAudioDriver();
     const char* videoDriver = SDL_GetCurrentVideoDriver();
-    logTagged(LogLevel::Info, "lumo", "platform: SDL %s renderer, %d x %d%s, video %s, audio %s",
+    logTagged(LogLevel::Info, "lumo",
+              "platform: SDL %s renderer, %d x %d%s, video %s, audio %s, window \"%s\"",
               rendererName().c_str(), width, height, options_.headless ? ", headless" : "",
-              videoDriver ? videoDriver : "none", audioDriver ? audioDriver : "off");
+              videoDriver ? videoDriver : "none", audioDriver ? audioDriver : "off",
+              window_ ? SDL_GetWindowTitle(window_) : "");
     return true;
 }
 
@@ -188,7 +191,7 @@ Size SdlPlatform::pixelSize() const {
 
 GLView* SdlPlatform::createView(std::string_view title) {
     if (window_) {
-        SDL_SetWindowTitle(window_, std::string(title).c_str());
+        if (options_.windowTitle.empty()) SDL_SetWindowTitle(window_, std::string(title).c_str());
         if (!options_.headless) SDL_ShowWindow(window_);
     }
     auto* view = new View(title, pixelSize());

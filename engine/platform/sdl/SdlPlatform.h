@@ -37,6 +37,8 @@ struct SdlPlatformOptions {
     bool software = false;
     // Asset access for TTF fonts and audio; not owned, must outlive the platform.
     Files* files = nullptr;
+    // What the window (and the task bar) shows; empty: the title of the view the game creates.
+    std::string windowTitle;
 };
 
 // The desktop backend: an SDL2 window with SDL_Renderer drawing, SDL_ttf text, SDL_mixer audio and
