@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/JavaBridge.h"
 #include "game/data/GameData.h"
+#include "game/shell/DialogParts.h"
 #include "game/shell/SDKInterfaceJNI.h"
 
 namespace {
@@ -41,6 +42,8 @@ void ShopLayer::LayerInit() {
     const float W = visible.width;
     const float H = visible.height;
     const std::string code = GameData::getInstance()->languageCode;
+    // The panel leaves a border of the screen free: the page below it takes those taps.
+    addBlockingPage(this, 0, [this](engine::Ref* s) { menuNull(s); });
 
     auto* panel = engine::ImageButton::create("images/ShopPage/ShopPage.png", "images/ShopPage/ShopPage.png",
                                               [this](engine::Ref* s) { menuNull(s); });

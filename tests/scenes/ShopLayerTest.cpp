@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/navigation/QuestScene.h"
+#include "game/quiz/GameScene.h"
+#include "game/quiz/MsgLayer.h"
 #include "game/navigation/StageScene.h"
 #include "game/rewards/ShopLayer.h"
 #include "game/shell/SDKInterfaceJNI.h"
@@ -44,6 +46,35 @@ TEST(ShopLayer, BuyingThe945PackCreditsShowsTheMessageAndTheCoinLabelFollows) {
     ASSERT_NE(stages, nullptr);
     EXPECT_EQ(stages->coins()->string(), "1145");
     EXPECT_NE(game.find<ShopLayer>(), nullptr) << "the shop stays open";
+}
+
+TEST(ShopLayer, NothingBelowTheShopReactsToTaps) {
+    rewards::Game game("EN");
+    game.driver.runScene(GameScene::createScene());
+    GameScene* board = game.find<GameScene>();
+    ASSERT_NE(board, nullptr);
+    const engine::Vec2 coinBox{W / 2 + 220, H / 2 + 527};
+    game.driver.tap(coinBox);
+    ASSERT_NE(game.find<ShopLayer>(), nullptr);
+    game.driver.step(70);
+    // Around the panel: the coin box again, back, hint, pass, ask, video; on the tiles' rows.
+    const engine::Vec2 taps[] = {coinBox,
+                                 {W / 2 - 324, H / 2 + 527},
+                                 {W / 2 + 306, H / 2 + 371},
+                                 {W / 2 + 306, H / 2 + 268},
+                                 {W / 2 - 304, H / 2 + 268},
+                                 {W / 2 - 304, H / 2 + 371},
+                                 {W / 2 - 291, H / 2 - 228},
+                                 {W / 2 + 291, H / 2 - 404}};
+    for (const engine::Vec2 p : taps) game.driver.tap(p);
+    game.driver.step();
+    std::vector<ShopLayer*> shops;
+    rewards::Game::collect(game.driver.runningScene(), shops);
+    EXPECT_EQ(shops.size(), 1u);
+    EXPECT_EQ(game.find<GameScene>(), board) << "still on the board";
+    EXPECT_EQ(game.find<MsgLayer>(), nullptr);
+    for (int m = 0; m < board->answerLength; ++m) EXPECT_EQ(board->ansLabel[m]->string(), "") << m;
+    EXPECT_EQ(game.driver.host().callNames(), std::vector<std::string>{});
 }
 
 TEST(ShopLayer, EachPackCallsItsHostMethodAndTwoTapsCallTwice) {
