@@ -23,12 +23,16 @@ void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
         canvas.drawText("Banner ad placeholder", 26, Rect(96, 0, d.width - 112, 100),
                         Color4B{230, 230, 235, 255}, TextHAlign::Left, TextVAlign::Center);
     }
-    if (state.notice.size()) {
-        const Rect box(40, d.height - 260, d.width - 80, 160);
-        canvas.fillRoundedRect(box, 20, Color4B{20, 20, 28, 220});
+    if (!state.notice.empty() && state.noticeOpacity > 0) {
+        // A slim strip below the top bar; it fades, so what it covers is back within seconds.
+        const Rect box(60, d.height - 250, d.width - 120, 96);
+        const auto alpha = [&](int a) {
+            return uint8_t(std::lround(a * std::clamp(state.noticeOpacity, 0.0f, 1.0f)));
+        };
+        canvas.fillRoundedRect(box, 20, Color4B{20, 20, 28, alpha(220)});
         canvas.drawText(state.notice, 24,
                         Rect(box.origin.x + 20, box.origin.y, box.size.width - 40, box.size.height),
-                        Color4B{255, 255, 255, 255});
+                        Color4B{255, 255, 255, alpha(255)});
     }
     if (state.interstitialShowing) {
         canvas.fillRect(Rect(0, 0, d.width, d.height), Color4B{16, 18, 30, 250});

@@ -21,7 +21,16 @@ constexpr Pack kPacks[] = {
 constexpr const char* kInstallChecks[] = {"Rowan", "Hazel", "Willow", "Cedar",
                                           "Larch", "Maple", "Alder",  "Birch"};
 constexpr const char* kStorePages[] = {"Alder", "Birch", "Cedar", "Hazel", "Maple", "Lumo"};
-constexpr const char* kLinks[] = {"LikeOnFB", "ShareOnAndroid", "OpenMoreGame"};
+struct Link {
+    const char* method;
+    const char* notice;
+};
+constexpr Link kLinks[] = {
+    {"LikeOnFB", "Would open the fan page on Facebook"},
+    {"ShareOnAndroid", "Would open the share sheet"},
+    {"OpenMoreGame", "Would open the store's list of the maker's games"},
+};
+constexpr double kNoticeFadeSeconds = 0.5;
 
 }  // namespace
 
@@ -62,6 +71,29 @@ void DesktopHost::record(const std::string& name, const std::string& argument) {
     }
     std::lock_guard lock(mutex_);
     calls_.push_back({name, argument, now()});
+}
+
+double DesktopHost::hostTime() const {
+    return options_.recording ? virtualTime_ : now();
+}
+
+void DesktopHost::notify(const std::string& text) {
+    engine::logTagged(engine::LogLevel::Info, "lumo", "host: %s", text.c_str());
+    std::lock_guard lock(mutex_);
+    const double t = hostTime();
+    expireNotices(t);
+    if (std::find(notices_.begin(), notices_.end(), text) != notices_.end()) return;
+    if (notices_.empty()) noticeSince_ = t;
+    notices_.push_back(text);
+}
+
+void DesktopHost::expireNotices(double t) const {
+    // Each notice begins when the one before it ends.
+    const double span = std::max(0.1, options_.noticeSeconds);
+    while (!notices_.empty() && t >= noticeSince_ + span) {
+        notices_.pop_front();
+        noticeSince_ += span;
+    }
 }
 
 void DesktopHost::later(double seconds, std::function<void()> task) {
@@ -176,7 +208,15 @@ void DesktopHost::clearCalls() {
 
 HostOverlay DesktopHost::overlay() const {
     std::lock_guard lock(mutex_);
-    return overlay_;
+    HostOverlay out = overlay_;
+    const double t = hostTime();
+    expireNotices(t);
+    if (!notices_.empty()) {
+        out.notice = notices_.front();
+        const double left = noticeSince_ + std::max(0.1, options_.noticeSeconds) - t;
+        out.noticeOpacity = float(std::clamp(left / kNoticeFadeSeconds, 0.0, 1.0));
+    }
+    return out;
 }
 
 bool DesktopHost::isLoggedIn() const {
@@ -240,14 +280,10 @@ void DesktopHost::registerMethods() {
     addBool("getIsFBLogined", [this] { return isLoggedIn(); });
     bridge_.registerString(cls, "FBPostWithDialog", [this](const std::string& text) {
         record("FBPostWithDialog", text);
-        std::lock_guard lock(mutex_);
-        overlay_.notice = "Facebook post: " + text;
+        notify("Would post on Facebook: " + text);
     });
     registered_.emplace_back("FBPostWithDialog", "(Ljava/lang/String;)V");
-    addVoid("FBInviteFriend", [this] {
-        std::lock_guard lock(mutex_);
-        overlay_.notice = "Facebook: invite friends";
-    });
+    addVoid("FBInviteFriend", [this] { notify("Would open the Facebook friend invitation"); });
 
     addBool("isNetwork", [this] {
         std::lock_guard lock(mutex_);
@@ -320,10 +356,11 @@ void DesktopHost::registerMethods() {
         });
     }
     for (const char* title : kStorePages) {
-        addVoid(std::string("DownloadProject") + title, {});
+        addVoid(std::string("DownloadProject") + title,
+                [this, title] { notify(std::string("Would open the store page of ") + title); });
     }
-    for (const char* link : kLinks) {
-        addVoid(link, {});
+    for (const Link& link : kLinks) {
+        addVoid(link.method, [this, &link] { notify(link.notice); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -29,7 +30,8 @@ struct DesktopHostOptions {
     double loginSeconds = 0.5;         // Facebook login
     double interstitialSeconds = 3.0;  // shown until tapped or this long
     double videoSeconds = 2.0;
-    int videoReward = 10;  // coins credited when a video ad has played
+    int videoReward = 10;        // coins credited when a video ad has played
+    double noticeSeconds = 3.0;  // how long one host notice shows, its fade included
 };
 
 // One call the game made into the host.
@@ -44,7 +46,10 @@ struct HostOverlay {
     bool bannerVisible = false;
     bool interstitialShowing = false;
     bool videoShowing = false;
-    std::string notice;  // what a Facebook post or invite would send; "" for none
+    // What a phone would do now (a Facebook post or invite, a store page, the share sheet); "" for
+    // none. Notices show one at a time, in order, each for a few seconds.
+    std::string notice;
+    float noticeOpacity = 0;  // 1, falling to 0 over the notice's last half second
 };
 
 // The host activity on the desktop: every host method registered natively on a NativeHostBridge.
@@ -91,6 +96,11 @@ private:
 
     void registerMethods();
     void record(const std::string& name, const std::string& argument = {});
+    // Queues a notice (logged at once); one already waiting is not queued twice.
+    void notify(const std::string& text);
+    // Caller holds mutex_: drops the notices whose time is over at host time `t`.
+    void expireNotices(double t) const;
+    double hostTime() const;  // caller holds mutex_
     void later(double seconds, std::function<void()> task);
     void workerLoop();
     double now() const;
@@ -110,6 +120,9 @@ private:
     double virtualTime_ = 0;  // recording mode clock
     uint64_t interstitialId_ = 0;
     HostOverlay overlay_;
+    // Expired lazily, also by overlay(): the notices follow the host's clock.
+    mutable std::deque<std::string> notices_;  // the first one shows
+    mutable double noticeSince_ = 0;           // host time the first one began to show
     bool loggedIn_ = false;
     bool stopping_ = false;
     std::thread worker_;

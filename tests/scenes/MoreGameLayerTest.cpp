@@ -44,6 +44,22 @@ TEST(MoreGameLayer, TheStartScenePanelShowsFiveButtonsAndPassesTheTitleRequestsT
     EXPECT_TRUE(game.driver.errors().empty());
 }
 
+TEST(MoreGameLayer, OnTheDesktopEachButtonSaysBrieflyWhatAPhoneWouldOpen) {
+    rewards::Game game("EN");
+    ASSERT_NE(openStart(game), nullptr);
+    host::DesktopHost& host = game.driver.host();
+    game.driver.tap(panelButton(0));
+    game.driver.tap(panelButton(3));
+    game.driver.tap(panelButton(0));  // already waiting: not shown twice
+    // One at a time, in order, each for a few seconds; then nothing covers the screen.
+    for (const char* shown : {"Would open the store page of Alder",
+                              "Would open the store's list of the maker's games", ""}) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(host.overlay().notice, shown);
+        host.advance(3.0);
+    }
+}
+
 TEST(MoreGameLayer, TheFreeCoinsButtonOpensTheDialogOverThePanelAndAnInstallIsPaidOnItsClose) {
     rewards::Game game("EN");
     MoreGameLayer* panel = openStart(game);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/services/NativeHostBridge.h"
 #include "host/desktop/DesktopHost.h"
 
@@ -215,6 +216,51 @@ TEST(DesktopHost, AdsAndFacebookFollowTheirTimers) {
     EXPECT_EQ(callHost(bridge, "getIsFBLogined", "()Z"), 0) << "the login takes a moment";
     host.advance(options.loginSeconds);
     EXPECT_EQ(callHost(bridge, "getIsFBLogined", "()Z"), 1);
+}
+
+TEST(DesktopHost, LinksShowWhatAPhoneWouldOpenAndLogItAtTheDefaultLevel) {
+    engine::NativeHostBridge bridge;
+    DesktopHost host(bridge, recording(), {});
+    std::vector<std::string> infoLines;
+    engine::LogSink previous = engine::setLogSink([&](const engine::LogLine& line) {
+        if (line.level >= engine::LogLevel::Info) infoLines.push_back(line.text);
+    });
+    const std::pair<const char*, const char*> kCases[] = {
+        {"DownloadProjectAlder", "Would open the store page of Alder"},
+        {"DownloadProjectLumo", "Would open the store page of Lumo"},
+        {"LikeOnFB", "Would open the fan page on Facebook"},
+        {"ShareOnAndroid", "Would open the share sheet"},
+        {"OpenMoreGame", "Would open the store's list of the maker's games"},
+        {"FBInviteFriend", "Would open the Facebook friend invitation"},
+    };
+    for (const auto& [method, notice] : kCases) {
+        SCOPED_TRACE(method);
+        infoLines.clear();
+        callHost(bridge, method, "()V");
+        EXPECT_EQ(host.overlay().notice, notice);
+        EXPECT_EQ(infoLines, std::vector<std::string>{std::string("host: ") + notice});
+        host.advance(3.0);
+    }
+    engine::setLogSink(previous);
+}
+
+TEST(DesktopHost, NoticesFadeAfterAFewSecondsAndQueue) {
+    engine::NativeHostBridge bridge;
+    DesktopHostOptions options = recording();
+    DesktopHost host(bridge, options, {});
+    callHost(bridge, "FBInviteFriend", "()V");
+    callHost(bridge, "FBPostWithDialog", "(Ljava/lang/String;)V", "score");
+    host.advance(1.0);
+    EXPECT_EQ(host.overlay().notice, "Would open the Facebook friend invitation");
+    EXPECT_EQ(host.overlay().noticeOpacity, 1.0f);
+    host.advance(options.noticeSeconds - 1.25);  // a quarter of a second left: half faded
+    EXPECT_NEAR(host.overlay().noticeOpacity, 0.5f, 1e-3);
+    host.advance(0.25);
+    EXPECT_EQ(host.overlay().notice, "Would post on Facebook: score") << "the next one follows";
+    EXPECT_EQ(host.overlay().noticeOpacity, 1.0f);
+    host.advance(options.noticeSeconds);
+    EXPECT_EQ(host.overlay().notice, "");
+    EXPECT_EQ(host.overlay().noticeOpacity, 0.0f);
 }
 
 TEST(DesktopHost, UnregistersItsMethodsWhenDestroyed) {
