@@ -1,6 +1,6 @@
 """Reads the quiz master (content/stage<N>.json) and lays answers out in answer cells.
 
-Shared by gen_content.py (the CSV files) and gen_questpics.py (the clue cards).
+Shared by gen_content.py (the CSV files) and gen_questpics.py (the quest pictures).
 """
 import json
 import re
@@ -102,8 +102,3 @@ def answer_rows(text):
 
 def letter_count(rows):
     return sum(1 for row in rows for c in row if c and c not in MARKS)
-
-
-def clue_text(clue):
-    """The language-neutral clue line of a picture card."""
-    return f"{clue['year']}"

@@ -13,9 +13,6 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import content_model as cm  # noqa: E402
 
-LATIN_FILLERS = {"EN": [chr(c) for c in range(ord("A"), ord("Z") + 1)]}
-LATIN_FILLERS["DE"] = LATIN_FILLERS["EN"] + ["Ä", "Ö", "Ü"]
-FILLER_COUNT = 60
 PIC_ID = re.compile(r"^[a-z0-9_]+$")
 
 # The result dialog draws each description line as one unwrapped 35 px label over a panel about 640 px
@@ -55,12 +52,15 @@ def csv_text(rows):
     return "".join(",".join(csv_cell(c) for c in row) + "\n" for row in rows)
 
 
-def fillers(lang, answers):
-    """Filler tiles: the commonest letters of the language's own answers, so fillers look plausible."""
-    if lang in LATIN_FILLERS:
-        return LATIN_FILLERS[lang]
+def fillers(answers):
+    """Filler tiles: every letter of the language's answers, as often as the answers use it.
+
+    The game draws fillers uniformly from the cells of the row, so a letter comes up as a decoy as often
+    as it comes up in answers: a rare letter (Q, J) is rarely on a board, and no answer letter is
+    missing from the decoys, so the answer's letters never stand out from them.
+    """
     counts = Counter(c for rows in answers for row in rows for c in row if c and c not in cm.MARKS)
-    return [c for c, _ in counts.most_common(FILLER_COUNT)]
+    return [c for c, n in sorted(counts.items(), key=lambda kv: (-kv[1], kv[0])) for _ in range(n)]
 
 
 def check_pack(quests, rows_by_lang):
@@ -81,6 +81,10 @@ def check_pack(quests, rows_by_lang):
             problems.append(f"{where}: picture id must be lower-case letters, digits and _")
         if q["category"] not in cm.CATEGORIES:
             problems.append(f"{where}: category {q['category']!r}")
+        if not isinstance(q.get("shows"), str) or not q["shows"].strip():
+            problems.append(f"{where}: needs a shows line (what the picture shows and why it leads to the answer)")
+        if not isinstance(q.get("picture"), dict) or not q["picture"].get("icons"):
+            problems.append(f"{where}: needs a picture (kind and icons) to draw")
         levels = [t for t in q["tags"] if t.startswith("level")]
         if levels != [f"level{stage}"]:
             problems.append(f"{where}: level tags {levels}, expected ['level{stage}']")
@@ -126,7 +130,7 @@ def build(out_dir: Path, repo: Path) -> list:
                                     for r in ([str(m)] + q["tags"], pair[0], pair[1])],
             "QuestDesDataNormal.csv": [r for m, _, q in quests
                                        for r in ([str(m), q["des"][lang]["line"]], q["des"][lang]["facts"])],
-            "WordData.csv": [fillers(lang, rows_by_lang[lang])],
+            "WordData.csv": [fillers(rows_by_lang[lang])],
             "GuessWhatData.csv": [[str(m), q["category"]] for m, _, q in quests],
             "PicRULData.csv": [[str(m), q["link"]] for m, _, q in quests],
         }

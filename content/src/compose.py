@@ -3,6 +3,10 @@
 
 The stage files are the master the build reads; this script is how they were authored. Run it again
 after changing the tables (the output is deterministic), or edit the stage files by hand.
+
+Each stage introduces one group: its members' quests come before the group's own quest, whose
+picture gathers the members' emblems. Songs grow harder by stage: one drawn thing (stages 1 and 2),
+a colour or a place with it (3 to 6), then two pictures read as one word (7 and 8).
 """
 import json
 import random
@@ -13,10 +17,12 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import fit
-from universe import (CITIES, FIRST, GENRES, GROUP_GENRES, GROUPS, LANGS, MEMBERS, MIREL_MEMBERS,
-                      RELEASES, ROLES, SECOND, SPECIAL_SONGS, SYL, TRACK_KIND, TRAITS, WINS)
+from universe import (CITIES, COLOURS, DE_ENDING, GENRES, GROUP_GENRES, GROUP_STAGE, GROUPS, LANGS, MEMBERS,
+                      MARKED, MIREL_MEMBERS, NOUNS, PAIRS, RELEASES, ROLES, SCENES, STAGE1_NOUNS, STAGE2_NOUNS,
+                      TRACK_KIND, TRAITS, WINS)
 
 sys.path.insert(0, str(HERE.parent.parent / "tools"))
+import content_model as cm  # noqa: E402
 from gen_content import line_fits  # noqa: E402  (the build's own estimate)
 
 STAGES = 8
@@ -24,6 +30,15 @@ SONGS_OF = {"veska": "veska_s", "quor": "quor_s", "drin": "drin_s"}
 MEMBERS_OF = {"veska": "veska_m", "pell": "pell_m", "quor": "quor_m", "zuno": "zuno_m"}
 # index of a language in the (TW, CN, EN, JP, KO, DE) vocabulary tuples
 VOC = {"TW": 0, "HK": 0, "CN": 1, "EN": 2, "JP": 3, "KO": 4, "DE": 5}
+# songs per stage that pair two pictures into one word
+PAIR_SONGS = {7: 10, 8: 11}
+# colours that would not show on an icon that already has them, or on a grey one
+PLAIN = {("golden", "trophy"), ("golden", "honey"), ("golden", "bell"), ("green", "cactus"), ("green", "clover"),
+         ("red", "apple"), ("red", "heart"), ("red", "lipstick"), ("pink", "ribbon"), ("red", "ribbon"),
+         ("purple", "grape"), ("green", "grape"), ("golden", "banana"), ("pink", "lipstick"), ("red", "car"),
+         ("red", "lantern"), ("red", "drum"), ("golden", "trumpet"), ("blue", "whale"), ("blue", "dolphin"),
+         ("golden", "candle"), ("red", "magnet"), ("red", "flame"), ("golden", "flame")}
+GREY = {"camera", "piano", "robot", "hat", "mirror", "microphone", "radio", "letter", "plane", "skateboard"}
 
 
 def names(n):
@@ -66,12 +81,14 @@ def checked_line(lang, text):
     return text
 
 
-def member_names(syls, girl):
-    ko = "".join(SYL[s][0] for s in syls)
-    jp = "".join(SYL[s][1] for s in syls)
-    tw = "".join((SYL[s][2] if girl or not SYL[s][4] else SYL[s][4]) for s in syls)
-    cn = "".join((SYL[s][3] if girl or not SYL[s][5] else SYL[s][5]) for s in syls)
-    return names(("".join(syls), ko, jp, tw, cn))
+def member_count(key):
+    return len(MIREL_MEMBERS) if key == "mirel" else sum(1 for m in MEMBERS if m[0] == key)
+
+
+def members_of(key):
+    if key == "mirel":
+        return [m for m in MEMBERS if m[0] == "zuno" and m[1][0] in MIREL_MEMBERS]
+    return [m for m in MEMBERS if m[0] == key]
 
 
 # ---- groups ----
@@ -80,7 +97,6 @@ def group_quest(key):
     g = GROUPS[key]
     nm = names(g["n"])
     fandom = names(g["fandom"])
-    count = sum(1 for m in MEMBERS if m[0] == key) if key != "mirel" else len(MIREL_MEMBERS)
     des = {}
     for lang in LANGS:
         src = "TW" if lang == "HK" else lang
@@ -91,21 +107,26 @@ def group_quest(key):
                "KO": "팬덤 ", "DE": "Fandom "}[lang] + fandom[lang]
         des[lang] = {"line": checked_line(lang, g["about"][src]),
                      "facts": fit_facts(lang, [debut] + g["facts"][src] + [fan, g["label"]])}
+    mem = members_of(key)
+    shows = (f"{g['n'][0]}'s {g['emblem_en']} in its {g['colour_en']} {g['badge']} badge, ringed by the emblems "
+             f"of its {len(mem)} members ({', '.join(m[1][0] for m in mem)}, met earlier) and the count "
+             f"{len(mem)}: the group {g['n'][0]}")
     return {"pic": f"g_{key}", "category": "group", "tags": ["groups"], "answer": nm, "des": des,
-            "clue": {"year": g["debut"], "count": count, "glyph": "unit" if key == "mirel" else
-                     ("girls" if g["girls"] else "boys")}}
+            "shows": shows,
+            "picture": {"kind": "group", "group": key, "colour": g["colour"], "badge": g["badge"],
+                        "icons": [g["emblem"]] + [m[2] for m in mem], "count": len(mem)}}
 
 
 # ---- members ----
 
 def member_quest(entry):
-    key, syls, role, born, city, trait = entry
+    key, n, icon, what, role, born, city, trait = entry
     g = GROUPS[key]
     girl = g["girls"]
-    nm = member_names(syls, girl)
+    nm = names(n)
     gname = names(g["n"])
     tags = [MEMBERS_OF[key]] if key in MEMBERS_OF else []
-    in_mirel = key == "zuno" and tuple(syls) in MIREL_MEMBERS
+    in_mirel = key == "zuno" and n[0] in MIREL_MEMBERS
     des = {}
     for lang in LANGS:
         src = "TW" if lang == "HK" else lang
@@ -117,45 +138,158 @@ def member_quest(entry):
                   "KO": f"{born}년생", "DE": f"Jahrgang {born}"}[src]
         facts = [gn, r, born_s]
         if in_mirel:
-            facts.append(names(GROUPS["mirel"]["n"])[lang])
+            facts.insert(1, names(GROUPS["mirel"]["n"])[lang])
         facts.append(c)
         des[lang] = {"line": checked_line(lang, tag.format(g=gn)), "facts": fit_facts(lang, facts)}
-    glyph = {"mainvocal": "vocal", "leadvocal": "vocal", "subvocal": "vocal", "mainrapper": "rap",
-             "maindancer": "dance", "leaddancer": "dance"}.get(role, role)
-    return {"pic": f"m_{key}_{''.join(syls).lower()}", "category": "artist", "tags": tags,
-            "answer": nm, "des": des,
-            "clue": {"year": born, "count": MEMBERS.index(entry) % 9 + 1, "glyph": glyph}}
+    shows = (f"{what.capitalize()} in {g['n'][0]}'s {g['colour_en']} {g['badge']} badge with the group's "
+             f"{g['emblem_en']} on top: {g['n'][0]}'s member named after it, {n[0]}")
+    return {"pic": f"m_{key}_{n[0].lower()}", "category": "artist", "tags": tags, "answer": nm, "des": des,
+            "shows": shows,
+            "picture": {"kind": "member", "group": key, "colour": g["colour"], "badge": g["badge"],
+                        "icons": [icon, g["emblem"]]}}
 
 
-# ---- songs ----
+# ---- song titles ----
 
-def compose_titles(rng, count):
-    """Two-word titles, each word used a few times at most, no title twice."""
-    firsts, seconds = list(FIRST), list(SECOND)
-    used, uses = set(), {}
-    out = []
-    while len(out) < count:
-        a, b = rng.choice(firsts), rng.choice(seconds)
-        if (a, b) in used or uses.get(a, 0) >= 7 or uses.get(b, 0) >= 8:
-            continue
-        f, s = FIRST[a], SECOND[b]
-        de = f[5] + s[5]
-        if len(de) > 10:
-            de = f[5] + "－|" + s[5]
-        title = {"EN": f"{f[0]} {s[0]}", "DE": de, "KO": f"{f[1]} {s[1]}", "JP": f"{f[2]}・{s[2]}",
-                 "TW": f[3] + s[3], "HK": f[3] + s[3], "CN": f[4] + s[4]}
-        used.add((a, b))
-        uses[a] = uses.get(a, 0) + 1
-        uses[b] = uses.get(b, 0) + 1
-        out.append((f"{a}_{b}", title))
+def noun_words(key):
+    n = NOUNS[key]
+    words = {"EN": n[2], "KO": n[3], "JP": n[4], "TW": n[5], "HK": n[9] if len(n) > 9 else n[5], "CN": n[6],
+             "DE": n[7]}
+    return words, n[8]
+
+
+def single_title(key):
+    words, _ = noun_words(key)
+    n = NOUNS[key]
+    return (f"{key}", words, {"kind": "song", "icons": [n[0]]},
+            f"{n[1].capitalize()}, alone on the card: the song is the thing itself, {n[2]}")
+
+
+def colour_title(ckey, nkey):
+    c = COLOURS[ckey]
+    words, gender = noun_words(nkey)
+    if "|" in words["DE"] or gender == "p" and c[6] is False:
+        return None
+    de = c[5] + (DE_ENDING[gender] if c[6] else "") + " " + words["DE"]
+    title = {"EN": f"{c[0]} {words['EN']}", "KO": f"{c[1]} {words['KO']}", "JP": f"{c[2]}・{words['JP']}",
+             "TW": c[3] + words["TW"], "HK": c[3] + words["HK"], "CN": c[4] + words["CN"], "DE": de}
+    n = NOUNS[nkey]
+    return (f"{ckey}_{nkey}", title, {"kind": "song", "icons": [n[0]], "tint": list(c[7])},
+            f"{n[1].capitalize()} drawn all in {c[0].lower()} on a {c[0].lower()} card: {c[0]} + {n[2]}")
+
+
+def scene_title(skey, nkey):
+    s = SCENES[skey]
+    words, _ = noun_words(nkey)
+    if "|" in words["DE"]:
+        return None
+    noun_de = words["DE"].replace(" ", "")
+    if s[6] == "before":
+        de = s[5] + noun_de if len(s[5] + noun_de) <= cm.LINE_CELLS else s[5] + "－|" + noun_de
+        title = {"EN": f"{s[0]} {words['EN']}", "KO": f"{s[1]} {words['KO']}", "JP": f"{s[2]}・{words['JP']}",
+                 "TW": s[3] + words["TW"], "HK": s[3] + words["HK"], "CN": s[4] + words["CN"], "DE": de}
+        reading = f"{s[0]} + {words['EN']}"
+    else:
+        stem = noun_de + ("N" if noun_de.endswith("E") else "")
+        title = {"EN": f"{words['EN']} {s[0]}", "KO": f"{words['KO']} {s[1]}", "JP": f"{words['JP']}・{s[2]}",
+                 "TW": words["TW"] + s[3], "HK": words["HK"] + s[3], "CN": words["CN"] + s[4],
+                 "DE": stem + "－|" + s[5] if len(stem + s[5]) > cm.LINE_CELLS - 1 else stem + "－" + s[5]}
+        reading = f"{words['EN']} + {s[0]}"
+    n = NOUNS[nkey]
+    return (f"{skey}_{nkey}", title, {"kind": "song", "icons": [n[0]], "scene": skey},
+            f"{n[1].capitalize()} {s[7]}: {reading}")
+
+
+def pair_title(key):
+    p = PAIRS[key]
+    title = {"EN": p[2], "KO": p[3], "JP": p[4], "TW": p[5], "HK": p[8] if len(p) > 8 else p[5], "CN": p[6],
+             "DE": p[7]}
+    return (key, title, {"kind": "song", "icons": list(p[0]), "pair": True},
+            f"{p[1].capitalize()} side by side, read together as one word: {p[2]}")
+
+
+def marked_title(key):
+    m = MARKED[key]
+    title = {"EN": m[4], "KO": m[5], "JP": m[6], "TW": m[7], "HK": m[10] if len(m) > 10 else m[7], "CN": m[8],
+             "DE": m[9]}
+    picture = {"kind": "song", "icons": list(m[1])}
+    if len(m[1]) > 1:
+        picture.update({"pair": True, "join": m[2] or "none"})
+    return (key, title, picture, f"{m[3].capitalize()}: {m[4]}, the mark drawn in the answer line")
+
+
+def lays_out(title):
+    try:
+        for lang in LANGS:
+            rows = cm.answer_rows(title[lang])
+            if not 1 <= cm.letter_count(rows) <= 2 * cm.LINE_CELLS:
+                return False
+    except cm.ContentError:
+        return False
+    return True
+
+
+def stage_titles(rng):
+    """Song titles of each stage, {stage: [(key, title, picture, shows)]}."""
+    out = {1: [single_title(k) for k in STAGE1_NOUNS], 2: [single_title(k) for k in STAGE2_NOUNS]}
+    for s in out:
+        for t in out[s]:
+            assert lays_out(t[1]), t
+    pairs = [pair_title(k) for k in PAIRS]
+    for t in pairs:
+        assert lays_out(t[1]), t
+    rng.shuffle(pairs)
+    short = STAGE1_NOUNS + [k for k in NOUNS if k not in STAGE1_NOUNS and k not in STAGE2_NOUNS]
+    every = list(NOUNS)
+    plan = {3: (["colour"], short), 4: (["colour", "scene"], short), 5: (["scene"], every),
+            6: (["scene", "colour"], every), 7: (["scene", "colour"], every), 8: (["scene", "colour"], every)}
+    used_nouns, used_mods, taken = {}, {}, set()
+    for s in range(3, STAGES + 1):
+        kinds, nouns = plan[s]
+        marked = [marked_title(k) for k, m in MARKED.items() if m[0] == s]
+        for t in marked:
+            assert lays_out(t[1]), t
+        need = 30 - stage_people(s) - PAIR_SONGS.get(s, 0) - len(marked)
+        titles = list(marked)
+        here = {}  # modifiers used in this stage, so a stage is not all black or all summer
+        tries = 0
+        while len(titles) < need + len(marked):
+            tries += 1
+            if tries > 20000:
+                raise SystemExit(f"stage {s}: cannot find {need} titles")
+            kind = rng.choice(kinds)
+            nkey = rng.choice(nouns)
+            if used_nouns.get(nkey, 0) >= 2:
+                continue
+            if kind == "colour":
+                mkey = rng.choice(list(COLOURS))
+                if (mkey, nkey) in PLAIN or (nkey in GREY and mkey in ("silver", "black")):
+                    continue
+                t = colour_title(mkey, nkey)
+                limit = 10
+            else:
+                mkey = rng.choice(list(SCENES))
+                t = scene_title(mkey, nkey)
+                limit = 12
+            if (t is None or t[0] in taken or used_mods.get(mkey, 0) >= limit or here.get(mkey, 0) >= 3
+                    or not lays_out(t[1])):
+                continue
+            here[mkey] = here.get(mkey, 0) + 1
+            taken.add(t[0])
+            used_nouns[nkey] = used_nouns.get(nkey, 0) + 1
+            used_mods[mkey] = used_mods.get(mkey, 0) + 1
+            titles.append(t)
+        for _ in range(PAIR_SONGS.get(s, 0)):
+            titles.append(pairs.pop())
+        out[s] = titles
+    assert not pairs, pairs
     return out
 
 
-def special_titles():
-    out = []
-    for key, en, de, ko, jp, tw, cn in SPECIAL_SONGS:
-        out.append((key, {"EN": en, "DE": de, "KO": ko, "JP": jp, "TW": tw, "HK": tw, "CN": cn}))
-    return out
+def stage_people(s):
+    """Group and member quests of stage s."""
+    keys = [k for k, st in GROUP_STAGE.items() if st == s]
+    return sum(1 + (0 if k == "mirel" else member_count(k)) for k in keys)
 
 
 # A song's line: a fan's tagline, two wordings per kind of release. {a} artist, {ks} artist with the
@@ -211,9 +345,9 @@ SONG_LINES = {
     ],
     "solo": [
         {"TW": "{a}{m}的個人單曲", "CN": "{a}{m}的个人单曲", "EN": "{a}'s {m} goes solo",
-         "JP": "{a}の{m}、ソロシングル", "KO": "{a} {m}의 솔로 싱글", "DE": "Solo-Single von {m} ({a})"},
+         "JP": "{a}の{m}、ソロ曲", "KO": "{a} {m}의 솔로 싱글", "DE": "Solo-Single von {m} ({a})"},
         {"TW": "{m}{y}年的個人曲", "CN": "{m}{y}年的个人曲", "EN": "{m}'s {y} solo single",
-         "JP": "{a}・{m}の{y}年ソロ曲", "KO": "{a} {m}의 {y}년 솔로곡", "DE": "{m} von {a} solo, {y}"},
+         "JP": "{m}の{y}年ソロ曲", "KO": "{a} {m}의 {y}년 솔로곡", "DE": "{m} von {a} solo, {y}"},
     ],
 }
 
@@ -231,121 +365,118 @@ def song_line(lang, kind, track, artist, year, genre, number, solo_member, v):
 
 
 
-def first_draft_key(kind, track, a, year, gen, number, solo, v):
-    """What the first draft's English line depended on. Its uniqueness re-rolls drew from the main
-    generator, so replaying them keeps every quest where the players' saved progress expects it."""
-    alt = {"single": "agy", "japan": "ay", "ost": "ay", "special": "ay", "bside": "agy", "fan": "ay"}
-    slot = (kind if kind in ("single", "japan", "ost", "special") else track) if track == "title" else track
-    if v and slot in alt:
-        return ("alt", slot) + tuple({"a": a, "g": gen, "y": year}[k] for k in alt[slot])
-    if kind == "solo":
-        return ("solo", a, solo)
-    if track in ("bside", "fan"):
-        return (track, a) + ((year,) if track == "bside" else ())
-    if kind == "mini":
-        return ("mini", a, number, gen) if number % 2 else ("comeback", a, year, gen)
-    if kind == "full":
-        return ("full", a, number, year)
-    return (kind, a, year) + ((gen,) if kind == "single" else ())
 
-
-def song_quests(rng):
-    titles = special_titles() + compose_titles(rng, 183 - len(SPECIAL_SONGS))
-    rng.shuffle(titles)
-    # who sings them: (group key, solo member or None), weighted towards the achievement groups
-    plan = ([("veska", None)] * 28 + [("quor", None)] * 22 + [("drin", None)] * 22 + [("pell", None)] * 17
-            + [("zuno", None)] * 20 + [("mirel", None)] * 10 + [("orra", None)] * 18 + [("niva", None)] * 14
-            + [("kyro", None)] * 18)
-    for key in ("veska", "veska", "veska", "quor", "quor", "drin", "drin", "orra", "kyro", "pell", "zuno",
-                "niva", "drin", "veska"):
-        pool = [m for m in MEMBERS if m[0] == key and not any(p[1] is m for p in plan)]
-        plan.append((key, rng.choice(pool)))
-    assert len(plan) == len(titles), (len(plan), len(titles))
-    rng.shuffle(plan)
-    albums = {}
-    quests = []
-    seen_lines = {lang: set() for lang in LANGS}
-    first_draft = set()
-    for (tkey, title), (gkey, solo) in zip(titles, plan):
-        g = GROUPS[gkey]
-        year = rng.randint(g["debut"], 2024)
-        genre = rng.choice(GROUP_GENRES[gkey])
-        if solo:
-            kind, track = "solo", "title"
-        else:
-            kind = rng.choice(["mini", "mini", "mini", "full", "single", "japan", "ost", "special"])
-            track = "title"
-            if kind in ("mini", "full"):
-                track = rng.choice(["title", "title", "bside", "bside", "fan"])
-        number = albums.get((gkey, kind), 0) + 1
-        albums[(gkey, kind)] = number
-        wins = rng.choice([0, 0, 1, 3, 5]) if track == "title" else 0
-        variant = rng.randint(0, 1)
-        artist = names(g["n"])
-        solo_names = (member_names(solo[1], g["girls"]), artist) if solo else None
-        tags = ["songs"]
-        if gkey in SONGS_OF:
-            tags.append(SONGS_OF[gkey])
-        while first_draft_key(kind, track, g["n"][0], year, genre, number, solo, variant) in first_draft:
-            year, variant = rng.randint(g["debut"], 2024), rng.randint(0, 1)
-        first_draft.add(first_draft_key(kind, track, g["n"][0], year, genre, number, solo, variant))
-        # re-rolls draw from their own generator, so the quest order the players' progress is keyed by
-        # stays as it was
-        reroll = random.Random(tkey)
-        for attempt in range(120):  # every line fits, and no two songs share a line in any language
-            if attempt:
-                year = reroll.randint(g["debut"], 2024) if attempt % 2 == 0 else year
-                variant = 1 - variant
-            des = {}
-            for lang in LANGS:
-                src = "TW" if lang == "HK" else lang
-                line = song_line(lang, kind, track, artist, year, genre, number, solo_names, variant)
-                who = artist[lang] if not solo else solo_names[0][lang]
-                facts = [who, str(year), RELEASES[kind][VOC[src]]]
-                if kind in ("mini", "full"):
-                    facts.append(TRACK_KIND[track][VOC[src]])
-                facts.append(GENRES[genre][VOC[src]])
-                if wins:
-                    facts.append(WINS[wins][VOC[src]])
-                des[lang] = {"line": line, "facts": fit_facts(lang, facts)}
-            if all(fits(lang, des[lang]["line"]) and des[lang]["line"] not in seen_lines[lang] for lang in LANGS):
-                break
-        else:
-            raise SystemExit(f"{tkey}: no fitting, unused line: {des}")
+def song_des(rng, tkey, gkey, solo, albums, seen_lines):
+    g = GROUPS[gkey]
+    artist = names(g["n"])
+    solo_names = (names(solo[1]), artist) if solo else None
+    if solo:
+        kind, track = "solo", "title"
+    else:
+        kind = rng.choice(["mini", "mini", "mini", "full", "single", "japan", "ost", "special"])
+        track = "title"
+        if kind in ("mini", "full"):
+            track = rng.choice(["title", "title", "bside", "bside", "fan"])
+    number = albums.get((gkey, kind), 0) + 1
+    albums[(gkey, kind)] = number
+    wins = rng.choice([0, 0, 1, 3, 5]) if track == "title" else 0
+    genre = rng.choice(GROUP_GENRES[gkey])
+    reroll = random.Random(tkey)
+    year, variant = reroll.randint(g["debut"], 2024), reroll.randint(0, 1)
+    for attempt in range(120):  # every line fits, and no two songs share a line in any language
+        if attempt:
+            year = reroll.randint(g["debut"], 2024) if attempt % 2 == 0 else year
+            variant = 1 - variant
+        des = {}
         for lang in LANGS:
-            seen_lines[lang].add(des[lang]["line"])
-        quests.append({"pic": f"s_{tkey}", "category": "song", "tags": tags, "answer": title,
-                       "des": des, "clue": {"year": year, "count": number, "glyph": genre}})
-    return quests
+            src = "TW" if lang == "HK" else lang
+            line = song_line(lang, kind, track, artist, year, genre, number, solo_names, variant)
+            who = artist[lang] if not solo else solo_names[0][lang]
+            facts = [who, str(year), RELEASES[kind][VOC[src]]]
+            if solo:
+                facts.insert(1, artist[lang])
+            if kind in ("mini", "full"):
+                facts.append(TRACK_KIND[track][VOC[src]])
+            facts.append(GENRES[genre][VOC[src]])
+            if wins:
+                facts.append(WINS[wins][VOC[src]])
+            des[lang] = {"line": line, "facts": fit_facts(lang, facts)}
+        if all(fits(lang, des[lang]["line"]) and des[lang]["line"] not in seen_lines[lang] for lang in LANGS):
+            break
+    else:
+        raise SystemExit(f"{tkey}: no fitting, unused line: {des}")
+    for lang in LANGS:
+        seen_lines[lang].add(des[lang]["line"])
+    return des
+
+
+def song_quests(rng, titles):
+    """Songs of every stage with who sings them, weighted towards the groups the achievements count."""
+    count = sum(len(t) for t in titles.values())
+    solos = ["veska", "veska", "veska", "quor", "quor", "drin", "drin", "drin", "pell", "zuno", "zuno", "orra",
+             "kyro", "veska", "quor", "orra", "kyro", "pell", "zuno", "drin", "veska", "quor"]
+    weights = {"veska": 30, "quor": 26, "drin": 26, "pell": 20, "zuno": 22, "mirel": 10, "orra": 18, "kyro": 18}
+    plan = [(k, None) for k, n in weights.items() for _ in range(n)]
+    taken = set()
+    for key in solos:
+        pool = [m for m in MEMBERS if m[0] == key and m[1][0] not in taken]
+        m = rng.choice(pool)
+        taken.add(m[1][0])
+        plan.append((key, m))
+    assert len(plan) == count, (len(plan), count)
+    rng.shuffle(plan)
+    albums, seen = {}, {lang: set() for lang in LANGS}
+    out = {}
+    for s in sorted(titles):
+        out[s] = []
+        for tkey, title, picture, shows in titles[s]:
+            gkey, solo = plan.pop()
+            tags = ["songs"] + ([SONGS_OF[gkey]] if gkey in SONGS_OF else [])
+            out[s].append({"pic": f"s_{tkey}", "category": "song", "tags": tags, "answer": title,
+                           "des": song_des(rng, tkey, gkey, solo, albums, seen), "shows": shows,
+                           "picture": picture})
+    return out
+
+
+def order_stage(rng, people, songs):
+    """Shuffled, with each group's quest after the quests of all its members in the stage."""
+    groups = [q for q in people if q["category"] == "group"]
+    rest = [q for q in people if q["category"] != "group"] + songs
+    rng.shuffle(rest)
+    for g in groups:
+        names_ = {m[1][0] for m in members_of(g["picture"]["group"])}
+        last = max((i for i, q in enumerate(rest) if q["category"] == "artist" and q["answer"]["EN"] in names_),
+                   default=-1)
+        rest.insert(rng.randint(last + 1, len(rest)), g)
+    return rest
 
 
 def main():
-    rng = random.Random(20240611)
-    group_order = ["veska", "quor", "zuno", "drin", "pell", "orra", "kyro", "niva", "mirel"]
-    groups = [group_quest(k) for k in group_order]
-    members = [member_quest(m) for m in MEMBERS]
-    rng.shuffle(members)
-    songs = song_quests(rng)
+    rng = random.Random(20261223)
+    titles = stage_titles(rng)
+    songs = song_quests(rng, titles)
     stages = []
-    for s in range(STAGES):
-        quests = [groups[s]] + members[s * 6:(s + 1) * 6]
-        if s == STAGES - 1:
-            quests.append(groups[8])
-        need = 30 - len(quests)
-        quests += songs[:need]
-        del songs[:need]
-        rng.shuffle(quests)
+    for s in range(1, STAGES + 1):
+        people = []
+        for key, st in GROUP_STAGE.items():
+            if st != s:
+                continue
+            if key != "mirel":
+                people += [member_quest(m) for m in MEMBERS if m[0] == key]
+            people.append(group_quest(key))
+        quests = order_stage(rng, people, songs[s])
+        assert len(quests) == 30, (s, len(quests))
         for q in quests:
-            q["tags"].append(f"level{s + 1}")
+            q["tags"].append(f"level{s}")
             q["link"] = f"https://lumo.example/pic/{q['pic']}.png"
         stages.append(quests)
-    assert not songs
     out = HERE.parent
     for s, quests in enumerate(stages, 1):
         doc = {"stage": s, "label": f"Stage {s}", "quests": quests}
-        text = re.sub(r'\[\n\s*("(?:[^"\\]|\\.)*"(?:,\n\s*"(?:[^"\\]|\\.)*")*)\n\s*\]',
-                      lambda mt: "[" + re.sub(r",\n\s*", ", ", mt.group(1)) + "]",
-                      json.dumps(doc, ensure_ascii=False, indent=1))
+        text = json.dumps(doc, ensure_ascii=False, indent=1)
+        # short lists on one line
+        text = re.sub(r'\[\n\s*((?:"(?:[^"\\]|\\.)*"|-?[0-9.]+)(?:,\n\s*(?:"(?:[^"\\]|\\.)*"|-?[0-9.]+))*)\n\s*\]',
+                      lambda mt: "[" + re.sub(r",\n\s*", ", ", mt.group(1)) + "]", text)
         (out / f"stage{s}.json").write_text(text + "\n", encoding="utf-8")
     print(f"wrote {len(stages)} stages to {out}")
 
