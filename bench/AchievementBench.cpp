@@ -16,6 +16,7 @@
 #include "engine/services/Random.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
+#include "game/shell/ScreenRoutes.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void BM_AchievementDataAllCleared(benchmark::State& state) {
         engine::SystemRandom random(1);
         engine::Services services{store.get(), &files, &bridge, &random, &clock, &locale};
         engine::Director director(platform, services);
+        installScreenRoutes();
         GameData& data = *GameData::getInstance();
         data.resetRunState();
         data.languageCode = "EN";

@@ -7,12 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/input/TouchListener.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Files.h"
 #include "engine/services/TextureCache.h"
-#include "engine/time/Action.h"
 
 using namespace engine;
 

@@ -21,6 +21,7 @@
 #include "engine/services/Random.h"
 #include "game/data/GameData.h"
 #include "game/quiz/GameScene.h"
+#include "game/shell/ScreenRoutes.h"
 
 using namespace engine;
 
@@ -56,6 +57,7 @@ struct BenchServices {
 
 void openBoard(benchmark::State& state, Platform& platform, BenchServices& s) {
     Director director(platform, s.services);
+    installScreenRoutes();
     GLView* view = GLView::create("bench");
     director.setOpenGLView(view);
     view->setDesignResolutionSize(720, 1136, ResolutionPolicy::ExactFit);
@@ -96,6 +98,7 @@ void BM_OpenBoardDesktopCold(benchmark::State& state) {
         }
         {
             Director director(*platform, s.services);
+            installScreenRoutes();
             GLView* view = GLView::create("bench");
             director.setOpenGLView(view);
             view->setDesignResolutionSize(720, 1136, ResolutionPolicy::ExactFit);

@@ -24,6 +24,7 @@
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
+#include "game/shell/ScreenRoutes.h"
 
 using namespace engine;
 
@@ -48,6 +49,7 @@ struct Bench {
         services.clock = &clock;
         services.locale = &locale;
         director = std::make_unique<Director>(platform, services);
+        installScreenRoutes();
         GLView* view = GLView::create("bench");
         director->setOpenGLView(view);
         view->setDesignResolutionSize(720, 1136, ResolutionPolicy::ExactFit);

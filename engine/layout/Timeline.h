@@ -5,7 +5,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
-#include "engine/time/Action.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

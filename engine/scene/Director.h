@@ -7,11 +7,11 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/time/MainThreadQueue.h"
-#include "engine/time/Scheduler.h"
 
 namespace engine {
 

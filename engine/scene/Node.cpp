@@ -6,8 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
-#include "engine/time/Action.h"
 
 namespace engine {
 namespace {

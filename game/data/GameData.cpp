@@ -8,11 +8,11 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/services/KeyValueStore.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/AchievementKinds.h"
 #include "game/data/Base64.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/HCSVFile.h"
-#include "game/shell/SDKInterfaceJNI.h"
 
 namespace {
 

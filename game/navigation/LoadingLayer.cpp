@@ -6,10 +6,8 @@
 
 #include "engine/scene/Director.h"
 #include "engine/services/TextureCache.h"
-#include "game/navigation/QuestScene.h"
-#include "game/navigation/StageScene.h"
-#include "game/quiz/GameScene.h"
-#include "game/shell/DialogParts.h"
+#include "game/ui/DialogParts.h"
+#include "game/ui/Routes.h"
 
 namespace {
 
@@ -79,13 +77,13 @@ void LoadingLayer::loadSuccess() {
     auto& director = engine::Director::getInstance();
     switch (target) {
         case 1:
-            director.replaceScene(StageScene::createScene());
+            director.replaceScene(makeScene(SceneRoute::Stage));
             break;
         case 2:
-            director.replaceScene(QuestScene::createScene());
+            director.replaceScene(makeScene(SceneRoute::Quest));
             break;
         case 3:
-            director.replaceScene(GameScene::createScene());
+            director.replaceScene(makeScene(SceneRoute::Game));
             break;
         default:
             break;

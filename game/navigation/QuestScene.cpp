@@ -1,20 +1,19 @@
 #include "game/navigation/QuestScene.h"
 
+#include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
-#include "engine/time/Action.h"
+#include "game/bridge/AdmobHelper.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Messages.h"
 #include "game/navigation/LoadingLayer.h"
-#include "game/navigation/StageScene.h"
-#include "game/rewards/ShopLayer.h"
-#include "game/shell/AdmobHelper.h"
-#include "game/shell/ButtonTouch.h"
-#include "game/shell/DialogParts.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/ui/DialogParts.h"
+#include "game/ui/Routes.h"
 
 namespace {
 
@@ -132,12 +131,12 @@ void QuestScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int ind
 
 void QuestScene::menuToStageScene(engine::Ref*) {
     playButtonSound();
-    engine::Director::getInstance().replaceScene(StageScene::createScene());
+    engine::Director::getInstance().replaceScene(makeScene(SceneRoute::Stage));
 }
 
 void QuestScene::menuOnBtnShopDlg(engine::Ref*) {
     playButtonSound();
-    showDialog(this, ShopLayer::createLayer(), 5);
+    showDialog(this, makeDialog(DialogRoute::Shop), 5);
 }
 
 void QuestScene::menuToGameScene(engine::Ref*, int index) {

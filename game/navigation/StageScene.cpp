@@ -6,23 +6,21 @@
 #include "engine/core/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
-#include "engine/time/Action.h"
+#include "game/bridge/AdmobHelper.h"
 #include "game/data/AchievementKinds.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Messages.h"
 #include "game/navigation/LoadingLayer.h"
-#include "game/navigation/StartScene.h"
-#include "game/rewards/AchievementLayer.h"
-#include "game/rewards/ShopLayer.h"
-#include "game/shell/AdmobHelper.h"
-#include "game/shell/ButtonTouch.h"
-#include "game/shell/DialogParts.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/ui/DialogParts.h"
+#include "game/ui/Routes.h"
 
 namespace {
 
@@ -212,17 +210,17 @@ void StageScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int ind
 
 void StageScene::menuToStartScene(engine::Ref*) {
     playButtonSound();
-    engine::Director::getInstance().replaceScene(StartScene::createScene());
+    engine::Director::getInstance().replaceScene(makeScene(SceneRoute::Start));
 }
 
 void StageScene::menuOnBtnShopDlg(engine::Ref*) {
     playButtonSound();
-    showDialog(this, ShopLayer::createLayer(), 5);
+    showDialog(this, makeDialog(DialogRoute::Shop), 5);
 }
 
 void StageScene::openAchievementLayer() {
     playButtonSound();
-    showDialog(this, AchievementLayer::createLayer(), 5);
+    showDialog(this, makeDialog(DialogRoute::Achievements), 5);
 }
 
 void StageScene::menuToQuestScene(engine::Ref*, int index) {

@@ -1,23 +1,22 @@
 #include "game/navigation/StartScene.h"
 
+#include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
-#include "engine/time/Action.h"
+#include "game/bridge/AdmobHelper.h"
+#include "game/bridge/FBData.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Language.h"
 #include "game/data/Messages.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/UpdateLayer.h"
-#include "game/rewards/MoreGameLayer.h"
-#include "game/settings/SettingLayer.h"
-#include "game/shell/AdmobHelper.h"
-#include "game/shell/ButtonTouch.h"
-#include "game/shell/DialogParts.h"
-#include "game/shell/FBData.h"
-#include "game/shell/SDKInterfaceJNI.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/ui/DialogParts.h"
+#include "game/ui/Routes.h"
 
 StartScene* StartScene::instance_ = nullptr;
 
@@ -91,7 +90,7 @@ bool StartScene::init() {
     if (engine::Node* setting = layout->findByName("setting_btn"))
         setSpriteTouchListener(setting, kSettingIndex);
 
-    showDialog(this, MoreGameLayer::CreateLayer(), 1);
+    showDialog(this, makeDialog(DialogRoute::MoreGames), 1);
 
     AdmobHelper::hideAd();
 
@@ -159,7 +158,7 @@ void StartScene::menuToStageScene(engine::Ref*) {
 }
 
 void StartScene::menuOnBtnSetting(engine::Ref*) {
-    showDialog(this, SettingLayer::CreateLayer(), 1);
+    showDialog(this, makeDialog(DialogRoute::Settings), 1);
 }
 
 void StartScene::menuOnFBInviteFriendsCheck(engine::Ref* sender) {

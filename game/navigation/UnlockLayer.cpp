@@ -4,8 +4,8 @@
 #include "engine/scene/Label.h"
 #include "game/data/GameData.h"
 #include "game/data/Messages.h"
-#include "game/shell/ButtonTouch.h"
-#include "game/shell/DialogParts.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/ui/DialogParts.h"
 
 using engine::Director;
 

@@ -2,11 +2,11 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/data/Messages.h"
-#include "game/shell/ButtonTouch.h"
-#include "game/shell/DialogParts.h"
-#include "game/shell/SDKInterfaceJNI.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/ui/DialogParts.h"
 
 UpdateLayer* UpdateLayer::createLayer() {
     auto* p = new UpdateLayer();

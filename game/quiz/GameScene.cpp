@@ -2,23 +2,22 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/CaseFold.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
 #include "engine/services/MessageBox.h"
 #include "engine/services/Random.h"
-#include "engine/time/Action.h"
+#include "game/bridge/FBData.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/data/Messages.h"
-#include "game/navigation/QuestScene.h"
 #include "game/quiz/MsgLayer.h"
 #include "game/quiz/ResultLayer.h"
-#include "game/rewards/ShopLayer.h"
-#include "game/shell/DialogParts.h"
-#include "game/shell/FBData.h"
-#include "game/shell/SDKInterfaceJNI.h"
+#include "game/ui/DialogParts.h"
+#include "game/ui/Routes.h"
 
 using engine::Color3B;
 using engine::Director;
@@ -212,12 +211,12 @@ void GameScene::onExit() {
 
 void GameScene::menuOnBtnBack(Ref* /*sender*/) {
     playEffect(kButtonSound);
-    Director::getInstance().replaceScene(QuestScene::createScene());
+    Director::getInstance().replaceScene(makeScene(SceneRoute::Quest));
 }
 
 void GameScene::menuOnBtnShopDlg(Ref* /*sender*/) {
     playEffect(kButtonSound);
-    showDialog(this, ShopLayer::createLayer(), 3);
+    showDialog(this, makeDialog(DialogRoute::Shop), 3);
 }
 
 // ---- quest setup

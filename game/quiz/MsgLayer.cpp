@@ -5,8 +5,8 @@
 #include "game/data/GameData.h"
 #include "game/data/Messages.h"
 #include "game/quiz/GameScene.h"
-#include "game/shell/ButtonTouch.h"
-#include "game/shell/DialogParts.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/ui/DialogParts.h"
 
 using engine::Director;
 

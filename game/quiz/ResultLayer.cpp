@@ -5,13 +5,11 @@
 #include "engine/services/Audio.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
-#include "game/navigation/QuestScene.h"
-#include "game/navigation/StageScene.h"
-#include "game/navigation/UnlockLayer.h"
 #include "game/quiz/GameScene.h"
 #include "game/quiz/MsgLayer.h"
-#include "game/shell/ButtonTouch.h"
-#include "game/shell/DialogParts.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/ui/DialogParts.h"
+#include "game/ui/Routes.h"
 
 using engine::Director;
 
@@ -93,7 +91,7 @@ bool ResultLayer::InitLayer(int wasCleared) {
     if (total % 15 == 0) {
         const int n = total / 15 + 1;
         if (n > 1 && data().isStageUnlock(kMode, n) == 0 && n <= stages) {
-            showDialog(this, UnlockLayer::createLayer(n), 3);
+            showDialog(this, makeDialog(DialogRoute::Unlock, n), 3);
         }
     }
 
@@ -132,7 +130,7 @@ void ResultLayer::menuOnBtnBack(engine::Ref* /*sender*/) {
     auto& director = Director::getInstance();
     director.audio().resumeMusic();
     removeFromParent();
-    director.replaceScene(QuestScene::createScene());
+    director.replaceScene(makeScene(SceneRoute::Quest));
 }
 
 void ResultLayer::menuOnBtnNextStage(engine::Ref* /*sender*/) {
@@ -149,7 +147,7 @@ void ResultLayer::menuOnBtnNextStage(engine::Ref* /*sender*/) {
     }
     director.audio().resumeMusic();
     removeFromParent();
-    director.replaceScene(found ? GameScene::createScene() : StageScene::createScene());
+    director.replaceScene(found ? makeScene(SceneRoute::Game) : makeScene(SceneRoute::Stage));
 }
 
 void ResultLayer::menuOnBtnNull(engine::Ref* /*sender*/) {}

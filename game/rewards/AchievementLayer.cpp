@@ -14,9 +14,9 @@
 #include "game/data/AchievementKinds.h"
 #include "game/data/GameData.h"
 #include "game/data/Messages.h"
-#include "game/navigation/StageScene.h"
-#include "game/shell/ButtonTouch.h"
-#include "game/shell/DialogParts.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/ui/DialogParts.h"
+#include "game/ui/Routes.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ void AchievementLayer::menuOnBtnClose(engine::Ref*) {
     retain();
     removeFromParent(true);
     autorelease();
-    engine::Director::getInstance().replaceScene(StageScene::createScene());
+    engine::Director::getInstance().replaceScene(makeScene(SceneRoute::Stage));
 }
 
 void AchievementLayer::update(float) {}

@@ -10,10 +10,10 @@
 #include "engine/services/Clock.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/MessageBox.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
 #include "game/data/Messages.h"
-#include "game/shell/SDKInterfaceJNI.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Sprite.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/rewards/FreeCoinLayer.h"
-#include "game/shell/DialogParts.h"
-#include "game/shell/SDKInterfaceJNI.h"
+#include "game/ui/DialogParts.h"
 
 MoreGameLayer* MoreGameLayer::panelInstance = nullptr;
 

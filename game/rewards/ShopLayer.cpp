@@ -6,9 +6,9 @@
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/JavaBridge.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
-#include "game/shell/DialogParts.h"
-#include "game/shell/SDKInterfaceJNI.h"
+#include "game/ui/DialogParts.h"
 
 namespace {
 

@@ -9,10 +9,9 @@
 #include "engine/services/KeyValueStore.h"
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
-#include "game/navigation/StartScene.h"
-#include "game/rewards/MoreGameLayer.h"
-#include "game/shell/ButtonTouch.h"
-#include "game/shell/DialogParts.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/ui/DialogParts.h"
+#include "game/ui/Routes.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ void SettingLayer::menuOnBtnClose(engine::Ref*) {
     retain();
     removeFromParent(true);
     autorelease();
-    engine::Director::getInstance().replaceScene(StartScene::createScene());
+    engine::Director::getInstance().replaceScene(makeScene(SceneRoute::Start));
 }
 
 // The music keeps playing at volume 0, so switching it on again does not start the track over.
@@ -176,8 +175,7 @@ void SettingLayer::chooseLanguage(const char* code) {
 }
 
 void SettingLayer::refreshLanguage() {
-    if (StartScene* start = StartScene::getInstance()) start->refreshLanguage();
-    if (MoreGameLayer* panel = MoreGameLayer::getInstance()) panel->refreshLanguage();
+    announceLanguageChanged();
     engine::KeyValueStore& store = engine::Director::getInstance().store();
     store.setString(kLanguageKey, GameData::getInstance()->languageCode);
     store.flush();

@@ -2,7 +2,8 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
-#include "game/navigation/StartScene.h"
+#include "game/shell/ScreenRoutes.h"
+#include "game/ui/Routes.h"
 
 namespace {
 constexpr engine::GLContextAttrs kContextAttrs{8, 8, 8, 8, 24, 8};
@@ -26,7 +27,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
-    director.runWithScene(StartScene::createScene());
+    installScreenRoutes();
+    director.runWithScene(makeScene(SceneRoute::Start));
     return true;
 }
 

@@ -3,8 +3,8 @@
 #include <jni.h>
 
 #include "engine/jni/JniBridge.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/shell/HostCallbacks.h"
-#include "game/shell/SDKInterfaceJNI.h"
 
 // The bridge made at load; it caches the class loader of the host activity for native threads.
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {

@@ -14,10 +14,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/jni/JniBridge.h"
+#include "game/bridge/AdmobHelper.h"
+#include "game/bridge/FBData.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
-#include "game/shell/AdmobHelper.h"
-#include "game/shell/FBData.h"
-#include "game/shell/SDKInterfaceJNI.h"
 #include "tests/support/HeadlessHarness.h"
 
 // The JVM uses SIGSEGV internally (safepoints, null checks): AddressSanitizer must let it through.

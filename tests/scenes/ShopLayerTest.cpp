@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/navigation/QuestScene.h"
 #include "game/quiz/GameScene.h"
 #include "game/quiz/MsgLayer.h"
 #include "game/navigation/StageScene.h"
 #include "game/rewards/ShopLayer.h"
-#include "game/shell/SDKInterfaceJNI.h"
 #include "tests/scenes/RewardsFixture.h"
 
 namespace {

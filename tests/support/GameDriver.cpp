@@ -2,9 +2,9 @@
 
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/shell/HostCallbacks.h"
-#include "game/shell/SDKInterfaceJNI.h"
 #include "game/shell/Startup.h"
 
 namespace test {

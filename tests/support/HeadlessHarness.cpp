@@ -7,6 +7,7 @@
 
 #include "engine/scene/GLView.h"
 #include "engine/scene/Label.h"
+#include "game/shell/ScreenRoutes.h"
 
 namespace test {
 namespace {
@@ -59,6 +60,7 @@ HeadlessHarness::HeadlessHarness(HarnessOptions options)
     services_.clock = &clock_;
     services_.locale = &locale_;
     director_ = std::make_unique<engine::Director>(platform_, services_);
+    installScreenRoutes();  // scenes built directly by a test open others as the game does
     if (options_.makeView) {
         engine::GLView* view = engine::GLView::create("lumo test");
         view->setDesignResolutionSize(options_.designSize.width, options_.designSize.height,

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/input/TouchListener.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/MessageBox.h"
-#include "engine/time/Action.h"
 #include "tests/support/HeadlessHarness.h"
 
 using namespace engine;

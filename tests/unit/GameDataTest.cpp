@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/Base64.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
-#include "game/shell/SDKInterfaceJNI.h"
 #include "tests/support/HeadlessHarness.h"
 
 namespace {

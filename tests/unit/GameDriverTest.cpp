@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Scene.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
-#include "game/shell/SDKInterfaceJNI.h"
 #include "tests/support/GameDriver.h"
 
 namespace {

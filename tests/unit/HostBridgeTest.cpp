@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "game/bridge/AdmobHelper.h"
+#include "game/bridge/FBData.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
-#include "game/shell/AdmobHelper.h"
-#include "game/shell/FBData.h"
 #include "game/shell/HostCallbacks.h"
-#include "game/shell/SDKInterfaceJNI.h"
 #include "tests/support/HeadlessHarness.h"
 
 namespace {

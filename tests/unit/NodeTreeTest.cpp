@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/AutoreleasePool.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/time/Action.h"
 #include "tests/support/HeadlessHarness.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/time/Action.h"
+#include "engine/scene/Action.h"
 #include "tests/support/HeadlessHarness.h"
 
 using namespace engine;

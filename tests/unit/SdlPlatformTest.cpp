@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "engine/core/RefPtr.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"

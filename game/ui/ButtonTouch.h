@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Node.h"
 
 // The game's button touch pattern, shared by every scene and dialog: a touch is claimed only when it

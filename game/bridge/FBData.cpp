@@ -1,6 +1,6 @@
-#include "game/shell/FBData.h"
+#include "game/bridge/FBData.h"
 
-#include "game/shell/SDKInterfaceJNI.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 
 FBData* FBData::getInstance() {
     static FBData instance;

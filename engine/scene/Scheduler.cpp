@@ -1,11 +1,11 @@
-#include "engine/time/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "engine/core/RefPtr.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Node.h"
-#include "engine/time/Action.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "game/shell/SDKInterfaceJNI.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 
 #include "engine/scene/Director.h"
 

@@ -1,7 +1,7 @@
-#include "game/shell/AdmobHelper.h"
+#include "game/bridge/AdmobHelper.h"
 
 #include "engine/scene/Director.h"
-#include "game/shell/SDKInterfaceJNI.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 
 bool AdmobHelper::isAdShowing = true;
 

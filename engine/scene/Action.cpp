@@ -1,4 +1,4 @@
-#include "engine/time/Action.h"
+#include "engine/scene/Action.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/shell/DialogParts.h"
+#include "game/ui/DialogParts.h"
 
 #include <utility>
 
