@@ -121,7 +121,13 @@ def build(out_dir: Path, repo: Path) -> list:
         rows_by_lang[lang] = rows
     check_pack(quests, rows_by_lang)
 
-    written = []
+    # What each picture shows, one language-neutral table beside the language folders (the checker's).
+    shows = out_dir / "data" / "PicShowsData.csv"
+    shows.parent.mkdir(parents=True, exist_ok=True)
+    text = csv_text([[str(m), q["pic"], q["shows"]] for m, _, q in quests])
+    if not shows.exists() or shows.read_text(encoding="utf-8") != text:
+        shows.write_text(text, encoding="utf-8", newline="\n")
+    written = ["data/PicShowsData.csv"]
     for lang in cm.LANGS:
         files = {
             "StageDataNormal.csv": [[doc.get("label", f"Stage {doc['stage']}")] + [q["pic"] for q in doc["quests"]]

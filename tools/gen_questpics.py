@@ -75,6 +75,12 @@ def star(cx, cy, r, points=5, inner=0.45, turn=0.0):
     return "M" + " L".join(pts) + " Z"
 
 
+def heart(cx, cy, s):
+    return (f"M{cx:.1f},{cy + s * 0.95:.1f} C{cx - s * 1.5:.1f},{cy - s * 0.05:.1f} {cx - s * 0.95:.1f},"
+            f"{cy - s * 1.05:.1f} {cx:.1f},{cy - s * 0.4:.1f} C{cx + s * 0.95:.1f},{cy - s * 1.05:.1f} "
+            f"{cx + s * 1.5:.1f},{cy - s * 0.05:.1f} {cx:.1f},{cy + s * 0.95:.1f} Z")
+
+
 def polygon(cx, cy, r, n, turn=0.0):
     pts = [f"{cx + r * math.cos(turn + 2 * math.pi * k / n):.1f},{cy + r * math.sin(turn + 2 * math.pi * k / n):.1f}"
            for k in range(n)]
@@ -215,7 +221,7 @@ def member_card(card, pic):
     card.body.append(f'<path d="{badge_path(pic["badge"], cx, cy, r - 12)}" '
                      f'fill="{card.gradient(mix(colour, "#ffffff", 0.25), mix(colour, card.pal["night"], 0.2), 0)}"/>')
     card.body.append(f'<path d="{badge_path(pic["badge"], cx, cy, r - 30)}" fill="#ffffff" fill-opacity="0.22"/>')
-    card.icon(icon, cx, cy + 8, 178, card.rng.uniform(-6, 6))
+    card.icon(icon, cx, cy + 8, 196, card.rng.uniform(-6, 6))
     # the group's crest on the badge's top edge
     card.body.append(f'<circle cx="{cx}" cy="{cy - r + 4}" r="42" fill="#ffffff" filter="url(#shadow)"/>'
                      f'<circle cx="{cx}" cy="{cy - r + 4}" r="35" fill="{mix(colour, "#ffffff", 0.7)}"/>')
@@ -273,22 +279,25 @@ def dots(card, count, radius, bottom, fill="#ffffff", opacity=(0.4, 1.0)):
 def scene_midnight(card):
     card.background("#0b1030", "#2b2f78", 0)
     dots(card, 40, (1, 3), H - 30)
-    card.glow(385, 88, 110, "#fff3c0", 0.45)
-    card.icon(0x1F319, 385, 88, 118, -10, shadow=False)
+    mx = card.rng.choice([95, 385])
+    card.glow(mx, 88, 110, "#fff3c0", 0.45)
+    card.icon(0x1F319, mx, 88, 118, -10, shadow=False)
     card.body.append(f'<path d="M10,372 Q120,340 240,362 T470,350 V410 H10 Z" fill="#141a45"/>')
     return 215, 235, 200
 
 
 def scene_summer(card):
     card.background("#4cc3ff", "#c8efff", 0)
-    card.glow(92, 86, 120, "#fff27a", 0.8)
-    card.icon(0x2600, 92, 86, 124, shadow=False)
+    left = card.rng.random() < 0.5
+    sx, px = (92, 405) if left else (388, 75)
+    card.glow(sx, 86, 120, "#fff27a", 0.8)
+    card.icon(0x2600, sx, 86, 124, shadow=False)
     card.body.append('<path d="M10,292 H470 V330 H10 Z" fill="#1f8fe0"/>'
                      '<path d="M10,300 Q120,290 240,302 T470,298 V318 Q360,312 240,322 T10,318 Z" fill="#7fd3ff" '
                      'opacity="0.7"/>'
                      '<path d="M10,330 Q240,306 470,330 V410 H10 Z" fill="#ffe08a"/>')
-    card.icon(0x1F334, 405, 250, 150, 4)
-    return 230, 240, 190
+    card.icon(0x1F334, px, 250, 150, 4)
+    return (230 if left else 250), 240, 190
 
 
 def scene_winter(card):
@@ -317,36 +326,57 @@ def scene_city(card):
 
 def scene_ocean(card):
     card.background("#9fe0ff", "#e6f7ff", 0)
-    card.body.append('<circle cx="400" cy="70" r="34" fill="#fff4b8"/>')
-    for k, (y, c) in enumerate(((250, "#3aa0ff"), (290, "#1f7fe0"), (330, "#1660c0"), (370, "#0f4796"))):
-        d = " ".join(f"q30,{-22 if (i + k) % 2 else 22} 60,0" for i in range(9))
-        card.body.append(f'<path d="M-10,{y} {d} V420 H-10 Z" fill="{c}"/>')
-    return 240, 200, 190
+    sun = card.rng.choice([80, 400])
+    card.body.append(f'<circle cx="{sun}" cy="70" r="34" fill="#fff4b8"/>')
+    base = card.rng.uniform(-40, 30)  # where the sea begins, and the waves' lengths, vary by card
+    for k, c in enumerate(("#3aa0ff", "#1f7fe0", "#1660c0", "#0f4796")):
+        y = 262 + base + k * (34 + card.rng.uniform(0, 14))
+        half = card.rng.uniform(24, 44)
+        d = " ".join(f"q{half / 2:.0f},{-20 if (i + k) % 2 else 20} {half:.0f},0" for i in range(int(520 / half) + 2))
+        card.body.append(f'<path d="M{-10 - card.rng.uniform(0, half):.0f},{y:.0f} {d} V420 H-10 Z" fill="{c}"/>')
+    return 240 + card.rng.uniform(-40, 40), 205 + base * 0.6, 190
 
 
 def scene_space(card):
     card.background("#0a0420", "#3a1670", 30)
     dots(card, 55, (0.8, 2.6), H - 15)
     # a drawn ringed planet and a small moon
-    card.body.append(f'<circle cx="78" cy="330" r="46" fill="{card.gradient("#ff9ad5", "#7b4dff")}"/>'
-                     '<ellipse cx="78" cy="330" rx="78" ry="16" fill="none" stroke="#ffd3f0" stroke-width="6" '
-                     'transform="rotate(-18 78 330)"/>'
-                     '<circle cx="410" cy="76" r="24" fill="#c9c3e6"/><circle cx="402" cy="70" r="6" fill="#a9a2cf"/>')
+    px, py = card.rng.choice([(78, 330), (402, 330), (80, 90)])
+    mx, my = (410 if px < 240 else 70), (76 if py > 200 else 340)
+    card.body.append(f'<circle cx="{px}" cy="{py}" r="46" fill="{card.gradient("#ff9ad5", "#7b4dff")}"/>'
+                     f'<ellipse cx="{px}" cy="{py}" rx="78" ry="16" fill="none" stroke="#ffd3f0" stroke-width="6" '
+                     f'transform="rotate(-18 {px} {py})"/>'
+                     f'<circle cx="{mx}" cy="{my}" r="24" fill="#c9c3e6"/><circle cx="{mx - 8}" cy="{my - 6}" r="6" '
+                     f'fill="#a9a2cf"/>')
     return 250, 200, 200
 
 
 def scene_neon(card):
-    card.background("#140a2a", "#2a0f3d", 0)
+    """A neon tube on a dark wall; its shape and colours vary, so neon cards differ beyond their icon."""
+    card.background("#140a2a", card.rng.choice(["#2a0f3d", "#0f1f3d", "#2d0a22"]), 0)
     fid = card.uid("n")
     card.defs.append(f'<filter id="{fid}" x="-20%" y="-20%" width="140%" height="140%"><feGaussianBlur '
                      f'stdDeviation="6" result="b"/><feMerge><feMergeNode in="b"/><feMergeNode in="b"/>'
                      f'<feMergeNode in="SourceGraphic"/></feMerge></filter>')
-    card.body.append(f'<rect x="48" y="40" width="384" height="330" rx="40" fill="none" stroke="#ff4fd8" '
-                     f'stroke-width="8" filter="url(#{fid})"/>'
-                     f'<rect x="70" y="62" width="340" height="286" rx="30" fill="none" stroke="#3ff3ff" '
-                     f'stroke-width="5" filter="url(#{fid})"/>')
-    card.glow(240, 205, 150, "#ff4fd8", 0.35)
-    return 240, 205, 190
+    outer, inner = card.rng.choice([("#ff4fd8", "#3ff3ff"), ("#7dff5a", "#ffe14f"), ("#ff8a3d", "#4fa8ff"),
+                                    ("#ff3d5a", "#ffffff"), ("#b46bff", "#3dffc5")])
+    shape = card.rng.choice(["rect", "circle", "heart", "star", "diamond"])
+    cx, cy = 240 + card.rng.uniform(-30, 30), 205
+    if shape == "rect":
+        paths = [f'<rect x="{cx - 192:.0f}" y="40" width="384" height="330" rx="40"', 
+                 f'<rect x="{cx - 170:.0f}" y="62" width="340" height="286" rx="30"']
+    elif shape == "circle":
+        paths = [f'<circle cx="{cx:.0f}" cy="{cy}" r="172"', f'<circle cx="{cx:.0f}" cy="{cy}" r="150"']
+    elif shape == "heart":
+        paths = [f'<path d="{heart(cx, cy, 150)}"', f'<path d="{heart(cx, cy + 4, 128)}"']
+    elif shape == "star":
+        paths = [f'<path d="{star(cx, cy + 10, 200, 5, 0.5)}"', f'<path d="{star(cx, cy + 10, 172, 5, 0.5)}"']
+    else:
+        paths = [f'<path d="{polygon(cx, cy, 190, 4, -math.pi / 2)}"', f'<path d="{polygon(cx, cy, 164, 4, -math.pi / 2)}"']
+    card.body.append(paths[0] + f' fill="none" stroke="{outer}" stroke-width="8" filter="url(#{fid})"/>')
+    card.body.append(paths[1] + f' fill="none" stroke="{inner}" stroke-width="5" filter="url(#{fid})"/>')
+    card.glow(cx, cy, 150, outer, 0.35)
+    return cx, cy + 8, 210
 
 
 def scene_party(card):

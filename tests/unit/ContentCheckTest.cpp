@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/NoisePicture.h"
 #include "tools/content_check/ContentCheck.h"
+#include "tools/content_check/PictureCheck.h"
 
 namespace {
 
@@ -44,11 +46,12 @@ public:
         fs::create_directories(en_);
         fs::create_directories(root_ / "images" / "QuestPic");
         std::string stage = "Stage 1";
-        std::vector<std::string> quests, descriptions, categories, links;
+        std::vector<std::string> quests, descriptions, categories, links, shows;
         for (int q = 1; q <= 30; ++q) {
             const std::string m = std::to_string(q);
             stage += ",p" + m;
-            std::ofstream(root_ / "images" / "QuestPic" / ("p" + m + ".png")) << "png";
+            test::writeNoisePicture(root_ / "images" / "QuestPic" / ("p" + m + ".png"), unsigned(q));
+            shows.push_back(m + ",p" + m + ",A thing and its name");
             quests.insert(quests.end(), {m + ",songs,level1", "A,@S,B,,,,,,,", ",,,,,,,,,"});
             descriptions.insert(descriptions.end(), {m + ",Line " + m, "Entry,0"});
             categories.push_back(m + (q % 3 == 0 ? ",artist" : q % 3 == 1 ? ",group" : ",song"));
@@ -60,6 +63,7 @@ public:
         writeLines(en_ / "WordData.csv", {"A,B,C"});
         writeLines(en_ / "GuessWhatData.csv", categories);
         writeLines(en_ / "PicRULData.csv", links);
+        writeLines(root_ / "data" / "PicShowsData.csv", shows);
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -158,6 +162,10 @@ TEST_F(ContentCheckTest, ExitStatusIsOneOnlyForErrors) {
     EXPECT_EQ(status({en_.string(), "--assets", root_.string()}), 0);  // a warning alone
     replaceLine("QuestDataNormal.csv", 1, "x,songs");
     EXPECT_EQ(status({en_.string()}), 1);
+    replaceLine("QuestDataNormal.csv", 1, "1,songs");
+    fs::copy_file(root_ / "images" / "QuestPic" / "p1.png", root_ / "images" / "QuestPic" / "p2.png",
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(status({en_.string()}), 1);  // two quests with one picture
     EXPECT_EQ(status({(root_ / "nowhere").string()}), 2);
     EXPECT_EQ(status({}), 2);
 }
@@ -166,8 +174,10 @@ TEST(ShippedContent, PackPassesTheChecker) {
     const fs::path data = fs::path(LUMO_ASSET_ROOT) / "data";
     if (!fs::is_directory(data))
         GTEST_SKIP() << "content pack not generated yet in " << data << " (build the assets target)";
-    const auto report = content_check::check(data, LUMO_ASSET_ROOT);
+    auto report = content_check::check(data, LUMO_ASSET_ROOT);
     EXPECT_EQ(report.files, 42);
+    const auto pictures = content_check::checkPictures(data, LUMO_ASSET_ROOT, report);
+    EXPECT_EQ(pictures.pictures, 240);
     EXPECT_EQ(report.errors(), 0) << problemsText(report);
     if (report.warnings() > 0) std::cout << report.warnings() << " warnings:\n" << problemsText(report);
 }

@@ -12,6 +12,7 @@
 #include "game/data/ContentFiles.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Language.h"
+#include "tools/content_check/PictureCheck.h"
 
 namespace content_check {
 namespace {
@@ -358,7 +359,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         "Each problem is one line, file:row:column: error|warning: what was found, expected what.\n"
         "Rows are 1-based line numbers of the file, columns 1-based cell numbers.\n"
         "Errors: row counts, quest numbers, answers (no letter, over 20 letters, cells past column 10,\n"
-        "unknown @ marks), categories, missing descriptions, fillers and pictures. Warnings: unknown\n"
+        "unknown @ marks), categories, missing descriptions, fillers and pictures, a quest without a\n"
+        "shows line in data/PicShowsData.csv, two quest pictures the same or nearly the same by a\n"
+        "perceptual hash (the distance is reported). Warnings: unknown\n"
         "tags, tags after a gap, answer cells of more than one character, empty lists and links.\n"
         "Exit status 1 when there is an error, 0 otherwise (warnings alone give 0), 2 on bad usage.\n";
     fs::path folder;
@@ -384,8 +387,13 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
             << usage;
         return 2;
     }
-    const Report report = check(folder, assetRoot);
+    Report report = check(folder, assetRoot);
+    const PictureSummary pictures = checkPictures(folder, assetRoot, report);
     for (const Problem& p : report.problems) out << format(p) << "\n";
+    if (pictures.closestDistance >= 0)
+        err << pictures.pictures << " quest pictures: the closest two, " << pictures.closestA << " and "
+            << pictures.closestB << ", differ by " << pictures.closestDistance
+            << " of 256 bits of their perceptual hash (" << kNearlySameBits << " or fewer is refused)\n";
     err << report.files << " files checked: " << report.errors() << " errors, " << report.warnings()
         << " warnings\n";
     return report.errors() > 0 ? 1 : 0;
