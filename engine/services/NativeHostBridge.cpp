@@ -64,13 +64,51 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-// Decodes `bytes` as java.lang.String(bytes, charset) would, giving UTF-8; nothing for an unknown
-// charset. The GB family keeps the bytes as given: the game hands us UTF-8 text under that name,
-// and without a GB table a decode could only garble it.
-std::optional<std::string> decode(const std::string& bytes, std::string_view charset) {
-    for (std::string_view kept : {"UTF-8", "UTF8", "GB2312", "GBK", "GB18030"}) {
-        if (equalsIgnoreCase(charset, kept)) return bytes;
+// The bytes as Java's UTF-8 decoder reads them: each maximal malformed part (a stray continuation
+// byte, a cut or overlong sequence, an encoded surrogate, a lead byte beyond U+10FFFF) becomes one
+// U+FFFD.
+std::string decodeUtf8(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        int length = 0;
+        unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+        if (b0 < 0x80)
+            length = 1;
+        else if (b0 >= 0xc2 && b0 <= 0xdf)
+            length = 2;
+        else if (b0 >= 0xe0 && b0 <= 0xef)
+            length = 3, low = b0 == 0xe0 ? 0xa0 : 0x80, high = 0xbf;
+        else if (b0 >= 0xf0 && b0 <= 0xf4)
+            length = 4, low = b0 == 0xf0 ? 0x90 : 0x80, high = b0 == 0xf4 ? 0x8f : 0xbf;
+        size_t good = length > 0 ? 1 : 0;
+        while (good > 0 && good < size_t(length) && i + good < bytes.size()) {
+            const auto b = static_cast<unsigned char>(bytes[i + good]);
+            const bool fits = good == 1 ? b >= low && b <= high : (b & 0xc0) == 0x80;
+            if (!fits) break;
+            ++good;
+        }
+        // A whole encoded surrogate is one malformed part to Java.
+        const bool surrogate =
+            length == 3 && good == 3 && b0 == 0xed && static_cast<unsigned char>(bytes[i + 1]) >= 0xa0;
+        if (length > 0 && good == size_t(length) && !surrogate) {
+            out.append(bytes, i, good);
+        } else {
+            appendUtf8(out, 0xfffd);
+            good = std::max<size_t>(good, 1);
+        }
+        i += good;
     }
+    return out;
+}
+
+// Decodes `bytes` as java.lang.String(bytes, charset) would, giving UTF-8; nothing for a charset
+// this stand-in cannot decode as Java would (the GB family among them: without its tables a
+// "decode" would hand back other text than a JVM does), so a caller relying on one fails here too.
+std::optional<std::string> decode(const std::string& bytes, std::string_view charset) {
+    if (equalsIgnoreCase(charset, "UTF-8") || equalsIgnoreCase(charset, "UTF8")) return decodeUtf8(bytes);
     const bool latin1 = equalsIgnoreCase(charset, "ISO-8859-1") || equalsIgnoreCase(charset, "latin1");
     if (latin1 || equalsIgnoreCase(charset, "US-ASCII")) {
         std::string out;

@@ -19,9 +19,9 @@ namespace engine {
 // Thread-safe: the host may register and call from its own threads; a registered function runs
 // without the bridge's lock held, so it may call back into the bridge. A function that throws is
 // treated as a Java exception: logged, and the call answers its default. Method ids stay valid for
-// the bridge's lifetime (unregistering only empties them). newStringFromBytes takes "UTF-8" and the
-// GB family ("GB2312", "GBK", "GB18030") keeping the bytes as given, and "ISO-8859-1"/"US-ASCII"
-// decoded; any other charset gives null.
+// the bridge's lifetime (unregistering only empties them). newStringFromBytes decodes as a JVM does
+// "UTF-8" (malformed bytes become U+FFFD), "ISO-8859-1" and "US-ASCII"; any other charset, the GB
+// family included, gives null (logged), since it could not give the text a JVM would.
 class NativeHostBridge : public JavaBridge {
 public:
     using VoidFn = std::function<void()>;

@@ -125,7 +125,7 @@ TEST_F(NativeHostBridgeTest, StringsKeepTheirText) {
         const char* charset;
     };
     const TextCase kCases[] = {
-        {"코인이 부족해요", "UTF-8"},  {"金幣不足，金币不足", "GB2312"},
+        {"코인이 부족해요", "UTF-8"},  {"金幣不足，金币不足", "UTF8"},
         {"コインが足りない", "utf-8"}, {"", "UTF-8"},
         {"plain ascii", "US-ASCII"},
     };
@@ -152,10 +152,43 @@ TEST_F(NativeHostBridgeTest, StringsKeepTheirText) {
     engine::JavaObject bytes = env->newByteArray("\xE9t\xE9", 3);
     engine::JavaObject latin = env->newStringFromBytes(bytes, "ISO-8859-1");
     EXPECT_EQ(env->toUtf8(latin), "\xC3\xA9t\xC3\xA9");
-    EXPECT_EQ(env->newStringFromBytes(bytes, "NO-SUCH-CHARSET"), nullptr);
-    EXPECT_EQ(errors_.size(), 1u);
+    // What it cannot decode as a JVM would, it refuses: a caller naming the GB family fails here too.
+    for (const char* charset : {"NO-SUCH-CHARSET", "GB2312", "GBK", "GB18030"})
+        EXPECT_EQ(env->newStringFromBytes(bytes, charset), nullptr) << charset;
+    EXPECT_EQ(errors_.size(), 4u);
     env->deleteLocalRef(latin);
     env->deleteLocalRef(bytes);
+}
+
+TEST_F(NativeHostBridgeTest, MalformedUtf8BecomesReplacementCharactersAsInJava) {
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const Case kCases[] = {
+        {"a\xFF"
+         "b",
+         "a" + r + "b"},
+        {"\x80", r},                          // a stray continuation byte
+        {"\xE9\x87", r},                      // a cut sequence: one replacement
+        {"\xC0\xAF", r + r},                  // overlong
+        {"\xED\xA0\x80", r},                  // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},  // beyond U+10FFFF
+        {"\xF0\x9F"
+         "A",
+         r + "A"},
+        {"\xF0\x9F\x8E\xB5 ok", "\xF0\x9F\x8E\xB5 ok"},
+    };
+    engine::JavaEnv* env = bridge_.env();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        engine::JavaObject bytes = env->newByteArray(c.bytes.data(), c.bytes.size());
+        engine::JavaObject str = env->newStringFromBytes(bytes, "UTF-8");
+        EXPECT_EQ(env->toUtf8(str), c.text);
+        env->deleteLocalRef(str);
+        env->deleteLocalRef(bytes);
+    }
 }
 
 TEST_F(NativeHostBridgeTest, CountsLocalReferencesUntilDeleted) {
