@@ -22,40 +22,66 @@ std::vector<Fields> rowsOf(const HCSVFile& table) {
     return rows;
 }
 
+// One line of a table and its raw fields, whichever reader parses it.
+struct GrammarCase {
+    const char* name;
+    std::string line;
+    Fields fields;
+};
+const GrammarCase kGrammar[] = {
+    {"empty line", "", {}},
+    {"one plain field", "a", {"a"}},
+    {"trailing separator", "a,b,", {"a", "b", ""}},
+    {"one comma", ",", {"", ""}},
+    {"two commas", ",,", {"", "", ""}},
+    {"consecutive separators", "a,,b", {"a", "", "b"}},
+    {"spaces kept", " a , b ", {" a ", " b "}},
+    {"quote inside a plain field", "a\"b,c\"", {"a\"b", "c\""}},
+    {"separator in quotes", "\"x,y\",z", {"x,y", "z"}},
+    {"doubled quote", "\"say \"\"hi\"\"\"", {"say \"hi\""}},
+    {"text after closing quote", "\"ab\"cd,e", {"abcd", "e"}},
+    {"text after closing quote keeps quotes", "\"ab\"c\"d,e", {"abc\"d", "e"}},
+    {"unterminated quote", "\"open,never closed", {"open,never closed"}},
+    {"unterminated with doubled quote", "\"a\"\"b", {"a\"b"}},
+    {"empty quoted field", "\"\"", {""}},
+    {"empty quoted then field", "\"\",x", {"", "x"}},
+    {"quoted then trailing separator", "\"a\",", {"a", ""}},
+    {"two quoted", "\"a\",\"b\"", {"a", "b"}},
+    {"carriage return stays in the raw field", "a,b\r", {"a", "b\r"}},
+    {"UTF-8 bytes unchanged", "한국,「歌」", {"한국", "「歌」"}},
+};
+
+// The rows a reader holds for one line of kGrammar: none for an empty line.
+std::vector<Fields> rowsFor(const GrammarCase& c) {
+    return c.fields.empty() ? std::vector<Fields>{} : std::vector<Fields>{c.fields};
+}
+
 TEST(CsvGrammar, LinesSplitIntoFields) {
-    struct Case {
-        const char* name;
-        std::string line;
-        Fields fields;
-    };
-    const Case kCases[] = {
-        {"empty line", "", {}},
-        {"one plain field", "a", {"a"}},
-        {"trailing separator", "a,b,", {"a", "b", ""}},
-        {"one comma", ",", {"", ""}},
-        {"two commas", ",,", {"", "", ""}},
-        {"consecutive separators", "a,,b", {"a", "", "b"}},
-        {"spaces kept", " a , b ", {" a ", " b "}},
-        {"quote inside a plain field", "a\"b,c\"", {"a\"b", "c\""}},
-        {"separator in quotes", "\"x,y\",z", {"x,y", "z"}},
-        {"doubled quote", "\"say \"\"hi\"\"\"", {"say \"hi\""}},
-        {"text after closing quote", "\"ab\"cd,e", {"abcd", "e"}},
-        {"text after closing quote keeps quotes", "\"ab\"c\"d,e", {"abc\"d", "e"}},
-        {"unterminated quote", "\"open,never closed", {"open,never closed"}},
-        {"unterminated with doubled quote", "\"a\"\"b", {"a\"b"}},
-        {"empty quoted field", "\"\"", {""}},
-        {"empty quoted then field", "\"\",x", {"", "x"}},
-        {"quoted then trailing separator", "\"a\",", {"a", ""}},
-        {"two quoted", "\"a\",\"b\"", {"a", "b"}},
-        {"carriage return stays in the raw field", "a,b\r", {"a", "b\r"}},
-        {"UTF-8 bytes unchanged", "한국,「歌」", {"한국", "「歌」"}},
-    };
     const HCSVFile csv(",");
-    for (const Case& c : kCases) {
+    for (const GrammarCase& c : kGrammar) {
         SCOPED_TRACE(c.name);
         Fields fields;
         csv.split(fields, c.line);
         EXPECT_EQ(fields, c.fields);
+    }
+}
+
+TEST(CsvGrammar, TextInMemoryReadsAsSplitDoes) {
+    for (const GrammarCase& c : kGrammar) {
+        SCOPED_TRACE(c.name);
+        HCSVFile table(",");
+        table.appendText(c.line + "\n");
+        EXPECT_EQ(table.rows(), rowsFor(c));
+        // The same line among others, and as the last line without its line feed.
+        HCSVFile among(",");
+        among.appendText("first\n" + c.line + "\nlast\n");
+        std::vector<Fields> expected{{"first"}};
+        for (const Fields& row : rowsFor(c)) expected.push_back(row);
+        expected.push_back({"last"});
+        EXPECT_EQ(among.rows(), expected);
+        HCSVFile unterminated(",");
+        unterminated.appendText(c.line);
+        EXPECT_EQ(unterminated.rows(), rowsFor(c));
     }
 }
 
@@ -128,6 +154,14 @@ protected:
     std::filesystem::path folder_;
     std::unique_ptr<test::HeadlessHarness> harness_;
 };
+
+TEST_F(CsvFileTest, FilesReadAsSplitDoes) {
+    for (const GrammarCase& c : kGrammar) {
+        SCOPED_TRACE(c.name);
+        write("line.csv", c.line + "\n");
+        EXPECT_EQ(open("line.csv").rows(), rowsFor(c));
+    }
+}
 
 TEST_F(CsvFileTest, ByteOrderMarkIsDropped) {
     write("plain.csv", "a,b\nc\n");
