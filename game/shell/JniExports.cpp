@@ -5,12 +5,17 @@
 #include "engine/jni/JniBridge.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/shell/HostCallbacks.h"
+#include "game/shell/Startup.h"
 
 // The bridge made at load; it caches the class loader of the host activity for native threads.
+// Then the start-up hook, as the engine's Android side runs it when the library starts, so the host
+// finds the application delegate in place.
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     // Kept for the life of the process: the VM outlives every native frame.
     static auto* bridge = new engine::JniBridge(vm, AppActivityClassName);
     engine::JniBridge::setLoaded(bridge);
+    static const bool started = (lumoStartup(), true);
+    (void)started;
     return JNI_VERSION_1_6;
 }
 

@@ -14,10 +14,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/jni/JniBridge.h"
+#include "engine/scene/Application.h"
 #include "game/bridge/AdmobHelper.h"
 #include "game/bridge/FBData.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
+#include "game/shell/AppDelegate.h"
+#include "game/shell/Startup.h"
 #include "tests/support/HeadlessHarness.h"
 
 // The JVM uses SIGSEGV internally (safepoints, null checks): AddressSanitizer must let it through.
@@ -196,6 +199,13 @@ protected:
     test::HeadlessHarness harness{options()};
     SDKInterfaceJNI* sdk = SDKInterfaceJNI::getInstance();
 };
+
+TEST_F(JniBridgeTest, LoadingTheLibraryRanTheStartUpHook) {
+    engine::Application* app = engine::Application::getInstance();
+    ASSERT_NE(app, nullptr) << "no application delegate after the library's load";
+    EXPECT_NE(dynamic_cast<AppDelegate*>(app), nullptr);
+    EXPECT_EQ(app, &lumoStartup()) << "one delegate for the process";
+}
 
 TEST_F(JniBridgeTest, EachCallShapeReachesTheJavaMethod) {
     sdk->CallJavaVoidVoid("showAd");
