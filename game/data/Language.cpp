@@ -17,7 +17,7 @@ struct TitleRow {
 // clang-format off
 constexpr TitleRow kTitles[] = {
     {"TW", "訊息"}, {"HK", "訊息"}, {"CN", "讯息"}, {"EN", "Message"},
-    {"JP", "メッセージ"}, {"KO", "데이터"}, {"DE", "Message"},
+    {"JP", "メッセージ"}, {"KO", "메시지"}, {"DE", "Message"},
 };
 // clang-format on
 

@@ -205,9 +205,9 @@ TEST_F(Helps, AskingFriendsOfflineShowsTheNetworkMessageWhereTheLanguageHasOne) 
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"EN", {"Make sure Wi-Fi or cellular data is turned on,then try again. | Message"}},
-        {"DE", {"Make sure Wi-Fi or cellular data is turned on,then try again. | Message"}},
-        {"HK", {}},
+        {"EN", {"Make sure Wi-Fi or cellular data is turned on, then try again. | Message"}},
+        {"DE", {"Make sure Wi-Fi or cellular data is turned on, then try again. | Message"}},
+        {"HK", {"請重新確認網絡狀態並稍後再試 | 訊息"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

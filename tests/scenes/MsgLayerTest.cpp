@@ -31,10 +31,10 @@ TEST_F(Confirm, TheQuestionFollowsTheModeAndTheLanguage) {
         const char* question;
     };
     const Case cases[] = {
-        {"EN", Quiz::kHint, "Use 30 coins to reveal a correct letters？"},
-        {"EN", Quiz::kPass, "Use 200 coins to show full answer ?"},
+        {"EN", Quiz::kHint, "Use 30 coins to reveal a correct letter?"},
+        {"EN", Quiz::kPass, "Use 200 coins to show the full answer?"},
         {"JP", Quiz::kHint, "正しい文字を表示！\nコスト：30 コイン"},
-        {"DE", Quiz::kPass, ""},
+        {"DE", Quiz::kPass, "200 Münzen ausgeben, um die ganze Antwort zu zeigen?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
@@ -103,7 +103,7 @@ TEST_F(Confirm, TheRatePromptOpensTheStorePageAndLeavesTheResult) {
     quiz.open(1, 3);
     quiz.solve();
     ASSERT_NE(quiz.dialog<MsgLayer>(), nullptr);
-    EXPECT_TRUE(showsText(quiz, "Please give us a praise if you have fun, thank you."));
+    EXPECT_TRUE(showsText(quiz, "If you enjoy the game, please give us a good rating. Thank you!"));
     quiz.confirmYes();
     quiz.harness->step();
     EXPECT_EQ(quiz.hostCount("DownloadProjectLumo"), 1u);
