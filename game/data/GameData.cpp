@@ -85,7 +85,7 @@ void GameData::resetRunState() {
     isSoundOn = 1;
     currentStage = 1;
     currentQuest = 1;
-    achievementCount = 17;
+    achievementCount = kAchievementCount;
     questDataFile.reset();
     stageDataFile.reset();
     heldReports_.clear();
@@ -167,6 +167,26 @@ int GameData::isStageUnlock(const std::string& mode, int stage) {
     return announced;
 }
 
+int GameData::clearedInStage(int stage) const {
+    int cleared = 0;
+    for (int q = 1; q <= ContentFiles::kQuestsPerStage; ++q)
+        cleared += getIsStageQuestClear(ContentFiles::kMode, stage, q) == 1;
+    return cleared;
+}
+
+int GameData::clearedInStages(int stages) const {
+    int cleared = 0;
+    for (int s = 1; s <= stages; ++s) cleared += clearedInStage(s);
+    return cleared;
+}
+
+void GameData::markPaidAndAddCoins(const std::string& key, int coins) {
+    ProgressBatch batch;
+    store().setInt(key, 1);
+    flushAndReport("progress: " + key + " paid, stored");
+    setUserCoinDiff(coins);
+}
+
 int GameData::getIsMusicOn() {
     isMusicOn = store().getInt(kMusicKey, 1);
     return isMusicOn;
@@ -192,14 +212,14 @@ void GameData::setIsSoundOn(int on) {
 void GameData::getAchievementData(int& c1, int& c2, int& c3, int& c4, int& c5, int& c6, int& c7, int& c8,
                                   int& c9, int& c10, int& c11, int& c12, int& c13, int& c14, int& c15,
                                   int& c16, int& c17) {
-    std::array<int, 17> counters{};
+    std::array<int, kAchievementCount> counters{};
     getAchievementData(counters);
-    int* const out[17] = {&c1,  &c2,  &c3,  &c4,  &c5,  &c6,  &c7,  &c8, &c9,
-                          &c10, &c11, &c12, &c13, &c14, &c15, &c16, &c17};
+    int* const out[kAchievementCount] = {&c1,  &c2,  &c3,  &c4,  &c5,  &c6,  &c7,  &c8, &c9,
+                                         &c10, &c11, &c12, &c13, &c14, &c15, &c16, &c17};
     for (size_t k = 0; k < counters.size(); ++k) *out[k] += counters[k];
 }
 
-void GameData::getAchievementData(std::array<int, 17>& counters) {
+void GameData::getAchievementData(std::array<int, kAchievementCount>& counters) {
     questDataFile = std::make_unique<HCSVFile>(",");
     stageDataFile = std::make_unique<HCSVFile>(",");
     questDataFile->openFile(ContentFiles::path(languageCode, ContentFiles::kQuestFile));

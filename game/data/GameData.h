@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/services/KeyValueStore.h"
+#include "game/data/AchievementKinds.h"
 
 class HCSVFile;
 
@@ -19,7 +20,7 @@ bool convertFromString(int& value, const std::string& text);
 
 // The player's progress (coins, cleared quests, announced unlocks, music and sound switches, in the
 // Director's key-value store) and the run's choices handed between scenes. Main thread only. Every
-// write to the store is flushed at once.
+// write is flushed at once, unless a ProgressBatch is open: then its writes reach the disk together.
 class GameData {
 public:
     // Made on first use, kept until the process ends.
@@ -34,7 +35,7 @@ public:
     int isSoundOn = 1;                  // last value read or written for "isSoundOn"
     int currentStage = 1;               // 1-based stage being shown or played
     int currentQuest = 1;               // 1..30 within currentStage; 1 until a scene sets it
-    int achievementCount = 17;          // number of achievement kinds
+    int achievementCount = kAchievementCount;  // number of achievement kinds
     // The quest and stage tables of the last getAchievementData call (null before the first).
     std::unique_ptr<HCSVFile> questDataFile;
     std::unique_ptr<HCSVFile> stageDataFile;
@@ -63,6 +64,13 @@ public:
     [[nodiscard]] int getIsStageQuestClear(const std::string& mode, int stage, int quest) const;
     // 0 the first time it is asked for this stage (and marks it), 1 afterwards.
     int isStageUnlock(const std::string& mode, int stage);
+    // Cleared quests of one stage (0..30), and of stages 1..stages.
+    [[nodiscard]] int clearedInStage(int stage) const;
+    [[nodiscard]] int clearedInStages(int stages) const;
+
+    // Sets the int `key` to 1 (a tier claimed, an offer paid, a quest cleared) and adds `coins`, in
+    // one transaction: the mark never reaches the disk without its coins, nor the coins without it.
+    void markPaidAndAddCoins(const std::string& key, int coins);
 
     // ---- switches (the audio engine is not touched here)
     int getIsMusicOn();
@@ -75,7 +83,7 @@ public:
     // Only adds: callers zero the counters first. Opens the current language's quest and stage files.
     void getAchievementData(int& c1, int& c2, int& c3, int& c4, int& c5, int& c6, int& c7, int& c8, int& c9,
                             int& c10, int& c11, int& c12, int& c13, int& c14, int& c15, int& c16, int& c17);
-    void getAchievementData(std::array<int, 17>& counters);
+    void getAchievementData(std::array<int, kAchievementCount>& counters);
 
     // True when the host reports a network.
     bool isNetWork();

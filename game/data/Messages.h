@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/data/AchievementKinds.h"
+
 // Every message box text of the game, as tables from language code to text. The title follows the
 // language code (messageTitle). A code without a row shows nothing: there is no fall-back language.
 // Texts holding "{n}" take a number (showMessage(table, n)).
@@ -182,7 +184,7 @@ inline constexpr MessageTable kMsgDownloadRewardNoStop = {
 };
 
 // Achievement row descriptions, by achievement index; {n} is the shown tier's target.
-inline constexpr std::array<MessageTable, 17> kTextAchievements = {{
+inline constexpr std::array<MessageTable, kAchievementCount> kTextAchievements = {{
     {{"TW", "答對{n}首歌曲"}, {"HK", "答對{n}首歌曲"}, {"CN", "答对{n}首歌曲"},
      {"EN", "Answer {n} songs"}, {"JP", "歌を{n}曲正解"},
      {"KO", "노래 {n}곡 맞히기"}, {"DE", "Errate {n} Songs"}},

@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
 #include "game/bridge/AdmobHelper.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Messages.h"
@@ -97,7 +98,7 @@ bool QuestScene::init() {
         grid->addChild(pic, 1);
         questPics[static_cast<size_t>(k)] = pic;
         setSpriteTouchListener(pic, k);
-        if (data->getIsStageQuestClear("Normal", stage, k + 1) == 1) {
+        if (data->getIsStageQuestClear(ContentFiles::kMode, stage, k + 1) == 1) {
             auto* mark = engine::Sprite::create("images/QuestScene/ClearMark.png");
             mark->setPosition(W / 2 - 223 + 64 + column, kContainerHeight - 185 - row);
             grid->addChild(mark, 2);

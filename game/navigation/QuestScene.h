@@ -5,6 +5,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
+#include "game/data/ContentFiles.h"
 
 namespace engine {
 class Label;
@@ -18,7 +19,7 @@ class HCSVFile;
 // The thirty quests of the current stage as thumbnails in a scrolling three-column grid.
 class QuestScene : public engine::Layer, public engine::ScrollViewDelegate {
 public:
-    static constexpr int kQuests = 30;
+    static constexpr int kQuests = ContentFiles::kQuestsPerStage;
     static constexpr float kContainerHeight = 2106;
 
     static engine::Scene* createScene();

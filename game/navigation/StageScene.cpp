@@ -14,6 +14,7 @@
 #include "engine/services/Audio.h"
 #include "game/bridge/AdmobHelper.h"
 #include "game/data/AchievementKinds.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Messages.h"
@@ -30,12 +31,6 @@ constexpr const char* kIconPicture = "images/animate/images/achievement_icon.png
 
 void playButtonSound() {
     engine::Director::getInstance().audio().playEffect(kButtonSound, false, 1.0f, 0.0f, 1.0f);
-}
-
-int clearedInStage(GameData* data, int stage) {
-    int cleared = 0;
-    for (int q = 1; q <= 30; ++q) cleared += data->getIsStageQuestClear("Normal", stage, q);
-    return cleared;
 }
 
 void showIconPicture(engine::Node* icon) {
@@ -100,8 +95,7 @@ bool StageScene::init() {
     refreshAchievementBtn();
 
     const int rows = stageFile.getRows();
-    totalCleared = 0;
-    for (int s = 1; s <= rows; ++s) totalCleared += clearedInStage(data, s);
+    totalCleared = data->clearedInStages(rows);
 
     // The list keeps a fixed array of stage buttons; a longer stage file shows its first stages only.
     stageCount_ = std::min(rows, kMaxStages);
@@ -132,12 +126,12 @@ bool StageScene::init() {
             lock->setPosition(W / 2 + 248, rowTop - 81);
             column->addChild(lock, 1);
             auto* lockText = engine::Label::createWithSystemFont(
-                messageText(kTextStageLock, code, 15 * i - totalCleared), "", 25);
+                messageText(kTextStageLock, code, ClearRules::clearsToOpen(i) - totalCleared), "", 25);
             lockText->setPosition(W / 2, rowTop - 119);
             lockText->setColor(engine::Color3B::kWhite);
             column->addChild(lockText, 1);
         } else {
-            const int cleared = clearedInStage(data, i + 1);
+            const int cleared = data->clearedInStage(i + 1);
             auto* count = engine::Label::createWithSystemFont(Convert2String(cleared) + "/30", "", 25);
             count->setPosition(W / 2 + 247, rowTop - 115);
             count->setColor(engine::Color3B::kWhite);
@@ -149,7 +143,7 @@ bool StageScene::init() {
             auto* bar = engine::Sprite::create("images/StageScene/ClearBar.png");
             bar->setAnchorPoint({0, 0.5f});
             bar->setPosition(W / 2 - 284, rowTop - 119);
-            bar->setScaleX(static_cast<float>(cleared) / 30.0f);
+            bar->setScaleX(static_cast<float>(cleared) / ContentFiles::kQuestsPerStage);
             column->addChild(bar, 1);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
+#include "game/data/ClearRules.h"
 
 namespace engine {
 class Label;
@@ -52,7 +53,7 @@ protected:
     ~StageScene() override = default;
 
 private:
-    [[nodiscard]] bool isOpen(int index) const { return totalCleared >= (index * 30) / 2; }
+    [[nodiscard]] bool isOpen(int index) const { return totalCleared >= ClearRules::clearsToOpen(index); }
 
     int touchBeginX = 0;
     int touchBeginY = 0;

@@ -8,6 +8,7 @@
 #include "game/bridge/AdmobHelper.h"
 #include "game/bridge/FBData.h"
 #include "game/bridge/SDKInterfaceJNI.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Language.h"
@@ -31,10 +32,7 @@ std::string progressText(GameData* data) {
     HCSVFile quests(",");
     quests.openFile("data/" + data->languageCode + "/GuessWhatData.csv");
     const int total = quests.getRows();
-    int cleared = 0;
-    for (int s = 1; s <= total / 30; ++s)
-        for (int q = 1; q <= 30; ++q)
-            if (data->getIsStageQuestClear("Normal", s, q) == 1) ++cleared;
+    const int cleared = data->clearedInStages(total / ContentFiles::kQuestsPerStage);
     return Convert2String(cleared) + "/" + Convert2String(total);
 }
 

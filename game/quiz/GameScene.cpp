@@ -30,7 +30,7 @@ using engine::TextVAlign;
 
 namespace {
 
-constexpr const char* kMode = "Normal";
+using ContentFiles::kMode;
 constexpr const char* kFBPollKey = "updateForFBPost";
 constexpr Color3B kHintGreen{116, 214, 0};
 
@@ -153,8 +153,7 @@ bool GameScene::init() {
     }
 
     const int stage = data().currentStage;
-    int cleared = 0;
-    for (int k = 1; k <= 30; ++k) cleared += data().getIsStageQuestClear(kMode, stage, k);
+    const int cleared = data().clearedInStage(stage);
 
     stageClearLabel =
         Label::createWithSystemFont(decimal(cleared), "", 38, {}, TextHAlign::Left, TextVAlign::Top);
@@ -393,12 +392,12 @@ bool GameScene::letterWalk() {
 
 void GameScene::menuOnBtnHint(Ref* /*sender*/) {
     playEffect(kButtonSound);
-    showDialog(this, MsgLayer::createLayer(0), 3);
+    showDialog(this, MsgLayer::createLayer(ConfirmMode::RevealLetter), 3);
 }
 
 void GameScene::menuOnBtnPass(Ref* /*sender*/) {
     playEffect(kButtonSound);
-    showDialog(this, MsgLayer::createLayer(1), 3);
+    showDialog(this, MsgLayer::createLayer(ConfirmMode::PassQuest), 3);
 }
 
 void GameScene::onBtnHint() {

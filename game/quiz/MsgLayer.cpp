@@ -13,16 +13,15 @@ using engine::Director;
 namespace {
 
 const MessageTable* questionTable(int mode) {
-    switch (mode) {
-        case 0:
+    switch (static_cast<ConfirmMode>(mode)) {
+        case ConfirmMode::RevealLetter:
             return &kTextConfirmHint;
-        case 1:
+        case ConfirmMode::PassQuest:
             return &kTextConfirmPass;
-        case 3:
+        case ConfirmMode::RateGame:
             return &kTextConfirmRate;
-        default:
-            return nullptr;
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -88,17 +87,15 @@ void MsgLayer::onTouchEnded(engine::Touch* /*touch*/, engine::TouchEvent* event,
 void MsgLayer::menuOnBtnYes(engine::Ref* /*sender*/) {
     engine::RefPtr<MsgLayer> keep(this);
     if (auto* board = GameScene::getInstance()) {
-        switch (msgMode) {
-            case 0:
+        switch (static_cast<ConfirmMode>(msgMode)) {
+            case ConfirmMode::RevealLetter:
                 board->onBtnHint();
                 break;
-            case 1:
+            case ConfirmMode::PassQuest:
                 board->onBtnPass();
                 break;
-            case 3:
+            case ConfirmMode::RateGame:
                 board->onRate();
-                break;
-            default:
                 break;
         }
     }

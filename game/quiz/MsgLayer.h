@@ -8,10 +8,13 @@ class TouchEvent;
 class Ref;
 }  // namespace engine
 
-// Yes/no question over the board. Mode 0 reveals a letter, 1 passes the quest, 3 opens the store
-// page to rate the game; yes runs the action on the current board, then closes.
+// What the question asks; the values are the dialog's stored mode numbers.
+enum class ConfirmMode : int { RevealLetter = 0, PassQuest = 1, RateGame = 3 };
+
+// Yes/no question over the board; yes runs the mode's action on the current board, then closes.
 class MsgLayer : public engine::Layer {
 public:
+    static MsgLayer* createLayer(ConfirmMode mode) { return createLayer(static_cast<int>(mode)); }
     static MsgLayer* createLayer(int mode);
     bool initLayer(int mode);
 

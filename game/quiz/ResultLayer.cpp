@@ -3,6 +3,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/services/Audio.h"
+#include "game/data/ClearRules.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/quiz/GameScene.h"
@@ -14,7 +16,8 @@
 using engine::Director;
 
 namespace {
-constexpr const char* kMode = "Normal";
+using ContentFiles::kMode;
+using ContentFiles::kQuestsPerStage;
 GameData& data() {
     return *GameData::getInstance();
 }
@@ -38,8 +41,8 @@ bool ResultLayer::InitLayer(int wasCleared) {
 
     HCSVFile stageDataFile;
     HCSVFile questDesDataFile;
-    stageDataFile.openFile("data/" + lang + "/StageDataNormal.csv");
-    questDesDataFile.openFile("data/" + lang + "/QuestDesDataNormal.csv");
+    stageDataFile.openFile(ContentFiles::path(lang, ContentFiles::kStageFile));
+    questDesDataFile.openFile(ContentFiles::path(lang, ContentFiles::kDescriptionFile));
 
     director.audio().pauseMusic();
     director.audio().playEffect("sound/ResultLayer.wav", false, 1.0f, 0.0f, 1.0f);
@@ -50,20 +53,17 @@ bool ResultLayer::InitLayer(int wasCleared) {
     if (auto* back = layout->findByName("Btn_back")) setSpriteTouchListener(back, 0);
     if (auto* next = layout->findByName("Btn_next")) setSpriteTouchListener(next, 1);
 
-    engine::Node* coinAdd = layout->findByName("coin_add5");
-    if (wasCleared != 0) {
-        if (coinAdd) coinAdd->setVisible(false);
-    } else {
-        if (coinAdd) coinAdd->setVisible(true);
-        data().setUserCoinDiff(5);
-    }
-
     const int stage = data().currentStage;
-    const int q = (stage - 1) * 30 + data().currentQuest;
-    const std::string line1 = questDesDataFile.getData(2 * (q - 1), 1);
-    std::string line2 = questDesDataFile.getData(2 * (q - 1) + 1, 0);
+    engine::Node* coinAdd = layout->findByName("coin_add5");
+    if (coinAdd) coinAdd->setVisible(wasCleared == 0);
+    if (const int coins = ClearRules::coinsFor(wasCleared == 0); coins > 0)
+        data().markPaidAndAddCoins(GameData::questClearKey(kMode, stage, data().currentQuest), coins);
+
+    const int q = ContentFiles::globalQuest(stage, data().currentQuest);
+    const std::string line1 = questDesDataFile.getData(ContentFiles::descriptionRow(q), 1);
+    std::string line2 = questDesDataFile.getData(ContentFiles::descriptionListRow(q), 0);
     for (int col = 1; col <= 11; ++col) {
-        const std::string cell = questDesDataFile.getData(2 * (q - 1) + 1, col);
+        const std::string cell = questDesDataFile.getData(ContentFiles::descriptionListRow(q), col);
         if (cell.empty() || cell == "0") break;
         line2 += "," + cell;
     }
@@ -78,22 +78,14 @@ bool ResultLayer::InitLayer(int wasCleared) {
     }
 
     const int stages = stageDataFile.getRows();
-    int total = 0;
-    for (int s = 1; s <= stages; ++s)
-        for (int k = 1; k <= 30; ++k) total += data().getIsStageQuestClear(kMode, s, k);
-
-    if (stage == 1 && total == 3) {
-        showDialog(this, MsgLayer::createLayer(3), 3);
-    }
-    if (total % 3 == 0) {
+    const ClearRules::Outcome outcome =
+        ClearRules::afterClear(stage, data().clearedInStages(stages), stages,
+                               [](int n) { return data().isStageUnlock(kMode, n) != 0; });
+    if (outcome.rateQuestion) showDialog(this, MsgLayer::createLayer(ConfirmMode::RateGame), 3);
+    if (outcome.fullScreenAd) {
         if (auto* board = GameScene::getInstance()) board->showFullAds();
     }
-    if (total % 15 == 0) {
-        const int n = total / 15 + 1;
-        if (n > 1 && data().isStageUnlock(kMode, n) == 0 && n <= stages) {
-            showDialog(this, makeDialog(DialogRoute::Unlock, n), 3);
-        }
-    }
+    if (outcome.unlockStage > 0) showDialog(this, makeDialog(DialogRoute::Unlock, outcome.unlockStage), 3);
 
     scheduleUpdate();
     return true;
@@ -138,10 +130,10 @@ void ResultLayer::menuOnBtnNextStage(engine::Ref* /*sender*/) {
     auto& director = Director::getInstance();
     const int stage = data().currentStage;
     bool found = false;
-    for (int step = 1; step <= 30; ++step) {
-        data().currentQuest = data().currentQuest % 30 + 1;
+    for (int step = 1; step <= kQuestsPerStage; ++step) {
+        data().currentQuest = data().currentQuest % kQuestsPerStage + 1;
         if (data().getIsStageQuestClear(kMode, stage, data().currentQuest) != 1) {
-            found = step < 30;
+            found = step < kQuestsPerStage;
             break;
         }
     }

@@ -170,15 +170,8 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
     auto& director = engine::Director::getInstance();
     director.audio().playEffect("sound/AchievementBtn.wav", false, 1.0f, 0.0f, 1.0f);
 
-    engine::KeyValueStore& store = director.store();
     const AchievementKind& kind = achievementKinds()[static_cast<size_t>(index)];
-    {
-        // The tier marked paid and its coins reach the disk together.
-        GameData::ProgressBatch batch;
-        store.setInt(achievementClaimKey(kind.tag, target), 1);
-        store.flush();
-        GameData::getInstance()->setUserCoinDiff(kind.reward);
-    }
+    GameData::getInstance()->markPaidAndAddCoins(achievementClaimKey(kind.tag, target), kind.reward);
 
     engine::Node* parent = this->parent();
     if (!parent) return;

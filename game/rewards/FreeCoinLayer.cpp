@@ -196,9 +196,7 @@ void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {
 
     if (likePressed == 1) {
         likePressed = 0;
-        kv.setInt(kLikeKey, 1);
-        kv.flush();
-        data->setUserCoinDiff(kLikeCoins);
+        data->markPaidAndAddCoins(kLikeKey, kLikeCoins);
         showMessage(kMsgLikeReward);
     }
     if (sharePressed) {
@@ -213,10 +211,8 @@ void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {
         const std::string key = downloadKey(title.id);
         if (kv.getInt(key, 0) != 0) continue;
         if (SDKInterfaceJNI::getInstance()->CallJavaVoidInt(key) != 1) continue;
-        data->setUserCoinDiff(kDownloadCoins);
+        data->markPaidAndAddCoins(key, kDownloadCoins);
         showDownloadMessage(title);
-        kv.setInt(key, 1);
-        kv.flush();
     }
 
     removeFromParent(true);

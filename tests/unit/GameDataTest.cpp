@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,28 @@ TEST_F(GameDataTest, QuestClearAndUnlockKeys) {
     EXPECT_EQ(store().getInt("isStageNormal3Unlock", 0), 1);
     EXPECT_EQ(data().isStageUnlock("Normal", 3), 1);
     EXPECT_EQ(data().isStageUnlock("Normal", 4), 0);
+}
+
+TEST_F(GameDataTest, ClearedCountsTakeOnlyStoredOnesAndAPaidMarkComesWithItsCoins) {
+    for (int q : {1, 2, 30}) data().setStageQuestClear("Normal", 1, q);
+    data().setStageQuestClear("Normal", 2, 7);
+    store().setInt("Normal1005", 7);  // tampered: not a clear
+    EXPECT_EQ(data().clearedInStage(1), 3);
+    EXPECT_EQ(data().clearedInStage(2), 1);
+    EXPECT_EQ(data().clearedInStages(2), 4);
+    EXPECT_EQ(data().clearedInStages(1), 3);
+
+    data().markPaidAndAddCoins("isLikeRewarded", 50);
+    EXPECT_EQ(store().getInt("isLikeRewarded", 0), 1);
+    EXPECT_EQ(data().getUserCoin(), 250);
+    EXPECT_TRUE(data().isCoinChanged);
+    const std::vector<engine::LogLine> lines = harness_->logLines();
+    auto says = [](const char* text) {
+        return [text](const engine::LogLine& l) { return l.text.find(text) != std::string::npos; };
+    };
+    const auto paid = std::find_if(lines.begin(), lines.end(), says("isLikeRewarded paid, stored"));
+    ASSERT_NE(paid, lines.end()) << "the mark is reported once written";
+    EXPECT_NE(std::find_if(paid, lines.end(), says("coins 250 stored")), lines.end());
 }
 
 TEST_F(GameDataTest, MusicAndSoundSwitches) {
