@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         engine::Director director(*platform, services);
+        // Headless, a scripted run must show the same pictures every time: decodes finish on frames.
+        director.textureCache().setFrameClock(headless);
 
         host::DesktopHostOptions hostOptions;
         hostOptions.network = !o.offline;

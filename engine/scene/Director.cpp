@@ -90,6 +90,7 @@ void Director::replaceScene(Scene* scene) {
 void Director::tick(float dt) {
     const auto started = std::chrono::steady_clock::now();
     if (!animating_) {
+        if (textures_->isOnFrameClock()) textures_->waitForWorker();
         mainThread_.drain();
         AutoreleasePool::current().drain();
         return;
@@ -107,10 +108,16 @@ void Director::tick(float dt) {
     }
 
     scheduler_.tick(dt);
+    if (textures_->isOnFrameClock()) textures_->waitForWorker();
     mainThread_.drain();
-    if (next_) setNextScene();
+    const bool replaced = next_ != nullptr;
+    if (replaced) setNextScene();
     drawScene();
     AutoreleasePool::current().drain();
+    // The old scene is gone now: what only it showed leaves the cache.
+    if (replaced) textures_->purgeUnused();
+    stats_.textureCount = textures_->size();
+    stats_.textureBytes = textures_->bytes();
 
     ++stats_.frames;
     stats_.lastFrameSeconds =

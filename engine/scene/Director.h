@@ -41,6 +41,8 @@ struct FrameStats {
     uint64_t frames = 0;
     double lastFrameSeconds = 0;
     uint64_t lastDrawCalls = 0;
+    size_t textureCount = 0;
+    size_t textureBytes = 0;
 };
 
 // Owns the frame. One frame is tick(dt):

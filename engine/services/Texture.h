@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,10 @@ public:
     // True for the stand-in drawn where an image is missing.
     [[nodiscard]] bool isPlaceholder() const { return placeholder_; }
     [[nodiscard]] const DecodedImage& image() const { return image_; }
+    // What the texture costs in memory, decoded or uploaded: four bytes a pixel.
+    [[nodiscard]] size_t byteSize() const { return size_t(image_.width) * size_t(image_.height) * 4; }
+    // Drops the decoded pixels (the renderer calls it once it has uploaded them); the size stays.
+    void releasePixels() { image_.pixels.reset(); }
 
     // Renderer-owned upload of this texture (main thread only).
     std::shared_ptr<void> gpu;

@@ -1,5 +1,6 @@
 #include "engine/services/TextureCache.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -51,7 +52,53 @@ Texture* TextureCache::placeholderFor(const std::string& path) {
 
 Texture* TextureCache::find(std::string_view path) const {
     auto it = textures_.find(std::string(path));
-    return it == textures_.end() ? nullptr : it->second.get();
+    if (it == textures_.end()) return nullptr;
+    it->second.lastUse = ++uses_;
+    return it->second.texture.get();
+}
+
+Texture* TextureCache::insert(const std::string& path, DecodedImage image) {
+    RefPtr<Texture> texture = Texture::create(path, std::move(image));
+    bytes_ += texture->byteSize();
+    textures_.emplace(path, Entry{texture, ++uses_});
+    trimToBudget(texture.get());
+    return texture.get();
+}
+
+void TextureCache::trimToBudget(const Texture* keep) {
+    if (bytes_ <= budget_) return;
+    // Only what no node holds may go, oldest use first.
+    std::vector<std::pair<uint64_t, std::string>> unused;
+    for (const auto& [path, entry] : textures_) {
+        if (entry.texture.get() != keep && entry.texture->referenceCount() == 1)
+            unused.emplace_back(entry.lastUse, path);
+    }
+    std::sort(unused.begin(), unused.end());
+    for (const auto& [use, path] : unused) {
+        if (bytes_ <= budget_) break;
+        auto it = textures_.find(path);
+        bytes_ -= it->second.texture->byteSize();
+        textures_.erase(it);
+    }
+}
+
+void TextureCache::setBudget(size_t bytes) {
+    budget_ = bytes;
+    trimToBudget(nullptr);
+}
+
+size_t TextureCache::purgeUnused() {
+    size_t dropped = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.texture->referenceCount() == 1) {
+            bytes_ -= it->second.texture->byteSize();
+            it = textures_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
 }
 
 Texture* TextureCache::load(std::string_view path) {
@@ -62,9 +109,7 @@ Texture* TextureCache::load(std::string_view path) {
         if (auto bytes = files_.readBytes(key)) image = decoder_.decode(*bytes, key);
     }
     if (!image) return placeholderFor(key);
-    RefPtr<Texture> texture = Texture::create(key, std::move(*image));
-    textures_.emplace(key, texture);
-    return texture.get();
+    return insert(key, std::move(*image));
 }
 
 void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)> done) {
@@ -100,11 +145,7 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
                     mainThread_.post([this, path = std::move(request.path), image = std::move(image),
                                       done = std::move(request.done)]() mutable {
                         Texture* texture = find(path);
-                        if (!texture && image) {
-                            RefPtr<Texture> made = Texture::create(path, std::move(*image));
-                            textures_.emplace(path, made);
-                            texture = made.get();
-                        }
+                        if (!texture && image) texture = insert(path, std::move(*image));
                         if (!texture) texture = placeholderFor(path);
                         if (done) done(texture);
                     });
@@ -120,6 +161,7 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
 
 void TextureCache::removeAll() {
     textures_.clear();
+    bytes_ = 0;
     worker_->reported.clear();
 }
 

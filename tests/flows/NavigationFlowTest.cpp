@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/services/TextureCache.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
@@ -137,6 +139,57 @@ TEST_P(NavigationFlow, StartToAClearedQuestAndBack) {
     auto* progress = findIn<engine::Label>(d.runningScene());
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->string().substr(0, 2), "1/");
+    EXPECT_TRUE(d.errors().empty()) << d.errors().front();
+}
+
+// Every quest grid visited and left, twice: what the grids showed leaves the cache with them, so the
+// second round ends no larger than the first.
+TEST(NavigationFlowMemory, EveryQuestGridTwiceLeavesTheTextureCacheNoLarger) {
+    test::GameDriverOptions options;
+    options.launch = false;
+    test::GameDriver d(options);
+    d.harness().store().setString(kLanguageKey, "EN");
+    for (int s = 1; s <= 4; ++s)
+        for (int q = 1; q <= 30; ++q) d.harness().store().setInt(GameData::questClearKey("Normal", s, q), 1);
+    d.harness().store().flush();
+    GameData::getInstance()->languageCode = "EN";
+    d.runScene(StageScene::createScene());
+    Player p(d);
+    const engine::TextureCache& cache = d.harness().director().textureCache();
+    d.step(2);
+    const size_t listOnly = cache.bytes();
+
+    auto round = [&] {
+        StageScene* stages = p.waitForScene<StageScene>();
+        ASSERT_NE(stages, nullptr);
+        ASSERT_EQ(stages->stageCount(), 8);
+        for (int i = 0; i < stages->stageCount(); ++i) {
+            SCOPED_TRACE(i);
+            // Bring the row to the middle of the list's view, then tap it.
+            engine::ScrollView* list = stages->stageScrollView();
+            const float rowY = stages->stageButton(i)->positionY();
+            list->setContentOffset({0, std::clamp(list->viewSize().height / 2 - rowY,
+                                                  list->minContainerOffset().y, 0.0f)});
+            d.step(2);
+            p.tap(stages->stageButton(i));
+            QuestScene* quests = p.waitForScene<QuestScene>();
+            ASSERT_NE(quests, nullptr);
+            EXPECT_EQ(GameData::getInstance()->currentStage, i + 1);
+            d.step(2);
+            p.tapBack();
+            stages = p.waitForScene<StageScene>();
+            ASSERT_NE(stages, nullptr);
+            d.step(2);
+            EXPECT_EQ(cache.bytes(), listOnly) << "the grid's pictures stay cached after it closed";
+        }
+    };
+    round();
+    const size_t bytesAfterFirst = cache.bytes();
+    const size_t texturesAfterFirst = cache.size();
+    ASSERT_GT(bytesAfterFirst, 0u);
+    round();
+    EXPECT_LE(cache.bytes(), bytesAfterFirst);
+    EXPECT_LE(cache.size(), texturesAfterFirst);
     EXPECT_TRUE(d.errors().empty()) << d.errors().front();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -146,6 +147,47 @@ TEST_F(ScriptRunTest, TheWindowIsTitledLumo) {
     const ProcessResult r = run(base() + "--headless --frames 2");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("window \"Lumo\""), std::string::npos) << r.output;
+}
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Loading overlays wait for decoded images; headless they finish on the frame clock, so one script
+// gives the same pictures however busy the machine is.
+TEST_F(ScriptRunTest, OneScriptTwiceGivesTheSameShots) {
+    writeScript(
+        "wait 3\n"
+        "shot list\n"
+        "tap 360 962\n"  // stage 1
+        "shot early_grid\n"
+        "wait 4\n"
+        "shot grid\n"
+        "tap 137 925\n"  // its first quest
+        "shot board_overlay\n"
+        "wait 6\n"
+        "shot board\n");
+    const char* const kShots[] = {"list.png", "early_grid.png", "grid.png", "board_overlay.png", "board.png"};
+    std::string first[5];
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const fs::path shots = dir_ / ("shots" + std::to_string(pass));
+        fs::remove_all(dir_ / "data");
+        const ProcessResult r = run(base() + "--headless --lang en --start-at stage --script " +
+                                    quoted(dir_ / "run.txt") + " --shots " + quoted(shots));
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (int i = 0; i < 5; ++i) {
+            const std::string bytes = fileBytes(shots / kShots[i]);
+            ASSERT_FALSE(bytes.empty()) << kShots[i];
+            if (pass == 0)
+                first[i] = bytes;
+            else
+                EXPECT_TRUE(bytes == first[i]) << kShots[i] << " differs between two runs";
+        }
+    }
+    EXPECT_TRUE(first[0] != first[2]) << "the tap on the stage should have opened its grid";
+    EXPECT_TRUE(first[2] != first[4]) << "the tap on the thumbnail should have opened the board";
 }
 
 TEST_F(ScriptRunTest, WindowOpensAndDrawsUnderXvfb) {

@@ -64,8 +64,7 @@ TEST(StageScene, ATapOnAnOpenStageChoosesItThroughTheLoadingOverlay) {
     nav::Game game;
     game.clearQuests(1, 1, 15);
     StageScene* stages = openStages(game);
-    game.tap(stages->stageButton(1));
-    game.harness.step();
+    game.tap(stages->stageButton(1));  // the overlay comes in the same frame, through an action
     EXPECT_EQ(GameData::getInstance()->currentStage, 2);
     EXPECT_EQ(game.effectsPlayed(kStageSound), 1u);
     auto* loading = game.find<LoadingLayer>();

@@ -8,6 +8,7 @@
 #include "engine/scene/GLView.h"
 #include "engine/scene/Label.h"
 #include "game/shell/ScreenRoutes.h"
+#include "engine/services/TextureCache.h"
 
 namespace test {
 namespace {
@@ -61,6 +62,8 @@ HeadlessHarness::HeadlessHarness(HarnessOptions options)
     services_.locale = &locale_;
     director_ = std::make_unique<engine::Director>(platform_, services_);
     installScreenRoutes();  // scenes built directly by a test open others as the game does
+    // Loads complete at a known frame, as in headless scripted runs.
+    director_->textureCache().setFrameClock(true);
     if (options_.makeView) {
         engine::GLView* view = engine::GLView::create("lumo test");
         view->setDesignResolutionSize(options_.designSize.width, options_.designSize.height,

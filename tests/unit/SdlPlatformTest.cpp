@@ -173,6 +173,16 @@ void SdlPlatformTest::checkQuads() {
     const uint32_t half = pixel(s, 510, row(110)) >> 16;
     EXPECT_NEAR(double(half), 128.0, 4.0);
     SDL_FreeSurface(s);
+
+    // Uploaded once, the decoded copy is gone, and the texture still draws.
+    EXPECT_EQ(red->image().pixels, nullptr);
+    EXPECT_EQ(red->size(), Size(10, 10));
+    s = frame([&](SdlRenderer& r) {
+        r.drawTexture(*red, Affine{1, 0, 0, 1, 100, 100}, Size{40, 20}, Color4B{255, 255, 255, 255});
+    });
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(pixel(s, 120, row(110)), 0xFF0000u);
+    SDL_FreeSurface(s);
 }
 
 void SdlPlatformTest::checkClips() {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/RefPtr.h"
 #include "engine/services/TextureCache.h"
 #include "tests/support/HeadlessHarness.h"
 
@@ -110,4 +111,45 @@ TEST_F(TextureCacheTest, TheAsyncCallbackRunsOnceOnTheMainThreadForCachedNewAndM
     int mentions = 0;
     for (const auto& e : h.errors()) mentions += e.find("images/none.png") != std::string::npos;
     EXPECT_EQ(mentions, 1);
+}
+
+TEST_F(TextureCacheTest, PurgeDropsOnlyWhatNoNodeHolds) {
+    TextureCache& cache = h.director().textureCache();
+    RefPtr<Texture> held(cache.load("images/a.png"));
+    (void)cache.load("images/b.png");
+    h.step();  // the pool lets go of both; only `held` keeps a.png
+    EXPECT_EQ(cache.bytes(), size_t(30 * 40 + 7 * 9) * 4);
+    EXPECT_EQ(cache.purgeUnused(), 1u);
+    EXPECT_EQ(cache.find("images/b.png"), nullptr);
+    EXPECT_EQ(cache.find("images/a.png"), held.get());
+    EXPECT_EQ(cache.bytes(), size_t(30 * 40) * 4);
+}
+
+TEST_F(TextureCacheTest, OverTheBudgetTheLeastRecentlyUsedUnheldTexturesGoFirst) {
+    writePng(fixtures + "/images/c.png", 10, 10);
+    TextureCache& cache = h.director().textureCache();
+    RefPtr<Texture> held(cache.load("images/a.png"));  // 4,800 bytes, in use
+    (void)cache.load("images/b.png");                       // 252 bytes
+    (void)cache.load("images/c.png");                       // 400 bytes
+    h.step();
+    (void)cache.find("images/b.png");  // b is now used more recently than c
+    cache.setBudget(30 * 40 * 4 + 7 * 9 * 4);
+    EXPECT_EQ(cache.find("images/c.png"), nullptr);
+    EXPECT_NE(cache.find("images/b.png"), nullptr);
+    // A budget below what is in use keeps what is in use.
+    cache.setBudget(0);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.find("images/a.png"), held.get());
+    EXPECT_EQ(cache.bytes(), held->byteSize());
+}
+
+TEST_F(TextureCacheTest, OnTheFrameClockAnAsyncLoadCompletesAtTheNextFrame) {
+    TextureCache& cache = h.director().textureCache();
+    ASSERT_TRUE(cache.isOnFrameClock());
+    int calls = 0;
+    cache.loadAsync("images/b.png", [&](Texture*) { ++calls; });
+    cache.loadAsync("images/none.png", [&](Texture*) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    h.step();  // no waiting by the caller: the frame waits for the decodes
+    EXPECT_EQ(calls, 2);
 }

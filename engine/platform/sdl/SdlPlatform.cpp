@@ -152,6 +152,8 @@ bool SdlPlatform::open() {
         }
     }
     pinGraphicsDrivers();
+    if (options_.headless && rendererName().rfind("opengl", 0) == 0)
+        glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, text_);
     renderer_->setClearColor(Color4B{0, 0, 0, 255});
     text_.setFiles(options_.files);
@@ -360,11 +362,11 @@ void SdlPlatform::drawStats(Director& director) {
     if (!director.isDisplayStats()) return;
     const FrameStats& s = director.frameStats();
     char line[128];
-    std::snprintf(line, sizeof line, "%.1f fps  %.2f ms  %llu draws  frame %llu",
+    std::snprintf(line, sizeof line, "%.1f fps  %.2f ms  %llu draws  frame %llu  %zu tex %.1f MB",
                   smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0, s.lastFrameSeconds * 1000.0,
-                  static_cast<unsigned long long>(s.lastDrawCalls),
-                  static_cast<unsigned long long>(s.frames));
-    renderer_->fillRect(Rect(0, 0, 440, 40), Color4B{0, 0, 0, 170});
+                  static_cast<unsigned long long>(s.lastDrawCalls), static_cast<unsigned long long>(s.frames),
+                  s.textureCount, double(s.textureBytes) / double(1 << 20));
+    renderer_->fillRect(Rect(0, 0, 640, 40), Color4B{0, 0, 0, 170});
     renderer_->drawText(line, 22, Rect(8, 0, 0, 40), Color4B{120, 255, 140, 255}, TextHAlign::Left,
                         TextVAlign::Center);
 }
@@ -376,6 +378,8 @@ void SdlPlatform::present() {
     renderer_->flush();
     if (!screenshotPath_.empty()) saveScreenshot();
     if (window_ && !surface_) SDL_RenderPresent(sdlRenderer_);
+    // Without a display nothing paces the loop: unfinished frames would pile up in the GL driver.
+    if (glFinish_) glFinish_();
 }
 
 void SdlPlatform::requestScreenshot(std::string path, int width, int height) {

@@ -43,7 +43,8 @@ struct SdlPlatformOptions {
 
 // The desktop backend: an SDL2 window with SDL_Renderer drawing, SDL_ttf text, SDL_mixer audio and
 // mouse, touch and keyboard input. The message box and the overlays are drawn over the scene in
-// present(). Main thread only; one at a time (it owns SDL's initialisation).
+// present(); headless, present() returns only once the GPU has finished the frame. Main thread only;
+// one at a time (it owns SDL's initialisation).
 class SdlPlatform : public Platform {
 public:
     // Null (logged) when SDL cannot give a window or a renderer.
@@ -118,6 +119,7 @@ private:
     int screenshotWidth_ = 0;
     int screenshotHeight_ = 0;
     bool screenshotOk_ = false;
+    void (*glFinish_)() = nullptr;  // headless GL: each frame is finished before the next starts
     uint64_t lastPresent_ = 0;
     double smoothedFrame_ = 0;
 };

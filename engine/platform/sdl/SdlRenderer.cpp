@@ -121,6 +121,8 @@ SDL_Texture* SdlRenderer::upload(Texture& texture) {
     gpu->owner = renderer_;
     gpu->alive = alive_;
     texture.gpu = gpu;
+    // The pixels live on in the SDL texture; a second copy would double what the image costs.
+    texture.releasePixels();
     return t;
 }
 

@@ -19,9 +19,9 @@ class SdlText;
 // Draws the node tree with an SDL_Renderer: every quad is two textured triangles (SDL_RenderGeometry)
 // with the tint as vertex colour, so any affine transform works; consecutive quads of one texture go
 // out as one geometry call. Design units (y up) map to window pixels through the GLView's scale.
-// Engine textures are uploaded lazily (main thread) and kept in Texture::gpu; labels are rasterised
-// by SDL_ttf at the window's pixel scale and cached per label until their text, style or the scale
-// changes. Main thread only.
+// Engine textures are uploaded lazily (main thread) and kept in Texture::gpu, their decoded pixels
+// then freed; labels are rasterised by SDL_ttf at the window's pixel scale and cached per label until
+// their text, style or the scale changes. Main thread only.
 class SdlRenderer : public Renderer, public OverlayCanvas {
 public:
     SdlRenderer(SDL_Renderer* renderer, SdlText& text);
