@@ -13,8 +13,16 @@ using engine::Rect;
 using engine::TextHAlign;
 using engine::TextVAlign;
 
+bool HostOverlays::needsRedraw() const {
+    const host::HostOverlay state = host_.overlay();
+    return state.videoShowing || state.bannerVisible != drawn_.bannerVisible ||
+           state.interstitialShowing != drawn_.interstitialShowing || state.videoShowing != drawn_.videoShowing ||
+           state.notice != drawn_.notice || state.noticeOpacity != drawn_.noticeOpacity;
+}
+
 void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
     const host::HostOverlay state = host_.overlay();
+    drawn_ = state;
     const engine::Size d = canvas.designSize();
     if (state.bannerVisible) {
         canvas.fillRect(Rect(0, 0, d.width, 100), Color4B{30, 30, 36, 235});

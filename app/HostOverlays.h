@@ -1,10 +1,7 @@
 #pragma once
 
 #include "engine/platform/sdl/OverlaySource.h"
-
-namespace host {
-class DesktopHost;
-}
+#include "host/desktop/DesktopHost.h"
 
 namespace app {
 
@@ -18,12 +15,15 @@ public:
 
     void drawOverlay(engine::OverlayCanvas& canvas) override;
     bool touchOverlay(engine::TouchPhase phase, engine::Vec2 location) override;
+    // The video counts down every frame; everything else changes only with the host's state.
+    [[nodiscard]] bool needsRedraw() const override;
 
 private:
     host::DesktopHost& host_;
     double videoSeconds_;
     long videoFrames_ = -1;  // frames drawn since the video placeholder appeared; -1 when hidden
     bool closing_ = false;
+    host::HostOverlay drawn_;  // what the last drawOverlay showed
 };
 
 }  // namespace app

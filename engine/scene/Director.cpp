@@ -140,13 +140,28 @@ void Director::setNextScene() {
 }
 
 void Director::drawScene() {
+    const uint64_t revision = Node::sceneRevision();
+    const Size frame = view_ ? view_->frameSize() : Size{};
+    const bool changed = revision != drawnRevision_ || running_.get() != drawnScene_ || frame != drawnFrame_;
+    if (!changed && !platform_.needsRedraw()) {
+        stats_.lastDrawCalls = 0;
+        stats_.lastFrameDrawn = false;
+        return;
+    }
+    drawnRevision_ = revision;
+    drawnScene_ = running_.get();
+    drawnFrame_ = frame;
     Renderer& renderer = platform_.renderer();
     renderer.resetDrawCalls();
     renderer.beginFrame();
-    if (running_) running_->visit(renderer, Affine::identity(), 255, Color3B::kWhite);
+    Rect screen{visibleOrigin(), visibleSize()};
+    if (screen.size.isZero()) screen = Rect{Vec2{}, winSize()};
+    if (running_) Node::drawTree(running_.get(), renderer, screen);
     renderer.endFrame();
     platform_.present();
     stats_.lastDrawCalls = renderer.drawCalls();
+    stats_.lastFrameDrawn = true;
+    ++stats_.framesDrawn;
 }
 
 void Director::injectTouch(TouchPhase phase, int id, Vec2 location) {

@@ -41,6 +41,9 @@ struct FrameStats {
     uint64_t frames = 0;
     double lastFrameSeconds = 0;
     uint64_t lastDrawCalls = 0;
+    // Frames drawn and presented; a frame that would show the same picture as the last is not.
+    uint64_t framesDrawn = 0;
+    bool lastFrameDrawn = false;
     size_t textureCount = 0;
     size_t textureBytes = 0;
 };
@@ -48,6 +51,8 @@ struct FrameStats {
 // Owns the frame. One frame is tick(dt):
 //   input events -> scheduler (updates, interval callbacks, actions) -> main-thread queue ->
 //   pending scene replacement (old scene onExit, new scene onEnter) -> draw -> autorelease pool drain.
+// The draw is skipped, and nothing presented, when no node changed since the last drawn frame and
+// the platform has nothing new to show (Platform::needsRedraw).
 // There is one Director at a time; constructing it makes it current, destroying it clears that.
 class Director {
 public:
@@ -138,6 +143,9 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     bool ended_ = false;
+    uint64_t drawnRevision_ = 0;
+    const Scene* drawnScene_ = nullptr;  // only compared, never used
+    Size drawnFrame_;
     void setNextScene();
     void drawScene();
 };

@@ -40,24 +40,29 @@ void ImageButton::activate() {
 }
 
 void ImageButton::setEnabled(bool enabled) {
+    if (enabled_ != enabled || (!enabled && selected_)) markChanged();
     enabled_ = enabled;
     if (!enabled) selected_ = false;
 }
 
 void ImageButton::setSelected(bool selected) {
+    if (selected_ != selected) markChanged();
     selected_ = selected;
 }
 
 void ImageButton::setNormalImage(Sprite* sprite) {
+    markChanged();
     normal_ = sprite;
     setContentSize(sprite ? sprite->contentSize() : Size{});
 }
 
 void ImageButton::setSelectedImage(Sprite* sprite) {
+    markChanged();
     pressed_ = sprite;
 }
 
 void ImageButton::setDisabledImage(Sprite* sprite) {
+    markChanged();
     disabled_ = sprite;
 }
 

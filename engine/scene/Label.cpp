@@ -32,6 +32,7 @@ void Label::setString(std::string_view text) {
     if (text == text_ && revision_ > 0) return;
     text_ = text;
     ++revision_;
+    markChanged();
     measure();
 }
 
@@ -39,6 +40,7 @@ void Label::setStyle(const TextStyle& style) {
     if (style == style_ && revision_ > 0) return;
     style_ = style;
     ++revision_;
+    markChanged();
     measure();
 }
 

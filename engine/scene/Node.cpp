@@ -29,7 +29,38 @@ Scheduler* scheduler() {
     return Director::exists() ? &Director::getInstance().scheduler() : nullptr;
 }
 
+uint64_t gRevision = 1;
+
+// The state of the draw pass in progress (main thread, one at a time).
+struct DrawPass {
+    const Node* cover = nullptr;
+    std::vector<const Node*> coverPath;  // the cover and its ancestors
+    bool beforeCover = false;
+    std::vector<Rect> clips;  // intersections of the enclosing clips, innermost last
+} gPass;
+
+Rect worldBox(const Affine& t, Size size) {
+    const Vec2 corners[] = {t.apply({0, 0}), t.apply({size.width, 0}), t.apply({0, size.height}),
+                            t.apply({size.width, size.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 }  // namespace
+
+uint64_t Node::sceneRevision() {
+    return gRevision;
+}
+
+void Node::markChanged() {
+    ++gRevision;
+}
 
 Node* Node::create() {
     auto* node = new Node();
@@ -70,6 +101,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->arrival_ = nextArrival();
     children_.push_back(child);
     childrenDirty_ = true;
+    markChanged();
     if (running_) child->onEnter();
 }
 
@@ -98,6 +130,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     children_.erase(it);
     child->parent_ = nullptr;
     child->release();
+    markChanged();
 }
 
 void Node::removeAllChildren(bool cleanup) {
@@ -143,6 +176,7 @@ Node* Node::findByName(std::string_view name) {
 
 void Node::setLocalZOrder(int z) {
     if (localZOrder_ == z) return;
+    markChanged();
     localZOrder_ = z;
     if (parent_) parent_->childrenDirty_ = true;
 }
@@ -150,24 +184,52 @@ void Node::setLocalZOrder(int z) {
 // ---- geometry
 
 void Node::setPosition(Vec2 p) {
+    if (position_ == p) return;
+    markChanged();
     position_ = p;
 }
 
 void Node::setAnchorPoint(Vec2 anchor) {
+    if (anchor_ == anchor) return;
+    markChanged();
     anchor_ = anchor;
 }
 
 void Node::setScale(float sx, float sy) {
+    if (scaleX_ == sx && scaleY_ == sy) return;
+    markChanged();
     scaleX_ = sx;
     scaleY_ = sy;
 }
 
 void Node::setRotation(float degrees) {
+    if (rotation_ == degrees) return;
+    markChanged();
     rotation_ = degrees;
 }
 
 void Node::setContentSize(Size size) {
+    if (contentSize_ == size) return;
+    markChanged();
     contentSize_ = size;
+}
+
+void Node::setVisible(bool visible) {
+    if (visible_ == visible) return;
+    markChanged();
+    visible_ = visible;
+}
+
+void Node::setOpacity(uint8_t opacity) {
+    if (opacity_ == opacity) return;
+    markChanged();
+    opacity_ = opacity;
+}
+
+void Node::setColor(Color3B color) {
+    if (color_ == color) return;
+    markChanged();
+    color_ = color;
 }
 
 Rect Node::boundingBox() const {
@@ -316,8 +378,12 @@ void Node::draw(Renderer& /*renderer*/, const Affine& /*transform*/, uint8_t /*o
 
 void Node::visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity,
                  Color3B parentColor) {
-    if (!visible_) return;
+    if (!visible_ || isSkippedByDrawPass()) return;
+    if (gPass.beforeCover && this == gPass.cover) gPass.beforeCover = false;
     const Affine transform = parentTransform * nodeToParentTransform();
+    if (children_.empty() && !gPass.clips.empty() &&
+        !worldBox(transform, contentSize_).intersects(gPass.clips.back()))
+        return;
     const uint8_t opacity = multiply(parentOpacity, opacity_);
     const Color3B color = multiply(parentColor, color_);
     sortChildrenIfNeeded();
@@ -325,8 +391,72 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, uint8_t pare
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
         children_[i]->visit(renderer, transform, opacity, color);
     }
-    draw(renderer, transform, opacity, color);
+    if (!gPass.beforeCover) draw(renderer, transform, opacity, color);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, transform, opacity, color);
+}
+
+bool Node::isSkippedByDrawPass() const {
+    // Before the cover in drawing order, only the cover's ancestors are entered: any other subtree
+    // lies wholly under it.
+    if (!gPass.beforeCover || this == gPass.cover) return false;
+    return std::find(gPass.coverPath.begin(), gPass.coverPath.end(), this) == gPass.coverPath.end();
+}
+
+void Node::pushDrawClip(const Rect& worldRect) {
+    Rect r = worldRect;
+    if (!gPass.clips.empty()) {
+        const Rect& o = gPass.clips.back();
+        const float x0 = std::max(r.minX(), o.minX()), y0 = std::max(r.minY(), o.minY());
+        const float x1 = std::min(r.maxX(), o.maxX()), y1 = std::min(r.maxY(), o.maxY());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    gPass.clips.push_back(r);
+}
+
+void Node::popDrawClip() {
+    if (!gPass.clips.empty()) gPass.clips.pop_back();
+}
+
+namespace {
+
+// The last opaque node in drawing order that covers `screen`, with its ancestors in `path`.
+void findCover(const Node* node, const Affine& parentTransform, uint8_t parentOpacity, const Rect& screen,
+               std::vector<const Node*>& stack, DrawPass& pass) {
+    if (!node->isVisible()) return;
+    const Affine t = parentTransform * node->nodeToParentTransform();
+    const uint8_t opacity = multiply(parentOpacity, node->opacity());
+    if (opacity == 0) return;
+    stack.push_back(node);
+    const auto& children = node->children();
+    size_t i = 0;
+    auto descend = [&](size_t k) {
+        // What a clipping node holds never reaches beyond it: it cannot cover the screen.
+        if (!node->clipsChildren()) findCover(children[k], t, opacity, screen, stack, pass);
+    };
+    for (; i < children.size() && children[i]->localZOrder() < 0; ++i) descend(i);
+    if (node->isOpaque() && opacity == 255 && t.b == 0 && t.c == 0) {
+        const Rect box = worldBox(t, node->contentSize());
+        if (box.minX() <= screen.minX() && box.minY() <= screen.minY() && box.maxX() >= screen.maxX() &&
+            box.maxY() >= screen.maxY()) {
+            pass.cover = node;
+            pass.coverPath = stack;
+        }
+    }
+    for (; i < children.size(); ++i) descend(i);
+    stack.pop_back();
+}
+
+}  // namespace
+
+void Node::drawTree(Node* root, Renderer& renderer, const Rect& screen) {
+    if (!root) return;
+    gPass = DrawPass{};
+    std::vector<const Node*> stack;
+    if (screen.size.width > 0 && screen.size.height > 0)
+        findCover(root, Affine::identity(), 255, screen, stack, gPass);
+    gPass.beforeCover = gPass.cover != nullptr;
+    root->visit(renderer, Affine::identity(), 255, Color3B::kWhite);
+    gPass = DrawPass{};
 }
 
 }  // namespace engine

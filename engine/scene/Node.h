@@ -79,14 +79,14 @@ public:
     [[nodiscard]] Rect boundingBox() const;
 
     // ---- look
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible);
     [[nodiscard]] bool isVisible() const { return visible_; }
     // Shown only when this node and every ancestor is visible.
     [[nodiscard]] bool isShown() const;
-    void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    void setOpacity(uint8_t opacity);
     [[nodiscard]] uint8_t opacity() const { return opacity_; }
     // Opacity and colour multiply down the tree.
-    virtual void setColor(Color3B color) { color_ = color; }
+    virtual void setColor(Color3B color);
     [[nodiscard]] Color3B color() const { return color_; }
 
     // ---- transforms
@@ -129,11 +129,36 @@ public:
     virtual void visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity,
                        Color3B parentColor);
 
+    // ---- drawing only what shows
+    // The node's own content paints every pixel of its rectangle at full opacity (a screen-sized
+    // page, a background). Shown, upright, at full opacity and covering the whole visible area, it
+    // hides everything drawn before it, which drawTree then skips.
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    [[nodiscard]] bool isOpaque() const { return opaque_; }
+    // Whether descendants are drawn only inside this node's rectangle (a scroll view).
+    [[nodiscard]] virtual bool clipsChildren() const { return false; }
+    // Draws the tree under `root` for one frame, skipping what cannot show: everything drawn before
+    // the last opaque node that covers `screen` (world space), and, inside a clipping node, childless
+    // nodes whose rectangle lies outside the clip. Platform-independent: every renderer gets the same
+    // calls.
+    static void drawTree(Node* root, Renderer& renderer, const Rect& screen);
+    // Changes whenever anything a frame shows changes in any node: geometry, look, children, a
+    // sprite's image, a label's text. Equal values mean an unchanged picture.
+    [[nodiscard]] static uint64_t sceneRevision();
+
 protected:
     Node();
     ~Node() override;
 
     void sortChildrenIfNeeded() const;
+    // Subclasses call it when something they draw changes outside the setters of Node.
+    static void markChanged();
+    // For visit overrides, first thing: true when the draw pass skips this node and its subtree.
+    [[nodiscard]] bool isSkippedByDrawPass() const;
+    // For clipping visit overrides, around their children: childless nodes outside `worldRect` are
+    // not drawn.
+    static void pushDrawClip(const Rect& worldRect);
+    static void popDrawClip();
 
 private:
     Node* parent_ = nullptr;  // not owned
@@ -153,6 +178,7 @@ private:
     uint8_t opacity_ = 255;
     Color3B color_;
     bool running_ = false;
+    bool opaque_ = false;
     friend class Scene;
     friend class Director;
 };

@@ -35,6 +35,9 @@ public:
     virtual Renderer& renderer() = 0;
     // Shows the drawn frame.
     virtual void present() {}
+    // True when the platform must draw and present the next frame although the scene did not change
+    // (its own overlays changed, the window was exposed or resized, a screenshot is due).
+    [[nodiscard]] virtual bool needsRedraw() { return false; }
     virtual Audio& audio() = 0;
     virtual MessageBoxPresenter& messageBoxPresenter() = 0;
     virtual ImageDecoder& imageDecoder() = 0;

@@ -77,7 +77,39 @@ Vec2 ScrollView::restrictToDirection(Vec2 delta) const {
 void ScrollView::moveContainer(Vec2 offset) {
     if (!container_ || container_->position() == offset) return;
     container_->setPosition(offset);
+    buildRowsInView();
     if (delegate_) delegate_->scrollViewDidScroll(this);
+}
+
+void ScrollView::setLazyRows(int count, std::function<Rect(int)> rowRect, std::function<void(int)> build) {
+    rowRect_ = std::move(rowRect);
+    buildRow_ = std::move(build);
+    rowsBuilt_.assign(static_cast<size_t>(std::max(count, 0)), false);
+    buildRowsInView();
+}
+
+bool ScrollView::isRowBuilt(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < rowsBuilt_.size() && rowsBuilt_[static_cast<size_t>(row)];
+}
+
+void ScrollView::buildRowsInView() {
+    if (!container_ || !buildRow_ || buildingRows_) return;
+    buildingRows_ = true;
+    // The visible part in container space, with half a view more on either side.
+    const Vec2 offset = container_->position();
+    const Rect near{-offset.x - viewSize_.width / 2, -offset.y - viewSize_.height / 2, viewSize_.width * 2,
+                    viewSize_.height * 2};
+    // A builder may scroll or replace the rows; keep this alive and read the count afresh.
+    RefPtr<ScrollView> keep(this);
+    auto overlaps = [&](const Rect& r) {
+        return r.maxX() > near.minX() && r.minX() < near.maxX() && r.maxY() > near.minY() && r.minY() < near.maxY();
+    };
+    for (size_t i = 0; i < rowsBuilt_.size(); ++i) {
+        if (rowsBuilt_[i] || !overlaps(rowRect_(int(i)))) continue;
+        rowsBuilt_[i] = true;
+        buildRow_(int(i));
+    }
+    buildingRows_ = false;
 }
 
 void ScrollView::setContentOffset(Vec2 offset, bool animated) {
@@ -197,11 +229,14 @@ bool ScrollView::acceptsTouchesInside(Vec2 worldPoint) const {
 
 void ScrollView::visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity,
                        Color3B parentColor) {
-    if (!isVisible()) return;
+    if (!isVisible() || isSkippedByDrawPass()) return;
     const Affine t = parentTransform * nodeToParentTransform();
     const Vec2 a = t.apply({0, 0}), b = t.apply({viewSize_.width, viewSize_.height});
-    renderer.pushClip({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+    const Rect clip{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    renderer.pushClip(clip);
+    pushDrawClip(clip);
     Layer::visit(renderer, parentTransform, parentOpacity, parentColor);
+    popDrawClip();
     renderer.popClip();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/RefPtr.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Scene.h"
@@ -17,8 +20,9 @@ public:
 
 // A window of `viewSize` (from its position, anchor (0, 0)) onto a larger container that the player
 // drags. The container's position is the content offset. Its content is clipped to the view when
-// drawn, and nodes outside the view get no touches. The scroll view's own touch listener claims a
-// touch that begins inside the view and does not swallow, so buttons inside still get their touches.
+// drawn (childless nodes wholly outside it are not drawn at all), and nodes outside the view get no
+// touches. The scroll view's own touch listener claims a touch that begins inside the view and does
+// not swallow, so buttons inside still get their touches.
 // While dragging, the container follows the finger exactly along the scroll direction; with bounce on
 // it may pass the ends and springs back after the touch ends; a released drag coasts to a stop.
 class ScrollView : public Layer {
@@ -50,9 +54,16 @@ public:
     // The view rectangle in world space.
     [[nodiscard]] Rect viewRectInWorld() const;
 
+    // A long list made as it scrolls: `count` rows, row i standing in `rowRect(i)` (container space).
+    // `build(i)` adds row i's nodes to the container the first time the row comes within half a view
+    // of the visible part; built rows stay. Rows near the current offset are built at once.
+    void setLazyRows(int count, std::function<Rect(int)> rowRect, std::function<void(int)> build);
+    [[nodiscard]] bool isRowBuilt(int row) const;
+
     void onEnter() override;
     void update(float dt) override;
     [[nodiscard]] bool acceptsTouchesInside(Vec2 worldPoint) const override;
+    [[nodiscard]] bool clipsChildren() const override { return true; }
     void visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity,
                Color3B parentColor) override;
 
@@ -74,10 +85,15 @@ private:
     bool animating_ = false;
     Vec2 animationTarget_;
     RefPtr<TouchListener> listener_;  // registered while touch is enabled and the view runs
+    std::function<Rect(int)> rowRect_;
+    std::function<void(int)> buildRow_;
+    std::vector<bool> rowsBuilt_;
+    bool buildingRows_ = false;
 
     [[nodiscard]] Vec2 restrictToDirection(Vec2 delta) const;
     [[nodiscard]] Vec2 clampOffset(Vec2 offset) const;
     void moveContainer(Vec2 offset);
+    void buildRowsInView();
 };
 
 }  // namespace engine

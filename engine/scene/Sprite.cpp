@@ -35,6 +35,7 @@ void Sprite::setTexture(std::string_view imagePath) {
 }
 
 void Sprite::setTexture(Texture* texture) {
+    if (texture_.get() != texture) markChanged();
     texture_ = texture;
     setContentSize(texture ? texture->size() : Size{});
 }

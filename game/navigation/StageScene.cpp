@@ -105,54 +105,67 @@ bool StageScene::init() {
     const int N = stageCount_;
     const float C = static_cast<float>(N * 141 + 249);
 
-    auto* column = engine::Layer::create();
-    column->setContentSize({W, C});
+    column_ = engine::Layer::create();
+    column_->setContentSize({W, C});
+    columnHeight_ = C;
 
-    for (int i = 0; i < N; ++i) {
-        const float rowTop = C - 154.0f * static_cast<float>(i);
-        auto* button = engine::Sprite::create("images/StageScene/StageBtn" + Convert2String(i + 1) + ".png");
-        button->setPosition(W / 2, rowTop - 81);
-        setSpriteTouchListener(button, i);
-        column->addChild(button, 1);
-        stageButtons[static_cast<size_t>(i)] = button;
-
-        auto* label = engine::Label::createWithSystemFont(messageText(kTextStageLabel, code, i + 1), "", 35);
-        label->setPosition(W / 2, rowTop - 61);
-        label->setColor(engine::Color3B::kWhite);
-        column->addChild(label, 1);
-
-        if (!isOpen(i)) {
-            auto* lock = engine::Sprite::create("images/StageScene/LockMark.png");
-            lock->setPosition(W / 2 + 248, rowTop - 81);
-            column->addChild(lock, 1);
-            auto* lockText = engine::Label::createWithSystemFont(
-                messageText(kTextStageLock, code, ClearRules::clearsToOpen(i) - totalCleared), "", 25);
-            lockText->setPosition(W / 2, rowTop - 119);
-            lockText->setColor(engine::Color3B::kWhite);
-            column->addChild(lockText, 1);
-        } else {
-            const int cleared = data->clearedInStage(i + 1);
-            auto* count = engine::Label::createWithSystemFont(Convert2String(cleared) + "/30", "", 25);
-            count->setPosition(W / 2 + 247, rowTop - 115);
-            count->setColor(engine::Color3B::kWhite);
-            column->addChild(count, 1);
-            auto* barBg = engine::Sprite::create("images/StageScene/ClearBarBg.png");
-            barBg->setAnchorPoint({0, 0.5f});
-            barBg->setPosition(W / 2 - 284, rowTop - 119);
-            column->addChild(barBg, 1);
-            auto* bar = engine::Sprite::create("images/StageScene/ClearBar.png");
-            bar->setAnchorPoint({0, 0.5f});
-            bar->setPosition(W / 2 - 284, rowTop - 119);
-            bar->setScaleX(static_cast<float>(cleared) / ContentFiles::kQuestsPerStage);
-            column->addChild(bar, 1);
-        }
+    scrollView = addVerticalList(this, this, column_, {W, H - 93}, C, 0);
+    if (N > kEagerRows) {
+        // A long list: each row is made when it scrolls near the view.
+        scrollView->setLazyRows(
+            N, [W, C](int i) { return engine::Rect(0, C - 154.0f * static_cast<float>(i) - 154, W, 154); },
+            [this](int i) { buildStageRow(i); });
+    } else {
+        for (int i = 0; i < N; ++i) buildStageRow(i);
     }
-
-    scrollView = addVerticalList(this, this, column, {W, H - 93}, C, 0);
 
     AdmobHelper::showAd();
     scheduleUpdate();
     return true;
+}
+
+void StageScene::buildStageRow(int i) {
+    GameData* data = GameData::getInstance();
+    const std::string& code = data->languageCode;
+    const float W = engine::Director::getInstance().visibleSize().width;
+    engine::Node* column = column_;
+    const float rowTop = columnHeight_ - 154.0f * static_cast<float>(i);
+    auto* button = engine::Sprite::create("images/StageScene/StageBtn" + Convert2String(i + 1) + ".png");
+    button->setPosition(W / 2, rowTop - 81);
+    setSpriteTouchListener(button, i);
+    column->addChild(button, 1);
+    stageButtons[static_cast<size_t>(i)] = button;
+
+    auto* label = engine::Label::createWithSystemFont(messageText(kTextStageLabel, code, i + 1), "", 35);
+    label->setPosition(W / 2, rowTop - 61);
+    label->setColor(engine::Color3B::kWhite);
+    column->addChild(label, 1);
+
+    if (!isOpen(i)) {
+        auto* lock = engine::Sprite::create("images/StageScene/LockMark.png");
+        lock->setPosition(W / 2 + 248, rowTop - 81);
+        column->addChild(lock, 1);
+        auto* lockText = engine::Label::createWithSystemFont(
+            messageText(kTextStageLock, code, ClearRules::clearsToOpen(i) - totalCleared), "", 25);
+        lockText->setPosition(W / 2, rowTop - 119);
+        lockText->setColor(engine::Color3B::kWhite);
+        column->addChild(lockText, 1);
+    } else {
+        const int cleared = data->clearedInStage(i + 1);
+        auto* count = engine::Label::createWithSystemFont(Convert2String(cleared) + "/30", "", 25);
+        count->setPosition(W / 2 + 247, rowTop - 115);
+        count->setColor(engine::Color3B::kWhite);
+        column->addChild(count, 1);
+        auto* barBg = engine::Sprite::create("images/StageScene/ClearBarBg.png");
+        barBg->setAnchorPoint({0, 0.5f});
+        barBg->setPosition(W / 2 - 284, rowTop - 119);
+        column->addChild(barBg, 1);
+        auto* bar = engine::Sprite::create("images/StageScene/ClearBar.png");
+        bar->setAnchorPoint({0, 0.5f});
+        bar->setPosition(W / 2 - 284, rowTop - 119);
+        bar->setScaleX(static_cast<float>(cleared) / ContentFiles::kQuestsPerStage);
+        column->addChild(bar, 1);
+    }
 }
 
 void StageScene::refreshAchievementBtn() {

@@ -20,6 +20,9 @@ class StageScene : public engine::Layer, public engine::ScrollViewDelegate {
 public:
     static constexpr int kMaxStages = 100;
     static constexpr int kAchievementIndex = 1000;
+    // Up to this many stages every row is built with the scene; a longer list builds its rows as
+    // they scroll near the view (stageButton(i) is null until then).
+    static constexpr int kEagerRows = 24;
 
     static engine::Scene* createScene();
     static StageScene* create();
@@ -54,6 +57,7 @@ protected:
 
 private:
     [[nodiscard]] bool isOpen(int index) const { return totalCleared >= ClearRules::clearsToOpen(index); }
+    void buildStageRow(int i);
 
     int touchBeginX = 0;
     int touchBeginY = 0;
@@ -62,6 +66,8 @@ private:
     engine::Label* coinLabel = nullptr;
     engine::ScrollView* scrollView = nullptr;
     engine::Node* achievementIcon = nullptr;
+    engine::Node* column_ = nullptr;  // in the tree
+    float columnHeight_ = 0;
     int stageCount_ = 0;
     bool badgeOn_ = false;
 };

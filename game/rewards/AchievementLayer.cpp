@@ -68,6 +68,8 @@ void AchievementLayer::initLayer() {
         engine::ImageButton::create("images/AchievementLayer/Bg.png", "images/AchievementLayer/Bg.png",
                                     [this](engine::Ref* s) { menuOnBtnNull(s); });
     background->setPosition(W / 2, H / 2);
+    // A screen-sized opaque picture: the stage list under it is not drawn.
+    background->setOpaque(true);
     auto* close = engine::ImageButton::create("images/AchievementLayer/Btn_esc2.png",
                                               "images/AchievementLayer/Btn_esc2_click.png",
                                               [this](engine::Ref* s) { menuOnBtnClose(s); });

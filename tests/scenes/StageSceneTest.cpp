@@ -164,7 +164,8 @@ TEST(StageScene, TheCoinsOpenTheShopAndBackReturnsToTheStartScene) {
     EXPECT_EQ(game.effectsPlayed(kStageSound), 1u);
 }
 
-// The list holds 100 stage buttons; a longer stage file shows its first 100 and says so.
+// The list holds 100 stage buttons; a longer stage file shows its first 100 and says so. So long a list
+// makes its rows as they scroll into view.
 TEST(StageScene, AStageFileOfMoreThanAHundredRowsShowsTheFirstHundred) {
     nav::Fixture content;
     content.table("data/EN/StageDataNormal.csv", 120, 31,
@@ -172,10 +173,29 @@ TEST(StageScene, AStageFileOfMoreThanAHundredRowsShowsTheFirstHundred) {
     nav::Game game(nav::options(content.path()));
     StageScene* stages = openStages(game);
     EXPECT_EQ(stages->stageCount(), StageScene::kMaxStages);
-    EXPECT_NE(stages->stageButton(99), nullptr);
-    EXPECT_FLOAT_EQ(stages->stageScrollView()->container()->contentSize().height, 100 * 141 + 249);
+    engine::ScrollView* list = stages->stageScrollView();
+    EXPECT_FLOAT_EQ(list->container()->contentSize().height, 100 * 141 + 249);
     EXPECT_TRUE(game.harness.logged("120 stages"));
+    EXPECT_NE(stages->stageButton(0), nullptr);
+    EXPECT_NE(stages->stageButton(7), nullptr);  // half a view below the visible rows
+    EXPECT_EQ(stages->stageButton(50), nullptr);
+    list->setContentOffset(list->maxContainerOffset());  // the end of the list
+    game.harness.step();
+    EXPECT_NE(stages->stageButton(90), nullptr);
+    EXPECT_EQ(stages->stageButton(50), nullptr) << "only rows near the view are made";
+    EXPECT_TRUE(game.showsLabel("Level 91"));
     game.harness.step(5);
+}
+
+TEST(StageScene, AStillListPresentsNothingAfterItsFirstFrames) {
+    nav::Game game;
+    openStages(game);
+    game.harness.step(3);
+    const engine::FrameStats& stats = game.harness.director().frameStats();
+    const uint64_t drawn = stats.framesDrawn;
+    game.harness.step(30);
+    EXPECT_EQ(stats.framesDrawn, drawn);
+    EXPECT_EQ(stats.lastDrawCalls, 0u);
 }
 
 TEST(StageScene, CoinsChangedElsewhereShowOnTheNextFrame) {

@@ -27,6 +27,8 @@ class OverlaySource {
 public:
     virtual ~OverlaySource() = default;
     virtual void drawOverlay(OverlayCanvas& canvas) = 0;
+    // True when the next drawOverlay would paint something else than the last one did.
+    [[nodiscard]] virtual bool needsRedraw() const { return true; }
     // A touch in design units; true when the overlay took it (it then does not reach the scene).
     virtual bool touchOverlay(TouchPhase phase, Vec2 location) = 0;
 };

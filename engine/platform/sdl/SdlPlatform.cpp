@@ -210,10 +210,12 @@ void SdlPlatform::updateFrameSize() {
 void SdlPlatform::addOverlay(OverlaySource* overlay) {
     if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
         overlays_.push_back(overlay);
+    windowChanged_ = true;
 }
 
 void SdlPlatform::removeOverlay(OverlaySource* overlay) {
     std::erase(overlays_, overlay);
+    windowChanged_ = true;
     std::erase_if(touchOwners_, [&](const auto& kv) { return kv.second == overlay; });
 }
 
@@ -272,6 +274,9 @@ bool SdlPlatform::pollEvents(Director& director) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepRunning = false;
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    windowChanged_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateFrameSize();
                 // A minimised window is the desktop's "app in the background".
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
@@ -371,7 +376,15 @@ void SdlPlatform::drawStats(Director& director) {
                         TextVAlign::Center);
 }
 
+bool SdlPlatform::needsRedraw() {
+    if (windowChanged_ || !screenshotPath_.empty() || messageBox_.isShowing() || boxShown_) return true;
+    if (Director::exists() && Director::getInstance().isDisplayStats()) return true;
+    return std::any_of(overlays_.begin(), overlays_.end(), [](const OverlaySource* o) { return o->needsRedraw(); });
+}
+
 void SdlPlatform::present() {
+    windowChanged_ = false;
+    boxShown_ = messageBox_.isShowing();
     for (OverlaySource* overlay : overlays_) overlay->drawOverlay(*renderer_);
     messageBox_.drawOverlay(*renderer_);
     if (Director::exists()) drawStats(Director::getInstance());

@@ -57,6 +57,7 @@ public:
     bool pollEvents(Director& director) override;
     Renderer& renderer() override { return *renderer_; }
     void present() override;
+    bool needsRedraw() override;
     Audio& audio() override { return *audio_; }
     MessageBoxPresenter& messageBoxPresenter() override { return messageBox_; }
     ImageDecoder& imageDecoder() override { return decoder_; }
@@ -119,6 +120,8 @@ private:
     int screenshotWidth_ = 0;
     int screenshotHeight_ = 0;
     bool screenshotOk_ = false;
+    bool windowChanged_ = true;  // exposed, resized or restored since the last present
+    bool boxShown_ = false;      // the message box was in the last presented frame
     void (*glFinish_)() = nullptr;  // headless GL: each frame is finished before the next starts
     uint64_t lastPresent_ = 0;
     double smoothedFrame_ = 0;
