@@ -7,8 +7,8 @@
 
 #include "engine/scene/GLView.h"
 #include "engine/scene/Label.h"
-#include "game/shell/ScreenRoutes.h"
 #include "engine/services/TextureCache.h"
+#include "game/shell/ScreenRoutes.h"
 
 namespace test {
 namespace {
