@@ -9,7 +9,7 @@
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/TextureCache.h"
-#include "engine/time/Action.h"
+#include "engine/scene/Action.h"
 #include "tests/support/HeadlessHarness.h"
 
 using namespace engine;
