@@ -445,8 +445,12 @@ def song_card(card, pic):
         return
     if "tint" in pic:
         colour = rgb_hex(pic["tint"])
-        card.background(mix(colour, "#ffffff", 0.78), mix(colour, "#ffffff", 0.45))
-        card.glow(240, 205, 190, "#ffffff", 0.8)
+        if min(pic["tint"]) > 0.8:  # silver, white: a light icon needs a darker card to show
+            card.background("#8a93a8", "#4a5166")
+            card.glow(240, 205, 190, "#c9d0e0", 0.6)
+        else:
+            card.background(mix(colour, "#ffffff", 0.78), mix(colour, "#ffffff", 0.45))
+            card.glow(240, 205, 190, "#ffffff", 0.8)
         for _ in range(14):  # splashes of the colour around the icon
             a = card.rng.uniform(0, 2 * math.pi)
             d = card.rng.uniform(150, 230)
