@@ -11,6 +11,7 @@
 #include "tests/support/NoisePicture.h"
 #include "tools/content_check/ContentCheck.h"
 #include "tools/content_check/PictureCheck.h"
+#include "tools/content_check/TierCheck.h"
 
 namespace {
 
@@ -178,6 +179,8 @@ TEST(ShippedContent, PackPassesTheChecker) {
     EXPECT_EQ(report.files, 42);
     const auto pictures = content_check::checkPictures(data, LUMO_ASSET_ROOT, report);
     EXPECT_EQ(pictures.pictures, 240);
+    for (const auto& tier : content_check::checkAchievementTiers(data, report))
+        EXPECT_GE(tier.reachable, 1) << tier.tag;
     EXPECT_EQ(report.errors(), 0) << problemsText(report);
     if (report.warnings() > 0) std::cout << report.warnings() << " warnings:\n" << problemsText(report);
 }

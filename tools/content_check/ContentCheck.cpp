@@ -13,6 +13,7 @@
 #include "game/data/HCSVFile.h"
 #include "game/data/Language.h"
 #include "tools/content_check/PictureCheck.h"
+#include "tools/content_check/TierCheck.h"
 
 namespace content_check {
 namespace {
@@ -361,7 +362,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         "Errors: row counts, quest numbers, answers (no letter, over 20 letters, cells past column 10,\n"
         "unknown @ marks), categories, missing descriptions, fillers and pictures, a quest without a\n"
         "shows line in data/PicShowsData.csv, two quest pictures the same or nearly the same by a\n"
-        "perceptual hash (the distance is reported). Warnings: unknown\n"
+        "perceptual hash (the distance is reported), an achievement whose first tier no quest count\n"
+        "reaches. Warnings: unknown\n"
         "tags, tags after a gap, answer cells of more than one character, empty lists and links.\n"
         "Exit status 1 when there is an error, 0 otherwise (warnings alone give 0), 2 on bad usage.\n";
     fs::path folder;
@@ -389,11 +391,17 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     Report report = check(folder, assetRoot);
     const PictureSummary pictures = checkPictures(folder, assetRoot, report);
+    const std::vector<TierReach> tiers = checkAchievementTiers(folder, report);
     for (const Problem& p : report.problems) out << format(p) << "\n";
     if (pictures.closestDistance >= 0)
         err << pictures.pictures << " quest pictures: the closest two, " << pictures.closestA << " and "
             << pictures.closestB << ", differ by " << pictures.closestDistance
             << " of 256 bits of their perceptual hash (" << kNearlySameBits << " or fewer is refused)\n";
+    if (!tiers.empty()) {
+        err << "achievement tiers the tagged quests reach:";
+        for (const TierReach& t : tiers) err << " " << t.tag << " " << t.reachable << "/" << t.tiers;
+        err << "\n";
+    }
     err << report.files << " files checked: " << report.errors() << " errors, " << report.warnings()
         << " warnings\n";
     return report.errors() > 0 ? 1 : 0;

@@ -47,15 +47,8 @@ void locate(const fs::path& folder, fs::path& data, fs::path& assetRoot) {
 
 // Picture ids by quest, m - 1 -> id, from the first language folder that has a stage table.
 std::vector<std::string> questPictures(const fs::path& data) {
-    std::vector<fs::path> languages;
-    std::error_code error;
-    if (fs::is_regular_file(data / cf::kStageFile, error)) languages.push_back(data);
-    for (const auto& entry : fs::directory_iterator(data, error))
-        if (entry.is_directory(error) && fs::is_regular_file(entry.path() / cf::kStageFile, error))
-            languages.push_back(entry.path());
-    std::sort(languages.begin(), languages.end());
     std::vector<std::string> ids;
-    for (const fs::path& language : languages) {
+    for (const fs::path& language : languageFolders(data)) {
         bool present = false;
         const HCSVFile stages = readTable(language / cf::kStageFile, present);
         for (int s = 1; s <= stages.getRows(); ++s)
@@ -99,6 +92,19 @@ void checkShows(const fs::path& data, const std::vector<std::string>& ids, Repor
 }
 
 }  // namespace
+
+std::vector<fs::path> languageFolders(const fs::path& folder) {
+    fs::path data, root;
+    locate(folder, data, root);
+    std::vector<fs::path> languages;
+    std::error_code error;
+    if (fs::is_regular_file(data / cf::kStageFile, error)) languages.push_back(data);
+    for (const auto& entry : fs::directory_iterator(data, error))
+        if (entry.is_directory(error) && fs::is_regular_file(entry.path() / cf::kStageFile, error))
+            languages.push_back(entry.path());
+    std::sort(languages.begin(), languages.end());
+    return languages;
+}
 
 std::optional<PictureHash> pictureHash(const fs::path& png) {
     SDL_Surface* loaded = IMG_Load(png.string().c_str());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/content_check/ContentCheck.h"
 
@@ -27,6 +28,9 @@ struct PictureSummary {
     std::string closestA, closestB;       // the two most alike pictures, if two or more
     int closestDistance = -1;
 };
+
+// The language folders under `folder` (as for check()), sorted; `folder` itself when it is one.
+[[nodiscard]] std::vector<std::filesystem::path> languageFolders(const std::filesystem::path& folder);
 
 // `folder` and `assetRoot` as for check(). Adds problems to `report`.
 PictureSummary checkPictures(const std::filesystem::path& folder, std::filesystem::path assetRoot, Report& report);

@@ -1,0 +1,59 @@
+#include "tools/content_check/TierCheck.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/data/AchievementKinds.h"
+#include "game/data/ContentFiles.h"
+#include "game/data/HCSVFile.h"
+#include "tools/content_check/PictureCheck.h"
+
+namespace content_check {
+
+namespace fs = std::filesystem;
+namespace cf = ContentFiles;
+
+constexpr int kLevelAchievements = 8;  // level1 .. level8
+
+std::vector<TierReach> checkAchievementTiers(const fs::path& folder, Report& report) {
+    std::vector<TierReach> first;
+    for (const fs::path& language : languageFolders(folder)) {
+        const fs::path file = language / cf::kQuestFile;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) continue;  // reported by the language check
+        // A pack shorter than the level achievements cannot hold what they count: a draft, warned.
+        std::ifstream stageIn(language / cf::kStageFile, std::ios::binary);
+        HCSVFile stages{","};
+        stages.appendText(
+            std::string((std::istreambuf_iterator<char>(stageIn)), std::istreambuf_iterator<char>()));
+        const bool full = stages.getRows() >= kLevelAchievements;
+        HCSVFile quests{","};
+        quests.appendText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        std::vector<TierReach> reach;
+        for (int i = 0; i < kAchievementCount; ++i) {
+            const AchievementKind& kind = achievementKinds()[size_t(i)];
+            reach.push_back({kind.tag, 0, kind.tiers, 0});
+        }
+        // Tags from column 1 up to the first empty cell, as the game reads them.
+        for (int row = 0; row < quests.getRows(); row += 3)
+            for (int col = 1; col < quests.getColsFromRow(row); ++col)
+                for (TierReach& r : reach)
+                    if (quests.getData(row, col) == r.tag) ++r.quests;
+        for (size_t i = 0; i < reach.size(); ++i) {
+            TierReach& r = reach[i];
+            while (r.reachable < r.tiers && achievementTarget(int(i), r.reachable) <= r.quests) ++r.reachable;
+            if (r.reachable == 0)
+                report.problems.push_back(
+                    {full ? Severity::Error : Severity::Warning, file.string(), 0, 0,
+                     "found " + std::to_string(r.quests) + " quests tagged " + std::string(r.tag) +
+                         ", expected at least " + std::to_string(achievementTarget(int(i), 0)) +
+                         " so that its achievement can be earned" +
+                         (full ? "" : " (in a pack of " + std::to_string(stages.getRows()) + " stages)")});
+        }
+        if (first.empty()) first = reach;
+    }
+    return first;
+}
+
+}  // namespace content_check
