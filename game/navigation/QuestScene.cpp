@@ -15,6 +15,7 @@
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
+#include "game/ui/TopBar.h"
 
 namespace {
 
@@ -59,27 +60,22 @@ bool QuestScene::init() {
     stageDataFile = std::make_unique<HCSVFile>(",");
     stageDataFile->openFile("data/" + code + "/StageDataNormal.csv");
 
-    auto* back =
-        engine::ImageButton::create("images/QuestScene/BackBtn.png", "images/QuestScene/BackBtnPressed.png",
-                                    [this](engine::Ref* sender) { menuToStageScene(sender); });
-    back->setPosition(W / 2 - 324, H / 2 + 527);
-    auto* shop = engine::ImageButton::create("images/QuestScene/MoneyBg.png", "images/QuestScene/MoneyBg.png",
-                                             [this](engine::Ref* sender) { menuOnBtnShopDlg(sender); });
-    shop->setPosition(W / 2 + 220, H / 2 + 527);
-    auto* menu = engine::Menu::create({back, shop});
+    const TopBar bar = TopBar::create(
+        "QuestScene", {W / 2, H / 2}, data->getUserCoin(),
+        [this](engine::Ref* sender) { menuToStageScene(sender); },
+        [this](engine::Ref* sender) { menuOnBtnShopDlg(sender); });
+    auto* menu = engine::Menu::create({bar.back, bar.coinBox});
     menu->setPosition(0, 0);
     menu->setEnabled(true);
     addChild(menu, 3);
 
     stageLabel_ = engine::Label::createWithSystemFont(messageText(kTextStageLabel, code, stage), "", 35);
     stageLabel_->setAnchorPoint({0, 0.5f});
-    stageLabel_->setPosition(W / 2 - 286, H / 2 + 527);
+    stageLabel_->setPosition(W / 2 - 286, H / 2 + TopBar::kRow);
     stageLabel_->setColor(engine::Color3B::kWhite);
     addChild(stageLabel_, 4);
 
-    coinLabel = engine::Label::createWithSystemFont(Convert2String(data->getUserCoin()), "", 35);
-    coinLabel->setPosition(W / 2 + 220, H / 2 + 527);
-    coinLabel->setColor(engine::Color3B::kWhite);
+    coinLabel = bar.coinLabel;
     addChild(coinLabel, 4);
 
     auto* background = engine::Sprite::create("images/QuestScene/StageBg.png");

@@ -22,6 +22,7 @@
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
+#include "game/ui/TopBar.h"
 
 namespace {
 
@@ -71,21 +72,16 @@ bool StageScene::init() {
     HCSVFile stageFile(",");
     stageFile.openFile("data/" + code + "/StageDataNormal.csv");
 
-    auto* back =
-        engine::ImageButton::create("images/StageScene/BackBtn.png", "images/StageScene/BackBtnPressed.png",
-                                    [this](engine::Ref* sender) { menuToStartScene(sender); });
-    back->setPosition(W / 2 - 324, H / 2 + 527);
-    auto* shop = engine::ImageButton::create("images/StageScene/MoneyBg.png", "images/StageScene/MoneyBg.png",
-                                             [this](engine::Ref* sender) { menuOnBtnShopDlg(sender); });
-    shop->setPosition(W / 2 + 220, H / 2 + 527);
-    auto* menu = engine::Menu::create({back, shop});
+    const TopBar bar = TopBar::create(
+        "StageScene", {W / 2, H / 2}, data->getUserCoin(),
+        [this](engine::Ref* sender) { menuToStartScene(sender); },
+        [this](engine::Ref* sender) { menuOnBtnShopDlg(sender); });
+    auto* menu = engine::Menu::create({bar.back, bar.coinBox});
     menu->setPosition(0, 0);
     menu->setEnabled(true);
     addChild(menu, 3);
 
-    coinLabel = engine::Label::createWithSystemFont(Convert2String(data->getUserCoin()), "", 35);
-    coinLabel->setPosition(W / 2 + 220, H / 2 + 527);
-    coinLabel->setColor(engine::Color3B::kWhite);
+    coinLabel = bar.coinLabel;
     addChild(coinLabel, 4);
 
     auto* background = engine::Sprite::create("images/StageScene/StageBg.png");

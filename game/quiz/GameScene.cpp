@@ -18,6 +18,7 @@
 #include "game/quiz/ResultLayer.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
+#include "game/ui/TopBar.h"
 
 using engine::Color3B;
 using engine::Director;
@@ -114,9 +115,10 @@ bool GameScene::init() {
         void (GameScene::*handler)(Ref*);
         float dx, dy;
     };
+    const TopBar bar = TopBar::create(
+        "GameScene", {cx, cy}, data().getUserCoin(), [this](Ref* sender) { menuOnBtnBack(sender); },
+        [this](Ref* sender) { menuOnBtnShopDlg(sender); });
     const ButtonDef buttons[] = {
-        {"images/GameScene/BackBtn.png", "images/GameScene/BackBtnPressed.png", &GameScene::menuOnBtnBack,
-         -324, 527},
         {"images/GameScene/HintBtn.png", "images/GameScene/HintBtnPressed.png", &GameScene::menuOnBtnHint,
          306, 371},
         {"images/GameScene/PassBtn.png", "images/GameScene/PassBtnPressed.png", &GameScene::menuOnBtnPass,
@@ -125,10 +127,9 @@ bool GameScene::init() {
          -304, 268},
         {"images/GameScene/VideoAdsBtn.png", "images/GameScene/VideoAdsBtnPressed.png",
          &GameScene::menuOnBtnVideoAds, -304, 371},
-        {"images/GameScene/MoneyBg.png", "images/GameScene/MoneyBg.png", &GameScene::menuOnBtnShopDlg, 220,
-         527},
     };
     menu = engine::Menu::create();
+    menu->addButton(bar.back);
     for (const auto& b : buttons) {
         auto handler = b.handler;
         auto* button = ImageButton::create(b.normal, b.pressed,
@@ -137,6 +138,7 @@ bool GameScene::init() {
         menu->addButton(button);
         if (handler == &GameScene::menuOnBtnAskCheck) askBtn = button;
     }
+    menu->addButton(bar.coinBox);
     menu->setPosition(0, 0);
     addChild(menu, 2);
 
@@ -162,10 +164,7 @@ bool GameScene::init() {
     stageClearLabel->setColor(Color3B::kWhite);
     addChild(stageClearLabel, 2);
 
-    coinLabel = Label::createWithSystemFont("0", "", 35, {}, TextHAlign::Left, TextVAlign::Top);
-    coinLabel->setPosition(cx + 220, cy + 527);
-    coinLabel->setColor(Color3B::kWhite);
-    coinLabel->setString(decimal(data().getUserCoin()));
+    coinLabel = bar.coinLabel;
     addChild(coinLabel, 2);
 
     auto* bg = Sprite::create("images/GameScene/Bg.png");

@@ -19,6 +19,7 @@
 #include "game/quiz/MsgLayer.h"
 #include "game/quiz/ResultLayer.h"
 #include "game/settings/SettingLayer.h"
+#include "game/ui/TopBar.h"
 #include "tests/scenes/RewardsFixture.h"
 
 namespace {
@@ -26,7 +27,6 @@ namespace {
 using rewards::Game;
 
 constexpr float W = 720, H = 1136;
-const engine::Vec2 kBoardBack{W / 2 - 324, H / 2 + 527};  // also the stage and quest scenes' back
 const engine::Vec2 kPass{W / 2 + 306, H / 2 + 268};
 const engine::Vec2 kAsk{W / 2 - 304, H / 2 + 268};
 const engine::Vec2 kVideo{W / 2 - 304, H / 2 + 371};
@@ -183,7 +183,7 @@ const std::vector<Case>& cases() {
              }},
         {.name = "board back",
          .reach = [](Game& g) { board(g, 1); },
-         .press = [](Game& g) { g.driver.tap(kBoardBack); },
+         .press = [](Game& g) { g.driver.tap(TopBar::kBack); },
          .sounds = {kStageBtn},
          .shows = [](Game& g) { return on<QuestScene>(g) && !on<GameScene>(g); }},
         {.name = "board Escape key",
@@ -326,7 +326,7 @@ const std::vector<Case>& cases() {
              }},
         {.name = "stage list back",
          .reach = [](Game& g) { g.driver.runScene(StageScene::createScene()); },
-         .press = [](Game& g) { g.driver.tap(kBoardBack); },
+         .press = [](Game& g) { g.driver.tap(TopBar::kBack); },
          .sounds = {kStageBtn},
          .shows = [](Game& g) { return on<StartScene>(g) && !on<StageScene>(g); }},
         {.name = "quest grid back",
@@ -335,7 +335,7 @@ const std::vector<Case>& cases() {
                  g.data().currentStage = 1;
                  g.driver.runScene(QuestScene::createScene());
              },
-         .press = [](Game& g) { g.driver.tap(kBoardBack); },
+         .press = [](Game& g) { g.driver.tap(TopBar::kBack); },
          .sounds = {kStageBtn},
          .shows = [](Game& g) { return on<StageScene>(g) && !on<QuestScene>(g); }},
     };

@@ -16,12 +16,12 @@
 #include "game/rewards/MoreGameLayer.h"
 #include "game/rewards/ShopLayer.h"
 #include "game/settings/SettingLayer.h"
+#include "game/ui/TopBar.h"
 #include "tests/scenes/RewardsFixture.h"
 
 namespace {
 
 constexpr float W = 720, H = 1136;
-const engine::Vec2 kCoinBox{W / 2 + 220, H / 2 + 527};
 engine::Vec2 shopPack(int i) {
     return {W / 2 + 2, H / 2 + 373 - 113.0f * i};
 }
@@ -43,7 +43,7 @@ void expectNoErrors(rewards::Game& game, const std::string& where) {
 // Opens the shop from the coin box of the running scene, buys every pack, closes it.
 void everyShopButton(rewards::Game& game, int z, const std::string& where) {
     const int coins = game.coins();
-    game.driver.tap(kCoinBox);
+    game.driver.tap(TopBar::kCoinBox);
     ShopLayer* shop = game.find<ShopLayer>();
     ASSERT_NE(shop, nullptr) << where;
     EXPECT_EQ(shop->localZOrder(), z) << where;

@@ -19,6 +19,7 @@
 #include "game/navigation/StartScene.h"
 #include "game/quiz/GameScene.h"
 #include "game/quiz/ResultLayer.h"
+#include "game/ui/TopBar.h"
 #include "tests/support/GameDriver.h"
 
 namespace {
@@ -66,7 +67,7 @@ public:
         tap(node);
     }
     // The top bar's back button of the stage and quest scenes.
-    void tapBack() { d_.tap({720.0f / 2 - 324, 1136.0f / 2 + 527}); }
+    void tapBack() { d_.tap(TopBar::kBack); }
 
     void solve(GameScene* board) {
         HCSVFile quests(",");

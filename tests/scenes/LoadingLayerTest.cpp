@@ -7,6 +7,7 @@
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
 #include "game/quiz/GameScene.h"
+#include "game/ui/TopBar.h"
 #include "tests/scenes/NavigationFixture.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST(LoadingLayer, TapsBelowTheOverlayDoNothing) {
     nav::Game game;
     overlayOnQuests(game, 3);
     game.harness.audio().clear();
-    game.harness.tap(720 / 2 - 324, 1136 / 2 + 527);  // the quest scene's back button
+    game.harness.tap(TopBar::kBack);  // the quest scene's back button
     game.harness.tap(nav::Game::centre(game.find<QuestScene>()->questPic(0)));
     EXPECT_TRUE(game.harness.audio().effects().empty());
     EXPECT_EQ(GameData::getInstance()->currentQuest, 1);

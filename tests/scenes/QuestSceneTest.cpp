@@ -6,6 +6,7 @@
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/quiz/GameScene.h"
+#include "game/ui/TopBar.h"
 #include "tests/scenes/NavigationFixture.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST(QuestScene, CoinsBoughtWhileShownAppearOnTheNextFrame) {
 TEST(QuestScene, BackGoesStraightToTheStageList) {
     nav::Game game;
     openQuests(game);
-    game.harness.tap(720 / 2 - 324, 1136 / 2 + 527);
+    game.harness.tap(TopBar::kBack);
     game.harness.step(2);
     EXPECT_NE(game.find<StageScene>(), nullptr);
     EXPECT_EQ(game.effectsPlayed("sound/StageBtn.wav"), 1u);

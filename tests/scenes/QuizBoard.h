@@ -22,6 +22,7 @@
 #include "game/quiz/MsgLayer.h"
 #include "game/quiz/ResultLayer.h"
 #include "game/shell/HostCallbacks.h"
+#include "game/ui/TopBar.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/HeadlessHarness.h"
@@ -108,7 +109,7 @@ public:
         return {360 - 291 + float(i % 7) * 97, 568 - 228 - float(i / 7) * 88};
     }
     engine::Vec2 slotPos(int m) { return board()->ansBtn[m]->position(); }
-    static constexpr engine::Vec2 kBack{360 - 324, 568 + 527};
+    static constexpr engine::Vec2 kBack = TopBar::kBack;
     static constexpr engine::Vec2 kHint{360 + 306, 568 + 371};
     static constexpr engine::Vec2 kPass{360 + 306, 568 + 268};
     static constexpr engine::Vec2 kAsk{360 - 304, 568 + 268};

@@ -2,16 +2,16 @@
 
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/navigation/QuestScene.h"
+#include "game/navigation/StageScene.h"
 #include "game/quiz/GameScene.h"
 #include "game/quiz/MsgLayer.h"
-#include "game/navigation/StageScene.h"
 #include "game/rewards/ShopLayer.h"
+#include "game/ui/TopBar.h"
 #include "tests/scenes/RewardsFixture.h"
 
 namespace {
 
 constexpr float W = 720, H = 1136;
-const engine::Vec2 kShopButton{W / 2 + 220, H / 2 + 527};  // the coin box of the stage and quest scenes
 
 // Pack buttons top to bottom, 113 apart.
 engine::Vec2 pack(int i) {
@@ -21,7 +21,7 @@ const engine::Vec2 kClose{W / 2 + 7, H / 2 - 295};
 
 ShopLayer* openFromStages(rewards::Game& game) {
     game.driver.runScene(StageScene::createScene());
-    game.driver.tap(kShopButton);
+    game.driver.tap(TopBar::kCoinBox);
     return game.find<ShopLayer>();
 }
 
@@ -53,19 +53,14 @@ TEST(ShopLayer, NothingBelowTheShopReactsToTaps) {
     game.driver.runScene(GameScene::createScene());
     GameScene* board = game.find<GameScene>();
     ASSERT_NE(board, nullptr);
-    const engine::Vec2 coinBox{W / 2 + 220, H / 2 + 527};
-    game.driver.tap(coinBox);
+    game.driver.tap(TopBar::kCoinBox);
     ASSERT_NE(game.find<ShopLayer>(), nullptr);
     game.driver.step(70);
     // Around the panel: the coin box again, back, hint, pass, ask, video; on the tiles' rows.
-    const engine::Vec2 taps[] = {coinBox,
-                                 {W / 2 - 324, H / 2 + 527},
-                                 {W / 2 + 306, H / 2 + 371},
-                                 {W / 2 + 306, H / 2 + 268},
-                                 {W / 2 - 304, H / 2 + 268},
-                                 {W / 2 - 304, H / 2 + 371},
-                                 {W / 2 - 291, H / 2 - 228},
-                                 {W / 2 + 291, H / 2 - 404}};
+    const engine::Vec2 taps[] = {TopBar::kCoinBox,           TopBar::kBack,
+                                 {W / 2 + 306, H / 2 + 371}, {W / 2 + 306, H / 2 + 268},
+                                 {W / 2 - 304, H / 2 + 268}, {W / 2 - 304, H / 2 + 371},
+                                 {W / 2 - 291, H / 2 - 228}, {W / 2 + 291, H / 2 - 404}};
     for (const engine::Vec2 p : taps) game.driver.tap(p);
     game.driver.step();
     std::vector<ShopLayer*> shops;
@@ -134,7 +129,7 @@ TEST(ShopLayer, ClosingBeforeTheHostAnswersStillCredits) {
 TEST(ShopLayer, TheQuestSceneOpensItAtZFiveAndThePanelTakesStrayTaps) {
     rewards::Game game("EN");
     game.driver.runScene(QuestScene::createScene());
-    game.driver.tap(kShopButton);
+    game.driver.tap(TopBar::kCoinBox);
     ShopLayer* shop = game.find<ShopLayer>();
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->localZOrder(), 5);

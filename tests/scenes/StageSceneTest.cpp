@@ -11,6 +11,7 @@
 #include "game/navigation/StartScene.h"
 #include "game/rewards/AchievementLayer.h"
 #include "game/rewards/ShopLayer.h"
+#include "game/ui/TopBar.h"
 #include "tests/scenes/NavigationFixture.h"
 
 namespace {
@@ -151,14 +152,14 @@ TEST(StageScene, GermanShowsCountsLabelsAndLockTextsInGerman) {
 TEST(StageScene, TheCoinsOpenTheShopAndBackReturnsToTheStartScene) {
     nav::Game game;
     openStages(game);
-    game.harness.tap(720 / 2 + 220, 1136 / 2 + 527);
+    game.harness.tap(TopBar::kCoinBox);
     game.harness.step();
     auto* shop = game.find<ShopLayer>();
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->localZOrder(), 5);
     shop->removeFromParent();
     game.harness.audio().clear();
-    game.harness.tap(720 / 2 - 324, 1136 / 2 + 527);
+    game.harness.tap(TopBar::kBack);
     game.harness.step(2);
     EXPECT_NE(game.find<StartScene>(), nullptr);
     EXPECT_EQ(game.effectsPlayed(kStageSound), 1u);
