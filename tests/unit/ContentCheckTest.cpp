@@ -11,6 +11,7 @@
 #include "tests/support/NoisePicture.h"
 #include "tools/content_check/ContentCheck.h"
 #include "tools/content_check/PictureCheck.h"
+#include "tools/content_check/FillerCheck.h"
 #include "tools/content_check/TierCheck.h"
 
 namespace {
@@ -181,6 +182,7 @@ TEST(ShippedContent, PackPassesTheChecker) {
     EXPECT_EQ(pictures.pictures, 240);
     for (const auto& tier : content_check::checkAchievementTiers(data, report))
         EXPECT_GE(tier.reachable, 1) << tier.tag;
+    EXPECT_EQ(content_check::checkFillerCover(data, report), 0) << problemsText(report);
     EXPECT_EQ(report.errors(), 0) << problemsText(report);
     if (report.warnings() > 0) std::cout << report.warnings() << " warnings:\n" << problemsText(report);
 }

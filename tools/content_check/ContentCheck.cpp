@@ -14,6 +14,7 @@
 #include "game/data/Language.h"
 #include "tools/content_check/PictureCheck.h"
 #include "tools/content_check/TierCheck.h"
+#include "tools/content_check/FillerCheck.h"
 
 namespace content_check {
 namespace {
@@ -363,8 +364,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         "unknown @ marks), categories, missing descriptions, fillers and pictures, a quest without a\n"
         "shows line in data/PicShowsData.csv, two quest pictures the same or nearly the same by a\n"
         "perceptual hash (the distance is reported), an achievement whose first tier no quest count\n"
-        "reaches. Warnings: unknown\n"
-        "tags, tags after a gap, answer cells of more than one character, empty lists and links.\n"
+        "reaches. Warnings: answer letters never drawn as fillers, unknown tags, tags after a gap,\n"
+        "answer cells of more than one character, empty lists and links.\n"
         "Exit status 1 when there is an error, 0 otherwise (warnings alone give 0), 2 on bad usage.\n";
     fs::path folder;
     fs::path assetRoot;
@@ -392,6 +393,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     Report report = check(folder, assetRoot);
     const PictureSummary pictures = checkPictures(folder, assetRoot, report);
     const std::vector<TierReach> tiers = checkAchievementTiers(folder, report);
+    (void)checkFillerCover(folder, report);
     for (const Problem& p : report.problems) out << format(p) << "\n";
     if (pictures.closestDistance >= 0)
         err << pictures.pictures << " quest pictures: the closest two, " << pictures.closestA << " and "

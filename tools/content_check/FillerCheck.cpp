@@ -1,0 +1,62 @@
+#include "tools/content_check/FillerCheck.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "game/data/ContentFiles.h"
+#include "game/data/HCSVFile.h"
+#include "tools/content_check/PictureCheck.h"
+
+namespace content_check {
+
+namespace fs = std::filesystem;
+namespace cf = ContentFiles;
+
+namespace {
+
+bool readInto(const fs::path& file, HCSVFile& csv) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    csv.appendText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    return true;
+}
+
+}  // namespace
+
+int checkFillerCover(const fs::path& folder, Report& report) {
+    int total = 0;
+    for (const fs::path& language : languageFolders(folder)) {
+        HCSVFile quests{","}, words{","};
+        if (!readInto(language / cf::kQuestFile, quests) || !readInto(language / cf::kWordFile, words)) continue;
+        std::set<std::string> fillers;
+        for (int col = 0; col < words.getColsFromRow(0); ++col) fillers.insert(words.getData(0, col));
+        int uncovered = 0;
+        int first = 0;
+        std::string letter;
+        for (int m = 1; m <= quests.getRows() / 3; ++m) {
+            bool warned = false;
+            for (int i = 0; i < cf::kAnswerCells && !warned; ++i) {
+                const std::string cell = quests.getData(cf::answerRow(m, i), cf::answerColumn(i));
+                if (cell.empty() || cf::specialMarkIndex(cell) >= 0 || fillers.count(cell)) continue;
+                warned = true;
+                if (!uncovered++) {
+                    first = m;
+                    letter = cell;
+                }
+            }
+        }
+        if (uncovered > 0)
+            report.problems.push_back(
+                {Severity::Warning, (language / cf::kWordFile).string(), 1, 0,
+                 "found " + std::to_string(uncovered) + " answers with a letter never drawn as a filler (first: \"" +
+                     letter + "\" of quest " + std::to_string(first) +
+                     "), expected every answer letter among the fillers so that the answer's tiles do not "
+                     "stand out"});
+        total += uncovered;
+    }
+    return total;
+}
+
+}  // namespace content_check
