@@ -45,6 +45,7 @@ void LoadingLayer::InitLayer(int t) {
     loadLayoutAndPlay(this, kLayout, 0);
 
     loadStart();
+    addBackKey(this, {});  // the overlay finishes by itself
     scheduleUpdate();
 }
 

@@ -104,6 +104,7 @@ bool QuestScene::init() {
     scrollView = addVerticalList(this, this, grid, {W, H - 93}, kContainerHeight, 0);
 
     AdmobHelper::showAd();
+    addBackKey(this, [this] { menuToStageScene(nullptr); });
     scheduleUpdate();
     return true;
 }

@@ -116,6 +116,7 @@ bool StageScene::init() {
     }
 
     AdmobHelper::showAd();
+    addBackKey(this, [this] { menuToStartScene(nullptr); });
     scheduleUpdate();
     return true;
 }

@@ -35,6 +35,7 @@ bool UnlockLayer::initLayer(int stage) {
     label->setColor(engine::Color3B::kBlack);
     (panel ? panel : layout)->addChild(label, 2);
 
+    addBackKey(this, [this] { menuOnBtnYes(nullptr); });
     scheduleUpdate();
     return true;
 }

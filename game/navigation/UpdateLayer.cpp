@@ -37,6 +37,7 @@ bool UpdateLayer::initLayer() {
         panel->addChild(question, 2);
     }
 
+    addBackKey(this, [this] { menuOnBtnNo(nullptr); });
     scheduleUpdate();
     return true;
 }

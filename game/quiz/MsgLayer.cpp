@@ -55,6 +55,7 @@ bool MsgLayer::initLayer(int mode) {
     question->setColor(engine::Color3B::kBlack);
     (panel ? panel : layout)->addChild(question, 2);
 
+    addBackKey(this, [this] { menuOnBtnNo(nullptr); });
     scheduleUpdate();
     return true;
 }

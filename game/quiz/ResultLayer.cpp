@@ -87,6 +87,7 @@ bool ResultLayer::InitLayer(int wasCleared) {
     }
     if (outcome.unlockStage > 0) showDialog(this, makeDialog(DialogRoute::Unlock, outcome.unlockStage), 3);
 
+    addBackKey(this, [this] { menuOnBtnBack(nullptr); });
     scheduleUpdate();
     return true;
 }

@@ -135,6 +135,7 @@ void AchievementLayer::initLayer() {
 
     scrollView = addVerticalList(this, this, listContainer, {W, H - 107}, Hc, 2);
 
+    addBackKey(this, [this] { menuOnBtnClose(nullptr); });
     scheduleUpdate();
 }
 

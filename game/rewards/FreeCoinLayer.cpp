@@ -14,6 +14,7 @@
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
 #include "game/data/Messages.h"
+#include "game/ui/DialogParts.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ void FreeCoinLayer::InitLayer() {
     addChild(menu, 1);
 
     RefreshBtnType();
+    addBackKey(this, [this] { menuOnBtnClose(nullptr); });
     scheduleUpdate();
 }
 

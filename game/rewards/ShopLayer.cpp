@@ -86,6 +86,7 @@ void ShopLayer::LayerInit() {
     }
     addChild(menu, 1);
 
+    addBackKey(this, [this] { menuCloseCallback(nullptr); });
     scheduleUpdate();
 }
 

@@ -71,6 +71,7 @@ void SettingLayer::InitLayer() {
         }
     }
 
+    addBackKey(this, [this] { menuOnBtnClose(nullptr); });
     scheduleUpdate();
 }
 

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "engine/input/KeyEvent.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
 #include "game/data/GameData.h"
@@ -57,4 +59,14 @@ void refreshCoinLabel(engine::Label* label) {
     if (!data->isCoinChanged) return;
     data->isCoinChanged = false;
     label->setString(Convert2String(data->getUserCoin()));
+}
+
+void addBackKey(engine::Node* node, std::function<void()> back) {
+    auto* keys = engine::KeyListener::create();
+    keys->onKey = [back = std::move(back)](const engine::KeyEvent& e) {
+        if (e.code != engine::KeyCode::Escape) return false;
+        if (back) back();
+        return true;
+    };
+    engine::Director::getInstance().eventDispatcher().addKeyListener(keys, node);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Geometry.h"
@@ -41,3 +42,9 @@ void showDialog(engine::Node* parent, engine::Node* dialog, int z);
 // The per-frame coin refresh of the screens with a coin counter: when a coin change was flagged,
 // clears the flag and shows the balance.
 void refreshCoinLabel(engine::Label* label);
+
+// The back key (Escape on the desktop, back on Android) on a screen or dialog: while `node` runs and
+// is the topmost one that listens, the key calls `back` (the node's own close or back button) and
+// goes no further. An empty `back` only keeps the key from the screens below (an overlay that must
+// finish by itself).
+void addBackKey(engine::Node* node, std::function<void()> back);

@@ -14,10 +14,15 @@
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
+#include "game/navigation/UnlockLayer.h"
 #include "game/navigation/UpdateLayer.h"
 #include "game/quiz/GameScene.h"
 #include "game/quiz/MsgLayer.h"
 #include "game/quiz/ResultLayer.h"
+#include "game/rewards/AchievementLayer.h"
+#include "game/rewards/FreeCoinLayer.h"
+#include "game/rewards/MoreGameLayer.h"
+#include "game/rewards/ShopLayer.h"
 #include "game/settings/SettingLayer.h"
 #include "game/ui/TopBar.h"
 #include "tests/scenes/RewardsFixture.h"
@@ -30,6 +35,7 @@ constexpr float W = 720, H = 1136;
 const engine::Vec2 kPass{W / 2 + 306, H / 2 + 268};
 const engine::Vec2 kAsk{W / 2 - 304, H / 2 + 268};
 const engine::Vec2 kVideo{W / 2 - 304, H / 2 + 371};
+const engine::Vec2 kCoinBox{W / 2 + 220, H / 2 + 527};
 constexpr const char* kStageBtn = "sound/StageBtn.wav";
 constexpr const char* kStartBtn = "sound/StartBtn.wav";
 constexpr const char* kHintSound = "sound/Hint.wav";
@@ -97,6 +103,10 @@ void settings(Game& g) {
     g.tapNamed("setting_btn");
     g.driver.step(kSettle);
     ASSERT_NE(g.find<SettingLayer>(), nullptr);
+}
+
+void backKey(Game& g) {
+    g.driver.harness().key({engine::KeyCode::Escape, ""});
 }
 
 struct Case {
@@ -336,6 +346,86 @@ const std::vector<Case>& cases() {
                  g.driver.runScene(QuestScene::createScene());
              },
          .press = [](Game& g) { g.driver.tap(TopBar::kBack); },
+         .sounds = {kStageBtn},
+         .shows = [](Game& g) { return on<StageScene>(g) && !on<QuestScene>(g); }},
+        // The back key (Escape, Android's back) closes the topmost dialog, else acts as the screen's
+        // own back button.
+        {.name = "back key on the pass question",
+         .reach = [](Game& g) { passQuestion(g, 1); },
+         .press = backKey,
+         .shows = [](Game& g) { return onBoard(g, 1) && !on<MsgLayer>(g); }},
+        {.name = "back key on the result",
+         .reach = [](Game& g) { result(g, 1); },
+         .press = backKey,
+         .shows = [](Game& g) { return on<QuestScene>(g) && !on<GameScene>(g); }},
+        {.name = "back key on the unlock notice",
+         .reach =
+             [](Game& g) {
+                 for (int q = 2; q <= 15; ++q) g.data().setStageQuestClear("Normal", 1, q);
+                 result(g, 1);
+                 ASSERT_NE(g.find<UnlockLayer>(), nullptr);
+             },
+         .press = backKey,
+         .shows = [](Game& g) { return on<ResultLayer>(g) && !on<UnlockLayer>(g); }},
+        {.name = "back key on the board's shop",
+         .reach =
+             [](Game& g) {
+                 board(g, 1);
+                 g.driver.tap(kCoinBox);
+                 g.driver.step(kSettle);
+                 ASSERT_NE(g.find<ShopLayer>(), nullptr);
+             },
+         .press = backKey,
+         .shows = [](Game& g) { return onBoard(g, 1) && !on<ShopLayer>(g); }},
+        {.name = "back key on the update notice",
+         .reach =
+             [](Game& g) {
+                 g.driver.host().setNewVersion(1);
+                 start(g);
+                 ASSERT_NE(g.find<UpdateLayer>(), nullptr);
+             },
+         .press = backKey,
+         .shows = [](Game& g) { return on<StartScene>(g) && !on<UpdateLayer>(g); }},
+        {.name = "back key on the settings",
+         .reach = settings,
+         .press = backKey,
+         .shows = [](Game& g) { return on<StartScene>(g) && !on<SettingLayer>(g); }},
+        {.name = "back key on the free coins",
+         .reach =
+             [](Game& g) {
+                 start(g);
+                 g.tap("images/MoreGameLayer/share_Btn" + g.data().languageCode + ".png");
+                 g.driver.step(kSettle);
+                 ASSERT_NE(g.find<FreeCoinLayer>(), nullptr);
+             },
+         .press = backKey,
+         .shows = [](Game& g) { return on<MoreGameLayer>(g) && !on<FreeCoinLayer>(g); }},
+        {.name = "back key on the title does nothing",
+         .reach = start,
+         .press = backKey,
+         .shows = [](Game& g) { return on<StartScene>(g) && on<MoreGameLayer>(g); }},
+        {.name = "back key on the stage list",
+         .reach = [](Game& g) { g.driver.runScene(StageScene::createScene()); },
+         .press = backKey,
+         .sounds = {kStageBtn},
+         .shows = [](Game& g) { return on<StartScene>(g) && !on<StageScene>(g); }},
+        {.name = "back key on the achievements",
+         .reach =
+             [](Game& g) {
+                 g.driver.runScene(StageScene::createScene());
+                 g.tap(g.find<StageScene>()->achievementButton());
+                 g.driver.step(kSettle);
+                 ASSERT_NE(g.find<AchievementLayer>(), nullptr);
+             },
+         .press = backKey,
+         .shows = [](Game& g) { return on<StageScene>(g) && !on<AchievementLayer>(g); }},
+        {.name = "back key on the quest grid",
+         .reach =
+             [](Game& g) {
+                 g.data().currentStage = 1;
+                 g.driver.runScene(QuestScene::createScene());
+             },
+         .press = backKey,
          .sounds = {kStageBtn},
          .shows = [](Game& g) { return on<StageScene>(g) && !on<QuestScene>(g); }},
     };

@@ -329,7 +329,7 @@ bool SdlPlatform::pollEvents(Director& director) {
                 const SDL_Keycode k = e.key.keysym.sym;
                 if (k == SDLK_BACKSPACE)
                     key.code = KeyCode::Backspace;
-                else if (k == SDLK_ESCAPE)
+                else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)  // AC_BACK: Android's back key
                     key.code = KeyCode::Escape;
                 else if (k == SDLK_RETURN || k == SDLK_KP_ENTER)
                     key.code = KeyCode::Enter;
