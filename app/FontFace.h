@@ -4,21 +4,18 @@
 
 namespace app {
 
-// Noto Sans CJK face for a language: Han glyph shapes differ between them (0 JP, 1 KR, 2 SC, 3 TC,
-// 4 HK). `code` is the game's language code ("TW", "JP", ...) or a locale name ("zh_TW", "ja").
+// Noto Sans CJK face for a game language code ("TW", "JP", ...): Han glyph shapes differ between
+// faces (0 JP, 1 KR, 2 SC, 3 TC, 4 HK). The code, not the device locale, decides: a simplified-
+// Chinese device plays the traditional texts of "TW" and needs their shapes.
 [[nodiscard]] inline int fontFaceFor(std::string_view code) {
     struct Row {
-        std::string_view prefix;
+        std::string_view code;
         int face;
     };
-    // Longest prefixes first.
-    constexpr Row kRows[] = {
-        {"zh_TW", 3}, {"zh-TW", 3}, {"zh-Hant", 3}, {"zh_HK", 4}, {"zh-HK", 4}, {"zh", 2}, {"TW", 3},
-        {"HK", 4},    {"CN", 2},    {"KO", 1},      {"ko", 1},    {"JP", 0},    {"ja", 0},
-    };
+    constexpr Row kRows[] = {{"TW", 3}, {"HK", 4}, {"CN", 2}, {"KO", 1}, {"JP", 0}};
     for (const Row& r : kRows)
-        if (code.substr(0, r.prefix.size()) == r.prefix) return r.face;
-    return 0;
+        if (code == r.code) return r.face;
+    return 0;  // Latin texts read the same in every face
 }
 
 }  // namespace app

@@ -27,6 +27,8 @@
 #include "engine/services/NativeHostBridge.h"
 #include "engine/services/Random.h"
 #include "engine/services/TextureCache.h"
+#include "game/data/GameData.h"
+#include "game/data/Language.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace fs = std::filesystem;
@@ -145,8 +147,20 @@ int main(int argc, char** argv) {
         app::HostOverlays hostOverlays(desktopHost, hostOptions.videoSeconds);
         platform->addOverlay(&hostOverlays);
 
-        std::string language = locale->deviceLanguage();
-        platform->setSystemFontFace(app::fontFaceFor(language));
+        // The game's language code decides the Han glyph shapes; until the start scene chooses it,
+        // the code the device's language will give.
+        std::string faceCode;
+        auto followLanguage = [&] {
+            std::string code = GameData::getInstance()->languageCode;
+            if (!isLanguageCode(code)) code = languageForDevice(locale->deviceLanguage());
+            if (code == faceCode) return;
+            faceCode = code;
+            const int face = app::fontFaceFor(code);
+            platform->setSystemFontFace(face);
+            engine::logTagged(engine::LogLevel::Info, "lumo", "text: %s glyph shapes, font face %d",
+                              code.c_str(), face);
+        };
+        followLanguage();
         if (!app::launchGame(director)) {
             engine::logError("launch: the game did not start");
             platform->removeOverlay(&hostOverlays);
@@ -164,19 +178,13 @@ int main(int argc, char** argv) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         long frames = 0;
-        std::string storedLanguage;
         while (true) {
             if (!platform->pollEvents(director) || director.isEnded()) break;
             if (script) {
                 if (script->done()) break;
                 script->beforeTick(*platform, director);
             }
-            // The game's language choice decides the Han glyph shapes once it is made.
-            const std::string chosen = store->getString("Language", "NONE");
-            if (chosen != storedLanguage) {
-                storedLanguage = chosen;
-                platform->setSystemFontFace(app::fontFaceFor(chosen == "NONE" ? language : chosen));
-            }
+            followLanguage();
             const double interval =
                 director.animationInterval() > 0 ? director.animationInterval() : 1.0 / 60;
             float dt = float(interval);

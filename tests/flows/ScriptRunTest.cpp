@@ -190,6 +190,23 @@ TEST_F(ScriptRunTest, OneScriptTwiceGivesTheSameShots) {
     EXPECT_TRUE(first[2] != first[4]) << "the tap on the thumbnail should have opened the board";
 }
 
+TEST_F(ScriptRunTest, HanGlyphShapesFollowTheGamesLanguageNotTheDeviceLocale) {
+    struct Case {
+        const char* locale;
+        const char* shapes;
+    };
+    // Every Chinese device plays the traditional texts first; Latin languages take the first face.
+    for (const Case& c :
+         {Case{"zh-Hans", "TW glyph shapes, font face 3"}, Case{"zh_CN", "TW glyph shapes, font face 3"},
+          Case{"ja", "JP glyph shapes, font face 0"}, Case{"de_DE", "EN glyph shapes, font face 0"}}) {
+        SCOPED_TRACE(c.locale);
+        fs::remove_all(dir_ / "data");
+        const ProcessResult r = run(base() + "--headless --frames 3 --lang " + c.locale);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.shapes), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(ScriptRunTest, WindowOpensAndDrawsUnderXvfb) {
     if (run("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed; no window test";
     const ProcessResult r = run("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x1280x24' " +
