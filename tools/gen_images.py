@@ -128,12 +128,13 @@ def board_images(items):
 
 def game_bg():
     base = background(uid="gb")
-    # frame behind the quest picture (480 x 420 at 361, 772), answer strip and tile tray
+    # frame behind the quest picture (480 x 420 at 361, 772), answer strip and tile tray; a full row
+    # of ten answer slots spans x 13..707, so the strip reaches a little beyond it
     frame_y = H - 772 - 210
     extra = (f'<g filter="url(#shadow)">'
              + rrect(361 - 252, frame_y - 12, 504, 444, 26, "#140e30", P["pink"], 4)
-             + rrect(18, H - 560, 684, 150, 24, "#1a1242", P["violet"], 2)
-             + rrect(14, H - 395, 692, 290, 28, "#2c1f66", P["lilac"], 2)
+             + rrect(5, H - 560, 710, 150, 16, "#1a1242", P["violet"], 2)
+             + rrect(5, H - 395, 710, 290, 28, "#2c1f66", P["lilac"], 2)
              + "</g>")
     return base.replace("</svg>", extra + "</svg>")
 

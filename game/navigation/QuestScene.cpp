@@ -95,8 +95,11 @@ bool QuestScene::init() {
         questPics[static_cast<size_t>(k)] = pic;
         setSpriteTouchListener(pic, k);
         if (data->getIsStageQuestClear(ContentFiles::kMode, stage, k + 1) == 1) {
+            // On the thumbnail's top right corner, small: the picture (and any caption along its
+            // bottom) stays in view.
             auto* mark = engine::Sprite::create("images/QuestScene/ClearMark.png");
-            mark->setPosition(W / 2 - 223 + 64 + column, kContainerHeight - 185 - row);
+            mark->setScale(0.7f);
+            mark->setPosition(W / 2 - 223 + 88 + column, kContainerHeight - 118 + 76 - row);
             grid->addChild(mark, 2);
         }
     }

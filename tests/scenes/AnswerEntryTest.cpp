@@ -1,6 +1,10 @@
 // Spelling the answer by taps (and by typing on the desktop): placing and taking back letters, the
 // wrong-answer signal, the win check and the stored clear.
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "tests/scenes/QuizBoard.h"
 
@@ -21,10 +25,12 @@ long wrongSounds(Quiz& quiz) {
 // "CAB" on line 1 and fillers of one letter, so every tile is known.
 struct Board : ::testing::Test {
     Board() {
-        fx.writeQuests(
-            "EN",
-            {{",,,C,A,B,,,,", ",,,,,,,,,"}, {",,,,A,B,,,,", ",,,,,,,,,"}, {",,Ü,Ö,Ä,Ж,Ω,Ő,Ａ,", ",,,,,,,,,"}},
-            "A");
+        fx.writeQuests("EN",
+                       {{",,,C,A,B,,,,", ",,,,,,,,,"},
+                        {",,,,A,B,,,,", ",,,,,,,,,"},
+                        {",,Ü,Ö,Ä,Ж,Ω,Ő,Ａ,", ",,,,,,,,,"},
+                        {"A,B,C,D,E,F,G,H,I,J", ",,,,,,,,,"}},
+                       "A");
     }
     Fixture fx;
 };
@@ -124,6 +130,32 @@ TEST_F(Board, TypingALowerCaseLetterOfAnyScriptPlacesItsTile) {
         quiz.harness->key({engine::KeyCode::Character, typed});
     EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"Ü", "Ö", "Ä", "Ж", "Ω", "Ő", "Ａ"}));
     EXPECT_NE(quiz.dialog<ResultLayer>(), nullptr);
+}
+
+TEST_F(Board, AFullRowOfTenSlotsLiesInsideTheAnswerStrip) {
+    Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+    quiz.open(1, 4);
+    ASSERT_EQ(quiz.board()->answerLength, 10);
+    SDL_Surface* loaded = IMG_Load((std::string(LUMO_ASSET_ROOT) + "/images/GameScene/Bg.png").c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* bg = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    // The strip's own fill just beyond the outer edge of each end slot: the row does not run over.
+    auto stripAt = [&](float x, float y) {
+        const uint32_t p =
+            static_cast<uint32_t*>(bg->pixels)[(bg->h - 1 - int(y)) * (bg->pitch / 4) + int(x)];
+        const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+        return std::abs(r - 0x1a) < 12 && std::abs(g - 0x12) < 12 && std::abs(b - 0x42) < 12;
+    };
+    for (int m : {0, 9}) {
+        SCOPED_TRACE(m);
+        const engine::Vec2 at = quiz.slotPos(m);
+        const float half = quiz.board()->ansBtn[m]->contentSize().width / 2;
+        const float beyond = m == 0 ? at.x - half - 3 : at.x + half + 3;
+        for (const float y : {at.y, at.y + 30, at.y - 30})
+            EXPECT_TRUE(stripAt(beyond, y)) << beyond << ", " << y;
+    }
+    SDL_FreeSurface(bg);
 }
 
 TEST_F(Board, EscapeAndTheBackButtonLeaveForTheQuestList) {

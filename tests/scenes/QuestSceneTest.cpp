@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/scene/ScrollView.h"
 #include "engine/services/TextureCache.h"
 #include "game/navigation/LoadingLayer.h"
@@ -49,17 +51,25 @@ TEST(QuestScene, OnlyAStoredOneShowsAClearMark) {
     game.harness.store().flush();
     QuestScene* quests = openQuests(game);
     int marks = 0;
-    engine::Vec2 at;
+    engine::Rect mark;
     for (engine::Node* n : quests->gridScrollView()->container()->children()) {
         auto* s = dynamic_cast<engine::Sprite*>(n);
         if (s && s->texture()->path() == "images/QuestScene/ClearMark.png") {
             ++marks;
-            at = s->position();
+            mark = s->boundingBox();
         }
     }
     EXPECT_EQ(marks, 1);
-    EXPECT_FLOAT_EQ(at.x, 720 / 2 - 223 + 64);
-    EXPECT_FLOAT_EQ(at.y, 2106 - 185);
+    // On the first thumbnail's top right corner: it covers a small corner, nothing of the lower part
+    // where a caption runs.
+    const engine::Rect pic = quests->questPic(0)->boundingBox();
+    const float w = std::min(mark.maxX(), pic.maxX()) - std::max(mark.minX(), pic.minX());
+    const float h = std::min(mark.maxY(), pic.maxY()) - std::max(mark.minY(), pic.minY());
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    EXPECT_LT(w * h, 0.08f * pic.size.width * pic.size.height);
+    EXPECT_GT(mark.minY(), pic.minY() + pic.size.height / 2);
+    EXPECT_GT(mark.maxX(), pic.maxX());
 }
 
 TEST(QuestScene, ThumbnailsSetTheirQuestAndOpenTheBoard) {
