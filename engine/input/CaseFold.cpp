@@ -1,5 +1,7 @@
 #include "engine/input/CaseFold.h"
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 
 namespace {
@@ -49,38 +51,6 @@ constexpr Single kSingles[] = {
     {0x212B, 0x00E5}, {0x2132, 0x214E}, {0x2183, 0x2184},
 };
 
-size_t decode(std::string_view s, size_t at, char32_t& out) {
-    const auto b0 = static_cast<unsigned char>(s[at]);
-    int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + size_t(length) > s.size()) return 0;
-    char32_t c = length == 1 ? b0 : length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (int i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(s[at + size_t(i)]);
-        if ((b & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    out = c;
-    return size_t(length);
-}
-
-void encode(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 char32_t foldCase(char32_t c) {
@@ -98,12 +68,12 @@ std::string foldCase(std::string_view text) {
     out.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         char32_t c = 0;
-        const size_t n = decode(text, at, c);
+        const size_t n = decodeUtf8(text, at, c);
         if (n == 0) {
             out += text[at++];
             continue;
         }
-        encode(foldCase(c), out);
+        appendUtf8(foldCase(c), out);
         at += n;
     }
     return out;

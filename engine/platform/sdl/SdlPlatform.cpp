@@ -157,6 +157,16 @@ bool SdlPlatform::open() {
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, text_);
     renderer_->setClearColor(Color4B{0, 0, 0, 255});
     text_.setFiles(options_.files);
+    if (!options_.systemFontPath.empty()) text_.setSystemFontPath(options_.systemFontPath);
+    // Without a label font every label, tile letters included, would be blank: no game to play.
+    if (!text_.hasLabelFont()) {
+        logError(
+            "no font for the labels: neither %s in the asset root nor %s could be opened (install "
+            "fonts-noto-cjk, or build the asset root)",
+            SdlText::kShippedFaces[text_.systemFontFace()],
+            options_.systemFontPath.empty() ? SdlText::kSystemFontPath : options_.systemFontPath.c_str());
+        return false;
+    }
     audio_ = std::make_unique<SdlAudio>(options_.files);
     SDL_StartTextInput();
     const char* audioDriver = SDL_GetCurrentAudioDriver();

@@ -39,6 +39,8 @@ struct SdlPlatformOptions {
     Files* files = nullptr;
     // What the window (and the task bar) shows; empty: the title of the view the game creates.
     std::string windowTitle;
+    // The fallback label font collection; empty: SdlText::kSystemFontPath.
+    std::string systemFontPath;
 };
 
 // The desktop backend: an SDL2 window with SDL_Renderer drawing, SDL_ttf text, SDL_mixer audio and

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/services/Files.h"
 
 namespace engine {
@@ -30,46 +31,82 @@ void SdlText::setSystemFontFace(int face) {
     if (face >= kJapanese && face <= kHongKong) face_ = face;
 }
 
-TTF_Font* SdlText::font(const std::string& fontPath, int pixelSize) {
-    if (!ttfReady_) return nullptr;
-    pixelSize = std::clamp(pixelSize, 1, 1000);
-    const bool system = fontPath.empty();
-    const int face = system ? face_ : 0;
-    const auto key = std::make_tuple(fontPath, face, pixelSize);
+TTF_Font* SdlText::open(const std::string& file, int face, int pixelSize) {
+    const auto key = std::make_tuple(file, face, pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-
-    std::string file = kSystemFontPath;
-    if (!system) {
-        std::optional<std::string> full = files_ ? files_->fullPath(fontPath) : std::nullopt;
-        if (!full) {
-            // A missing TTF falls back to the system font, so the text still shows.
-            if (!failed_[fontPath]) logError("%s: font not found; using the system font", fontPath.c_str());
-            failed_[fontPath] = true;
-            return font("", pixelSize);
-        }
-        file = *full;
-    }
+    if (failed_[file]) return nullptr;
     TTF_Font* f = TTF_OpenFontIndex(file.c_str(), pixelSize, face);
     if (!f) {
-        if (!failed_[file]) logError("%s: cannot open font: %s", file.c_str(), TTF_GetError());
+        logError("%s: cannot open font: %s", file.c_str(), TTF_GetError());
         failed_[file] = true;
-        if (!system) return font("", pixelSize);
         return nullptr;
     }
     // Resizing the window asks for new pixel sizes; fonts are only used while rasterising, so an
     // overfull cache can simply start again.
     if (fonts_.size() >= kMaxOpenFonts) {
-        for (auto& [k, open] : fonts_) TTF_CloseFont(open);
+        for (auto& [k, openFont] : fonts_) TTF_CloseFont(openFont);
         fonts_.clear();
     }
     fonts_.emplace(key, f);
     return f;
 }
 
+TTF_Font* SdlText::font(const std::string& fontPath, int pixelSize) {
+    if (!ttfReady_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 1000);
+    if (fontPath.empty()) {
+        const char* shipped = kShippedFaces[face_];
+        if (std::optional<std::string> full = files_ ? files_->fullPath(shipped) : std::nullopt) {
+            if (TTF_Font* f = open(*full, 0, pixelSize)) return f;
+        }
+        if (!failed_[shipped])
+            logWarning("%s: not in the asset root; labels use %s", shipped, systemPath_.c_str());
+        failed_[shipped] = true;
+        return open(systemPath_, face_, pixelSize);
+    }
+    std::optional<std::string> full = files_ ? files_->fullPath(fontPath) : std::nullopt;
+    if (!full) {
+        // A missing TTF falls back to the label font, so the text still shows.
+        if (!failed_[fontPath]) logError("%s: font not found; using the label font", fontPath.c_str());
+        failed_[fontPath] = true;
+        return font("", pixelSize);
+    }
+    TTF_Font* f = open(*full, 0, pixelSize);
+    return f ? f : font("", pixelSize);
+}
+
+bool SdlText::hasLabelFont() {
+    return font("", 32) != nullptr;
+}
+
+TTF_Font* SdlText::labelFont(std::string_view text, int pixelSize) {
+    TTF_Font* first = font("", pixelSize);
+    if (!first) return nullptr;
+    auto missingIn = [&](TTF_Font* f) -> char32_t {
+        for (size_t at = 0; at < text.size();) {
+            char32_t c = 0;
+            const size_t n = decodeUtf8(text, at, c);
+            at += n ? n : 1;
+            if (n && c >= 0x20 && !TTF_GlyphIsProvided32(f, uint32_t(c))) return c;
+        }
+        return 0;
+    };
+    const char32_t missing = missingIn(first);
+    if (!missing) return first;
+    TTF_Font* fallback = open(systemPath_, face_, std::clamp(pixelSize, 1, 1000));
+    if (fallback && fallback != first && !missingIn(fallback)) return fallback;
+    if (!reportedGlyphs_[missing]) {
+        reportedGlyphs_[missing] = true;
+        logError("text: no font has a glyph for U+%04X (in \"%.*s\"); it shows as a box", unsigned(missing),
+                 int(text.size()), text.data());
+    }
+    return first;
+}
+
 SDL_Surface* SdlText::render(std::string_view text, const std::string& fontPath, int pixelSize,
                              int wrapPixels, TextHAlign hAlign) {
     if (text.empty()) return nullptr;
-    TTF_Font* f = font(fontPath, pixelSize);
+    TTF_Font* f = fontPath.empty() ? labelFont(text, pixelSize) : font(fontPath, pixelSize);
     if (!f) return nullptr;
     TTF_SetFontWrappedAlign(f, hAlign == TextHAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                : hAlign == TextHAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
@@ -81,7 +118,7 @@ SDL_Surface* SdlText::render(std::string_view text, const std::string& fontPath,
 
 Size SdlText::measure(std::string_view text, const TextStyle& style) {
     const int px = std::max(1, int(std::lround(style.size)));
-    TTF_Font* f = font(style.font, px);
+    TTF_Font* f = style.font.empty() ? labelFont(text, px) : font(style.font, px);
     if (!f || text.empty()) return {style.dimensions.width, style.dimensions.height};
     if (style.dimensions.width > 0) {
         // Wrapping decides the height; render once to learn it (measuring is rare: on text changes).

@@ -15,12 +15,18 @@ namespace engine {
 class Files;
 
 // SDL_ttf fonts, opened once per (file, face, pixel size), and the text measurer on top of them.
-// The system font is Noto Sans CJK; its face (0 JP, 1 KR, 2 SC, 3 TC, 4 HK) decides the Han glyph
-// shapes. TTF fonts named by a label's style are asset paths resolved through Files. Main thread.
+// Labels without a TTF of their own ("system font" labels) use Noto Sans CJK; its face (0 JP, 1 KR,
+// 2 SC, 3 TC, 4 HK) decides the Han glyph shapes. The faces ship in the asset root as subsets
+// (kShippedFaces); the system's Noto Sans CJK is only the fallback, for an asset root without them
+// and for a character a subset lacks. A character no font has is logged once, naming it. TTF fonts
+// named by a label's style are asset paths resolved through Files. Main thread.
 class SdlText : public TextMeasurer {
 public:
     static constexpr const char* kSystemFontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     enum Face { kJapanese = 0, kKorean = 1, kSimplifiedChinese = 2, kTraditionalChinese = 3, kHongKong = 4 };
+    static constexpr const char* kShippedFaces[5] = {"fonts/NotoSansCJK-JP.otf", "fonts/NotoSansCJK-KR.otf",
+                                                     "fonts/NotoSansCJK-SC.otf", "fonts/NotoSansCJK-TC.otf",
+                                                     "fonts/NotoSansCJK-HK.otf"};
 
     SdlText();
     ~SdlText() override;
@@ -31,6 +37,10 @@ public:
     void setFiles(Files* files) { files_ = files; }
     void setSystemFontFace(int face);
     [[nodiscard]] int systemFontFace() const { return face_; }
+    // The fallback collection (tests point it elsewhere to play a machine without it).
+    void setSystemFontPath(std::string path) { systemPath_ = std::move(path); }
+    // Whether labels can be drawn at all: the shipped face or the fallback opens.
+    [[nodiscard]] bool hasLabelFont();
 
     // Null when no font could be opened (logged once per file).
     [[nodiscard]] TTF_Font* font(const std::string& fontPath, int pixelSize);
@@ -43,8 +53,15 @@ public:
     Size measure(std::string_view text, const TextStyle& style) override;
 
 private:
+    // The label font that has every character of `text`: the shipped face, else the fallback; the
+    // shipped one (with the miss logged) when neither has them all.
+    TTF_Font* labelFont(std::string_view text, int pixelSize);
+    TTF_Font* open(const std::string& file, int face, int pixelSize);
+
     Files* files_ = nullptr;
+    std::string systemPath_ = kSystemFontPath;
     int face_ = kJapanese;
+    std::map<char32_t, bool> reportedGlyphs_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> failed_;
     bool ttfReady_ = false;
