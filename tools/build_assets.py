@@ -11,7 +11,7 @@ import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
-STEPS = ["gen_content", "gen_fonts", "gen_images", "gen_layouts", "gen_audio", "gen_questpics"]
+STEPS = ["gen_content", "gen_fonts", "gen_images", "gen_layouts", "gen_audio", "gen_questpics", "gen_thumbnails"]
 
 
 def load_step(name):

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
 
@@ -72,12 +71,20 @@ std::optional<std::vector<uint8_t>> Files::readBytes(std::string_view relative) 
         reportMissing(relative);
         return std::nullopt;
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
+    // One read of the size the file has, instead of a byte at a time.
+    std::ifstream in(*path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) {
         logError("cannot read asset \"%s\"", path->c_str());
         return std::nullopt;
     }
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        logError("cannot read asset \"%s\"", path->c_str());
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::optional<std::string> Files::readText(std::string_view relative) const {

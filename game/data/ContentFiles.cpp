@@ -14,6 +14,14 @@ std::string path(std::string_view languageCode, std::string_view fileName) {
     return p;
 }
 
+std::string picturePath(std::string_view pictureId) {
+    return "images/QuestPic/" + std::string(pictureId) + ".png";
+}
+
+std::string thumbnailPath(std::string_view pictureId) {
+    return "images/QuestThumb/" + std::string(pictureId) + ".png";
+}
+
 int specialMarkIndex(std::string_view cell) {
     for (size_t k = 0; k < kSpecialMarks.size(); ++k)
         if (cell == kSpecialMarks[k]) return static_cast<int>(k);

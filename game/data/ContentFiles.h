@@ -26,6 +26,11 @@ inline constexpr const char* kPictureLinkFile = "PicRULData.csv";
 // "data/" + code + "/" + name.
 [[nodiscard]] std::string path(std::string_view languageCode, std::string_view fileName);
 
+// A quest's picture, "images/QuestPic/" + id + ".png", and its thumbnail at the size the quest grid
+// shows it (0.4 of the picture), "images/QuestThumb/" + id + ".png", made from it by the asset build.
+[[nodiscard]] std::string picturePath(std::string_view pictureId);
+[[nodiscard]] std::string thumbnailPath(std::string_view pictureId);
+
 // m = (stage - 1) * 30 + quest.
 [[nodiscard]] constexpr int globalQuest(int stage, int quest) {
     return (stage - 1) * kQuestsPerStage + quest;

@@ -12,6 +12,7 @@
 #include "game/data/AchievementKinds.h"
 #include "game/data/Base64.h"
 #include "game/data/ContentFiles.h"
+#include "game/data/ContentTables.h"
 #include "game/data/HCSVFile.h"
 
 namespace {
@@ -25,14 +26,6 @@ void appendDecimal(std::string& out, long long v) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
     out.append(buffer, result.ptr);
-}
-
-// Counter index of a tag, or -1 for a tag that counts for nothing.
-int tagIndex(std::string_view tag) {
-    const auto& kinds = achievementKinds();
-    for (size_t k = 0; k < kinds.size(); ++k)
-        if (tag == kinds[k].tag) return static_cast<int>(k);
-    return -1;
 }
 
 }  // namespace
@@ -89,6 +82,8 @@ void GameData::resetRunState() {
     questDataFile.reset();
     stageDataFile.reset();
     heldReports_.clear();
+    countersValid_ = false;
+    ContentTables::reset();
 }
 
 std::string GameData::questClearKey(std::string_view mode, int stage, int quest) {
@@ -129,8 +124,20 @@ void GameData::setUserCoinDiff(int diff) {
 
 void GameData::setStageQuestClear(const std::string& mode, int stage, int quest) {
     const std::string key = questClearKey(mode, stage, quest);
+    const bool first = store().getInt(key, 0) != 1;
     store().setInt(key, 1);
     flushAndReport("progress: " + key + " cleared, stored");
+    // The counters follow the clear instead of a recount over every quest.
+    if (first && mode == ContentFiles::kMode && countersFollowStore() && quest >= 1 &&
+        quest <= ContentFiles::kQuestsPerStage && stage >= 1 &&
+        stage <= ContentTables::of(languageCode).stageCount()) {
+        for (const int8_t k : ContentTables::of(languageCode).tagKinds(ContentFiles::globalQuest(stage, quest)))
+            ++counters_[static_cast<size_t>(k)];
+    }
+}
+
+bool GameData::countersFollowStore() const {
+    return countersValid_ && countersCode_ == languageCode && countersStore_ == &store();
 }
 
 // Only after the flush returned: the line tells a crash test what it may expect to find on disk.
@@ -181,6 +188,8 @@ int GameData::clearedInStages(int stages) const {
 }
 
 void GameData::markPaidAndAddCoins(const std::string& key, int coins) {
+    // A clear marked here rather than by setStageQuestClear is counted afresh next time.
+    if (store().getInt(key, 0) != 1) countersValid_ = false;
     ProgressBatch batch;
     store().setInt(key, 1);
     flushAndReport("progress: " + key + " paid, stored");
@@ -220,37 +229,35 @@ void GameData::getAchievementData(int& c1, int& c2, int& c3, int& c4, int& c5, i
 }
 
 void GameData::getAchievementData(std::array<int, kAchievementCount>& counters) {
-    questDataFile = std::make_unique<HCSVFile>(",");
-    stageDataFile = std::make_unique<HCSVFile>(",");
-    questDataFile->openFile(ContentFiles::path(languageCode, ContentFiles::kQuestFile));
-    stageDataFile->openFile(ContentFiles::path(languageCode, ContentFiles::kStageFile));
+    ContentTables& content = ContentTables::of(languageCode);
+    questDataFile = std::make_unique<HCSVFile>(content.table(ContentFiles::kQuestFile));
+    stageDataFile = std::make_unique<HCSVFile>(content.table(ContentFiles::kStageFile));
 
-    const engine::KeyValueStore& kv = store();
-    const std::string_view mode = ContentFiles::kMode;
-    std::string key;
-    key.reserve(32);
-    const int stages = stageDataFile->getRows();
-    for (int s = 1; s <= stages; ++s) {
-        // The stage part of the key is shared by the stage's 30 quests.
-        key.assign(mode);
-        appendDecimal(key, static_cast<long long>(s) * 100);
-        const size_t stem = key.size();
-        for (int q = 1; q <= ContentFiles::kQuestsPerStage; ++q) {
-            key.resize(stem);
-            appendDecimal(key, q);
-            if (kv.getInt(key, 0) != 1) continue;
-            const int row = ContentFiles::questRow(ContentFiles::globalQuest(s, q));
-            const int n = questDataFile->getColsFromRow(row);
-            for (int col = 1; col < n; ++col) {
-                const std::string_view cell = *questDataFile->cell(row, col);
-                // getData drops a carriage return (the last cell of a CR LF line); rare, so copy then.
-                const int k = cell.find('\r') == std::string_view::npos
-                                  ? tagIndex(cell)
-                                  : tagIndex(questDataFile->getData(row, col));
-                if (k >= 0) ++counters[static_cast<size_t>(k)];
+    if (!countersFollowStore()) {
+        counters_.fill(0);
+        const engine::KeyValueStore& kv = store();
+        const std::string_view mode = ContentFiles::kMode;
+        std::string key;
+        key.reserve(32);
+        const int stages = stageDataFile->getRows();
+        for (int s = 1; s <= stages; ++s) {
+            // The stage part of the key is shared by the stage's 30 quests.
+            key.assign(mode);
+            appendDecimal(key, static_cast<long long>(s) * 100);
+            const size_t stem = key.size();
+            for (int q = 1; q <= ContentFiles::kQuestsPerStage; ++q) {
+                key.resize(stem);
+                appendDecimal(key, q);
+                if (kv.getInt(key, 0) != 1) continue;
+                for (const int8_t k : content.tagKinds(ContentFiles::globalQuest(s, q)))
+                    ++counters_[static_cast<size_t>(k)];
             }
         }
+        countersValid_ = true;
+        countersCode_ = languageCode;
+        countersStore_ = &kv;
     }
+    for (size_t k = 0; k < counters.size(); ++k) counters[k] += counters_[k];
 }
 
 bool GameData::isNetWork() {

@@ -36,7 +36,8 @@ public:
     int currentStage = 1;               // 1-based stage being shown or played
     int currentQuest = 1;               // 1..30 within currentStage; 1 until a scene sets it
     int achievementCount = kAchievementCount;  // number of achievement kinds
-    // The quest and stage tables of the last getAchievementData call (null before the first).
+    // The quest and stage tables of the last getAchievementData call (null before the first); copies
+    // of the current language's tables (ContentTables), sharing their cells.
     std::unique_ptr<HCSVFile> questDataFile;
     std::unique_ptr<HCSVFile> stageDataFile;
 
@@ -80,7 +81,9 @@ public:
 
     // Adds, for every cleared quest, one per tag cell of its first quest row to the counter of that
     // tag (songs, groups, veska_s, quor_s, drin_s, veska_m, pell_m, quor_m, zuno_m, level1..level8).
-    // Only adds: callers zero the counters first. Opens the current language's quest and stage files.
+    // Only adds: callers zero the counters first. Counts every quest once for a language and store;
+    // after that the counts follow setStageQuestClear (a clear key written into the store behind
+    // GameData's back is not seen until resetRunState).
     void getAchievementData(int& c1, int& c2, int& c3, int& c4, int& c5, int& c6, int& c7, int& c8, int& c9,
                             int& c10, int& c11, int& c12, int& c13, int& c14, int& c15, int& c16, int& c17);
     void getAchievementData(std::array<int, kAchievementCount>& counters);
@@ -109,5 +112,12 @@ private:
     GameData();
     // Flushes; the debug line saying what is now on disk follows the flush that wrote it.
     void flushAndReport(std::string line);
+    [[nodiscard]] bool countersFollowStore() const;
     std::vector<std::string> heldReports_;
+    // The achievement counters, counted in full once for a language and a store, then moved by
+    // every clear that setStageQuestClear makes.
+    std::array<int, kAchievementCount> counters_{};
+    bool countersValid_ = false;
+    std::string countersCode_;
+    const engine::KeyValueStore* countersStore_ = nullptr;  // only compared
 };

@@ -37,6 +37,8 @@ void HCSVFile::appendText(std::string_view text) {
         text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
     if (text.empty()) return;
+    // Cells shared with a copy stay as they are: this table grows on a copy of its own.
+    if (d_.use_count() > 1) d_ = std::make_shared<Data>(*d_);
 
     // Every line makes at most one cell per separator plus one: reserve once, never regrow.
     // Byte-wide sums over short blocks let the compiler vectorize the count.
@@ -59,13 +61,13 @@ void HCSVFile::appendText(std::string_view text) {
         separators = 0;
         for (const char c : text) separators += isSeparator(c) ? 1 : 0;
     }
-    rowStarts_.reserve(rowStarts_.size() + breaks + 1);
-    cells_.reserve(cells_.size() + separators + breaks + 1);
+    d_->rowStarts.reserve(d_->rowStarts.size() + breaks + 1);
+    d_->cells.reserve(d_->cells.size() + separators + breaks + 1);
 
     // Same tokenizing as StringSplit and split, on a copy that the cells then point into.
-    const size_t base = arena_.size();
-    arena_.append(text);
-    char* const data = arena_.data() + base;
+    const size_t base = d_->arena.size();
+    d_->arena.append(text);
+    char* const data = d_->arena.data() + base;
     const size_t n = text.size();
     size_t p = 0;
     while (p < n) {
@@ -81,7 +83,7 @@ void HCSVFile::appendText(std::string_view text) {
 // split() on one non-empty line of the arena, storing spans; quoted fields are decoded over their
 // own raw bytes, which is safe because decoding only ever shortens them.
 void HCSVFile::appendLine(char* line, size_t n, size_t offset) {
-    rowStarts_.push_back(cells_.size());
+    d_->rowStarts.push_back(d_->cells.size());
     const bool oneSeparator = separator_.size() == 1;
     const char separator = separator_.empty() ? '\0' : separator_[0];
     size_t i = 0;
@@ -112,7 +114,7 @@ void HCSVFile::appendLine(char* line, size_t n, size_t offset) {
                 j = k;
                 break;
             }
-            cells_.push_back({offset + i, w - i});
+            d_->cells.push_back({offset + i, w - i});
         } else {
             if (oneSeparator) {
                 const void* hit = i < n ? std::memchr(line + i, separator, n - i) : nullptr;
@@ -121,7 +123,7 @@ void HCSVFile::appendLine(char* line, size_t n, size_t offset) {
                 j = i;
                 while (j < n && !isSeparator(line[j])) ++j;
             }
-            cells_.push_back({offset + i, j - i});
+            d_->cells.push_back({offset + i, j - i});
         }
         if (j >= n) break;
         i = j + 1;
@@ -213,14 +215,14 @@ size_t HCSVFile::advquoted(std::string_view line, std::string& field, size_t sta
 }
 
 size_t HCSVFile::rowEnd(size_t row) const {
-    return row + 1 < rowStarts_.size() ? rowStarts_[row + 1] : cells_.size();
+    return row + 1 < d_->rowStarts.size() ? d_->rowStarts[row + 1] : d_->cells.size();
 }
 
 const HCSVFile::Span* HCSVFile::span(int row, int col) const {
-    if (row < 0 || col < 0 || static_cast<size_t>(row) >= rowStarts_.size()) return nullptr;
-    const size_t index = rowStarts_[static_cast<size_t>(row)] + static_cast<size_t>(col);
+    if (row < 0 || col < 0 || static_cast<size_t>(row) >= d_->rowStarts.size()) return nullptr;
+    const size_t index = d_->rowStarts[static_cast<size_t>(row)] + static_cast<size_t>(col);
     if (index >= rowEnd(static_cast<size_t>(row))) return nullptr;
-    return &cells_[index];
+    return &d_->cells[index];
 }
 
 std::optional<std::string_view> HCSVFile::cell(int row, int col) const {
@@ -244,30 +246,30 @@ std::string HCSVFile::getData(int row, int col) const {
 }
 
 int HCSVFile::getColsFromRow(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= rowStarts_.size()) return 0;
-    const size_t first = rowStarts_[static_cast<size_t>(row)];
+    if (row < 0 || static_cast<size_t>(row) >= d_->rowStarts.size()) return 0;
+    const size_t first = d_->rowStarts[static_cast<size_t>(row)];
     const size_t last = rowEnd(static_cast<size_t>(row));
     int count = 0;
     for (size_t i = first; i < last; ++i) {
-        const Span& s = cells_[i];
+        const Span& s = d_->cells[i];
         // A lone carriage return reads as "".
-        if (s.length == 0 || (s.length == 1 && arena_[s.offset] == '\r')) break;
+        if (s.length == 0 || (s.length == 1 && d_->arena[s.offset] == '\r')) break;
         ++count;
     }
     return count;
 }
 
 int HCSVFile::getCellCount(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= rowStarts_.size()) return 0;
-    return static_cast<int>(rowEnd(static_cast<size_t>(row)) - rowStarts_[static_cast<size_t>(row)]);
+    if (row < 0 || static_cast<size_t>(row) >= d_->rowStarts.size()) return 0;
+    return static_cast<int>(rowEnd(static_cast<size_t>(row)) - d_->rowStarts[static_cast<size_t>(row)]);
 }
 
 std::vector<std::vector<std::string>> HCSVFile::rows() const {
-    std::vector<std::vector<std::string>> out(rowStarts_.size());
-    for (size_t r = 0; r < rowStarts_.size(); ++r) {
+    std::vector<std::vector<std::string>> out(d_->rowStarts.size());
+    for (size_t r = 0; r < d_->rowStarts.size(); ++r) {
         const size_t last = rowEnd(r);
-        out[r].reserve(last - rowStarts_[r]);
-        for (size_t i = rowStarts_[r]; i < last; ++i) out[r].emplace_back(view(cells_[i]));
+        out[r].reserve(last - d_->rowStarts[r]);
+        for (size_t i = d_->rowStarts[r]; i < last; ++i) out[r].emplace_back(view(d_->cells[i]));
     }
     return out;
 }

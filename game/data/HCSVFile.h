@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // A comma-separated table read whole from an asset file: rows of byte-string cells, 0-based.
-// Made, opened, queried and thrown away; nothing is cached between readers.
+// Copies share the parsed cells (a copy costs no parse and no cell copy); appending to a copy gives
+// it cells of its own first.
 class HCSVFile {
 public:
     // Every character of `separator` separates fields.
@@ -21,7 +23,7 @@ public:
     // dropped). Used by the content checker, which reads files without a Director.
     void appendText(std::string_view text);
 
-    [[nodiscard]] int getRows() const { return static_cast<int>(rowStarts_.size()); }
+    [[nodiscard]] int getRows() const { return static_cast<int>(d_->rowStarts.size()); }
     // The cell without its first carriage return; "" outside the table (negative indexes too).
     [[nodiscard]] std::string getData(int row, int col) const;
     // The raw cell, or nothing outside the table. No copy; valid until the next append.
@@ -46,7 +48,7 @@ public:
     [[nodiscard]] std::vector<std::vector<std::string>> rows() const;
 
 private:
-    // A cell is a span of arena_; cells of a row are consecutive in cells_.
+    // A cell is a span of the arena; the cells of a row are consecutive.
     struct Span {
         size_t offset;
         size_t length;
@@ -54,13 +56,16 @@ private:
     [[nodiscard]] bool isSeparator(char c) const;
     [[nodiscard]] const Span* span(int row, int col) const;
     [[nodiscard]] size_t rowEnd(size_t row) const;
-    [[nodiscard]] std::string_view view(const Span& s) const { return {arena_.data() + s.offset, s.length}; }
+    [[nodiscard]] std::string_view view(const Span& s) const { return {d_->arena.data() + s.offset, s.length}; }
     void appendLine(char* line, size_t n, size_t offset);
 
+    struct Data {
+        // The parsed text, quoted cells rewritten in place: their decoded form is never longer.
+        std::string arena;
+        std::vector<Span> cells;
+        std::vector<size_t> rowStarts;
+    };
     std::string separator_;
     bool separatorTable_[256] = {};
-    // The parsed text, quoted cells rewritten in place: their decoded form is never longer.
-    std::string arena_;
-    std::vector<Span> cells_;
-    std::vector<size_t> rowStarts_;
+    std::shared_ptr<Data> d_ = std::make_shared<Data>();
 };

@@ -8,6 +8,7 @@
 #include "engine/services/Audio.h"
 #include "game/bridge/AdmobHelper.h"
 #include "game/data/ContentFiles.h"
+#include "game/data/ContentTables.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Messages.h"
@@ -57,8 +58,7 @@ bool QuestScene::init() {
     const std::string& code = data->languageCode;
     const int stage = data->currentStage;
 
-    stageDataFile = std::make_unique<HCSVFile>(",");
-    stageDataFile->openFile("data/" + code + "/StageDataNormal.csv");
+    stageDataFile = std::make_unique<HCSVFile>(ContentTables::of(code).table(ContentFiles::kStageFile));
 
     const TopBar bar = TopBar::create(
         "QuestScene", {W / 2, H / 2}, data->getUserCoin(),
@@ -88,9 +88,9 @@ bool QuestScene::init() {
         const float column = static_cast<float>(k % 3) * 224;
         const float row = static_cast<float>(k / 3) * 196;
         const std::string id = stageDataFile->getData(stage - 1, k + 1);
-        auto* pic = engine::Sprite::create("images/QuestPic/" + id + ".png");
+        // Made at the size it is shown, and preloaded off the main thread by the loading overlay.
+        auto* pic = engine::Sprite::create(ContentFiles::thumbnailPath(id));
         pic->setPosition(W / 2 - 223 + column, kContainerHeight - 118 - row);
-        pic->setScale(0.4f);
         grid->addChild(pic, 1);
         questPics[static_cast<size_t>(k)] = pic;
         setSpriteTouchListener(pic, k);

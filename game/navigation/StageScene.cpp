@@ -15,6 +15,7 @@
 #include "game/bridge/AdmobHelper.h"
 #include "game/data/AchievementKinds.h"
 #include "game/data/ContentFiles.h"
+#include "game/data/ContentTables.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Messages.h"
@@ -69,8 +70,7 @@ bool StageScene::init() {
     GameData* data = GameData::getInstance();
     const std::string& code = data->languageCode;
 
-    HCSVFile stageFile(",");
-    stageFile.openFile("data/" + code + "/StageDataNormal.csv");
+    const HCSVFile& stageFile = ContentTables::of(code).table(ContentFiles::kStageFile);
 
     const TopBar bar = TopBar::create(
         "StageScene", {W / 2, H / 2}, data->getUserCoin(),

@@ -9,6 +9,7 @@
 #include "game/bridge/FBData.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/ContentFiles.h"
+#include "game/data/ContentTables.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Language.h"
@@ -29,9 +30,7 @@ constexpr int kSettingIndex = 5;
 
 // Cleared quests over the whole stages of the category file, and all of its rows.
 std::string progressText(GameData* data) {
-    HCSVFile quests(",");
-    quests.openFile("data/" + data->languageCode + "/GuessWhatData.csv");
-    const int total = quests.getRows();
+    const int total = ContentTables::of(data->languageCode).table(ContentFiles::kCategoryFile).getRows();
     const int cleared = data->clearedInStages(total / ContentFiles::kQuestsPerStage);
     return Convert2String(cleared) + "/" + Convert2String(total);
 }

@@ -12,6 +12,7 @@
 #include "game/bridge/FBData.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/ContentFiles.h"
+#include "game/data/ContentTables.h"
 #include "game/data/GameData.h"
 #include "game/data/Messages.h"
 #include "game/quiz/MsgLayer.h"
@@ -98,12 +99,13 @@ bool GameScene::init() {
     const bool odd = director.random().strong() % 2 == 1;
     director.audio().playMusic(odd ? "music/GameScene2.mp3" : "music/GameScene1.mp3", true);
 
-    const std::string folder = "data/" + data().languageCode + "/";
-    stageDataFile.openFile(folder + "StageDataNormal.csv");
-    questDataFile.openFile(folder + "QuestDataNormal.csv");
-    wordDataFile.openFile(folder + "WordData.csv");
-    guessWhatDataFile.openFile(folder + "GuessWhatData.csv");
-    picRULDataFile.openFile(folder + "PicRULData.csv");
+    // Parsed once for the language; the copies share the cells.
+    ContentTables& content = ContentTables::of(data().languageCode);
+    stageDataFile = content.table(ContentFiles::kStageFile);
+    questDataFile = content.table(ContentFiles::kQuestFile);
+    wordDataFile = content.table(ContentFiles::kWordFile);
+    guessWhatDataFile = content.table(ContentFiles::kCategoryFile);
+    picRULDataFile = content.table(ContentFiles::kPictureLinkFile);
 
     const engine::Size vs = director.visibleSize();
     const float cx = vs.width / 2;

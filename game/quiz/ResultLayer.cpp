@@ -5,6 +5,7 @@
 #include "engine/services/Audio.h"
 #include "game/data/ClearRules.h"
 #include "game/data/ContentFiles.h"
+#include "game/data/ContentTables.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/quiz/GameScene.h"
@@ -39,10 +40,9 @@ bool ResultLayer::InitLayer(int wasCleared) {
     const engine::Size vs = director.visibleSize();
     const std::string lang = data().languageCode;
 
-    HCSVFile stageDataFile;
-    HCSVFile questDesDataFile;
-    stageDataFile.openFile(ContentFiles::path(lang, ContentFiles::kStageFile));
-    questDesDataFile.openFile(ContentFiles::path(lang, ContentFiles::kDescriptionFile));
+    ContentTables& content = ContentTables::of(lang);
+    const HCSVFile& stageDataFile = content.table(ContentFiles::kStageFile);
+    const HCSVFile& questDesDataFile = content.table(ContentFiles::kDescriptionFile);
 
     director.audio().pauseMusic();
     director.audio().playEffect("sound/ResultLayer.wav", false, 1.0f, 0.0f, 1.0f);

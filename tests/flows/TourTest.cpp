@@ -100,7 +100,7 @@ public:
         std::vector<engine::Sprite*> sprites, thumbs;
         collect(driver_.runningScene(), sprites);
         for (engine::Sprite* s : sprites)
-            if (picture(s).starts_with("images/QuestPic/")) thumbs.push_back(s);
+            if (picture(s).starts_with("images/QuestThumb/")) thumbs.push_back(s);
         return k < thumbs.size() ? thumbs[k] : nullptr;
     }
     void expectNodes(std::initializer_list<const char*> names) {

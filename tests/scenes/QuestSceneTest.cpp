@@ -38,7 +38,10 @@ TEST(QuestScene, FirstRowAtTheTopAndThumbnailsOfTheStage) {
         EXPECT_GT(c.y, 1136 - 93 - 200) << k;
         EXPECT_LT(c.y, 1136 - 93) << k;
     }
-    EXPECT_FLOAT_EQ(quests->questPic(0)->scale(), 0.4f);
+    // A thumbnail made at the size shown: 0.4 of the 480 x 420 picture, drawn unscaled.
+    EXPECT_EQ(quests->questPic(0)->texture()->path().rfind("images/QuestThumb/", 0), 0u);
+    EXPECT_FLOAT_EQ(quests->questPic(0)->boundingBox().size.width, 192);
+    EXPECT_FLOAT_EQ(quests->questPic(0)->boundingBox().size.height, 168);
     EXPECT_FLOAT_EQ(quests->questPic(4)->positionX(), 361);
     EXPECT_TRUE(game.showsLabel("Level 2"));
     EXPECT_TRUE(game.showsLabel("200"));

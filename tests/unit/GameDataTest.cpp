@@ -203,6 +203,42 @@ TEST_F(GameDataTest, AchievementDataCountsTagsOfClearedQuestsOnly) {
     EXPECT_EQ(data().stageDataFile->getRows(), 2);
 }
 
+// Counted in full once, the counters then follow each clear: the same figures as a recount, a quest
+// cleared again adds nothing, and a new language counts afresh.
+TEST_F(GameDataTest, AchievementCountersFollowEachClear) {
+    std::string quests;
+    for (int m = 1; m <= 60; ++m) quests += std::to_string(m) + (m % 2 ? ",songs,level1" : ",groups") + "\nA\n,\n";
+    write("QuestDataNormal.csv", quests);
+    write("StageDataNormal.csv", "1\n2\n");
+    auto counts = [] {
+        std::array<int, kAchievementCount> c{};
+        data().getAchievementData(c);
+        return c;
+    };
+    data().setStageQuestClear("Normal", 1, 1);
+    EXPECT_EQ(counts()[0], 1);
+    struct Clear {
+        int stage, quest;
+    };
+    for (const Clear c : {Clear{1, 2}, Clear{1, 3}, Clear{1, 3}, Clear{2, 30}, Clear{3, 1}, Clear{1, 31}})
+        data().setStageQuestClear("Normal", c.stage, c.quest);
+    const std::array<int, kAchievementCount> followed = counts();
+    EXPECT_EQ(followed[0], 2);  // quests 1 and 3; 3 cleared twice counts once
+    EXPECT_EQ(followed[1], 2);  // quests 2 and 60
+    EXPECT_EQ(followed[9], 2);  // level1 on the odd quests
+    data().resetRunState();  // forget the counters: a full recount gives the same figures
+    data().languageCode = "EN";
+    EXPECT_EQ(counts(), followed);
+
+    fs::create_directories(folder_ / "data/DE");
+    std::ofstream(folder_ / "data/DE/StageDataNormal.csv") << "1\n";
+    std::ofstream(folder_ / "data/DE/QuestDataNormal.csv") << "1,level8\nA\n,\n";
+    data().languageCode = "DE";
+    const std::array<int, kAchievementCount> de = counts();
+    EXPECT_EQ(de[16], 1);
+    EXPECT_EQ(de[0], 0);
+}
+
 TEST_F(GameDataTest, NetworkStateComesFromTheHost) {
     EXPECT_FALSE(data().isNetWork());  // no host method: the default
     bool online = true;
