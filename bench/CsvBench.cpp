@@ -1,5 +1,6 @@
-// HCSVFile parse speed on the largest content file of the pack, beside Python's csv module reading
-// the same bytes in the same run (the ratio is the figure that matters across machines).
+// HCSVFile parse speed on the largest content file of the pack, and the file opened as the game opens it
+// beside Python's csv module opening it in the same run (the ratio is the figure that matters across
+// machines).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/services/Files.h"
 #include "game/data/HCSVFile.h"
 
 namespace {
@@ -35,17 +37,18 @@ std::string readAll(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// MB/s of csv.reader over the file's text, best of several rounds; 0 when Python cannot run.
+// MB/s of csv.reader on the file as the game opens it (read from disk, decoded, parsed), best of
+// several rounds; 0 when Python cannot run.
 double pythonMegabytesPerSecond(const fs::path& file) {
     const std::string script =
-        "import csv,io,sys,time\n"
-        "raw=open(sys.argv[1],'rb').read()\n"
-        "size=len(raw)\n"
+        "import csv,os,sys,time\n"
+        "size=os.path.getsize(sys.argv[1])\n"
         "best=1e9\n"
         "for _ in range(7):\n"
         "    n=0;t=time.perf_counter()\n"
         "    while True:\n"
-        "        rows=list(csv.reader(io.StringIO(raw.decode('utf-8-sig'),newline='')));n+=1\n"
+        "        with open(sys.argv[1],encoding='utf-8-sig',newline='') as f: rows=list(csv.reader(f))\n"
+        "        n+=1\n"
         "        if time.perf_counter()-t>0.05: break\n"
         "    best=min(best,(time.perf_counter()-t)/n)\n"
         "print(size/best/1e6)\n";
@@ -82,21 +85,25 @@ void BM_CsvParseLargestFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvParseLargestFile);
 
-// Runs after the parse benchmark: the same file through Python, and the ratio of the two.
+// Runs after the parse benchmark: the file as the game opens it (the file service's one sized read,
+// then the parse), beside Python's csv module opening the same file, and the ratio of the two.
 void BM_CsvVersusPython(benchmark::State& state) {
     const fs::path file = largestContentFile();
     if (file.empty()) {
         state.SkipWithError("no content pack under LUMO_ASSET_ROOT/data");
         return;
     }
-    const std::string bytes = readAll(file);
+    engine::Files files;
+    files.addSearchPath(LUMO_ASSET_ROOT);
+    const std::string relative = fs::relative(file, LUMO_ASSET_ROOT).string();
     int64_t parsed = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        const auto bytes = files.readBytes(relative);
         HCSVFile table(",");
-        table.appendText(bytes);
+        if (bytes) table.appendText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
         benchmark::DoNotOptimize(table.getRows());
-        parsed += int64_t(bytes.size());
+        parsed += bytes ? int64_t(bytes->size()) : 0;
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double ours = elapsed > 0 ? double(parsed) / elapsed / 1e6 : 0;

@@ -1,8 +1,10 @@
 // Key-value store costs the game feels: one flushed write per tap that changes progress, and the
-// stage list reading every quest's clear flag. Targets: write-and-flush median under 1 ms; 3,000
-// int reads under 0.3 ms.
+// stage list reading every quest's clear flag, and opening the store. Targets: write-and-flush median
+// under 1 ms, beside a bare fdatasync of the same disk; 3,000 int reads under 0.3 ms.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,6 +60,34 @@ void BM_WriteAndFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteAndFlush)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
+// The disk's own part of a flush, beside it: eight bytes rewritten and fdatasync'd in the same folder.
+void BM_BareFdatasync(benchmark::State& state) {
+    TempStore temp;
+    const int fd = ::open((temp.dir + "/sync.bin").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) {
+        state.SkipWithError("cannot make the file");
+        return;
+    }
+    std::vector<double> micros;
+    uint64_t i = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        ++i;
+        if (::pwrite(fd, &i, sizeof i, 0) != sizeof i || ::fdatasync(fd) != 0) {
+            state.SkipWithError("write or fdatasync failed");
+            break;
+        }
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+    }
+    ::close(fd);
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+BENCHMARK(BM_BareFdatasync)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
 // The stage list: 100 stages of 30 quests, one cleared flag each.
 void BM_Read3000Ints(benchmark::State& state) {
     TempStore temp;
@@ -82,12 +112,13 @@ void BM_Read3000Ints(benchmark::State& state) {
 }
 BENCHMARK(BM_Read3000Ints)->Unit(benchmark::kMicrosecond);
 
-// Opening reads every key into memory: the start-up cost of a long-played store.
-void BM_Open3000Keys(benchmark::State& state) {
+// Opening reads every key into memory: the start-up cost of a long-played store (3,000 keys: 100
+// stages cleared; 30,000: 1,000 stages).
+void BM_OpenKeys(benchmark::State& state) {
     TempStore temp;
     {
         auto store = SqliteKeyValueStore::open(temp.path);
-        for (int i = 0; i < 3000; ++i) store->setInt("Normal_" + std::to_string(i), i);
+        for (int i = 0; i < state.range(0); ++i) store->setInt("Normal_" + std::to_string(i), i);
         store->flush();
     }
     for (auto _ : state) {
@@ -95,7 +126,7 @@ void BM_Open3000Keys(benchmark::State& state) {
         benchmark::DoNotOptimize(store.get());
     }
 }
-BENCHMARK(BM_Open3000Keys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenKeys)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 // Building the navigation scenes (start, stage list, quest grid) and running their first frame,
-// headless, with the shipped pack and with a synthetic pack of 100 stages whose 3,000 quests are
-// all cleared (the most the stage list reads: 30 clear keys per stage twice, every badge key).
-// Target: each under 4 ms headless.
+// headless, with the shipped pack and with large packs made from it by tools/gen_large_pack.py (100
+// stages, and 1,000 for the reopened board and the achievements dialog), every quest cleared (the
+// most the stage list reads: 30 clear keys per stage twice, every badge key). Targets: each scene
+// under 4 ms; at 1,000 stages a reopened board and the achievements dialog under 2 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,20 +27,21 @@
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
+#include "game/quiz/GameScene.h"
+#include "game/rewards/AchievementLayer.h"
 #include "game/shell/ScreenRoutes.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kSyntheticStages = 100;
-
 struct Bench {
-    explicit Bench(bool synthetic) {
+    // `stages` 0: the shipped pack, untouched; else a generated pack of that many stages, all cleared.
+    explicit Bench(int stages) {
         std::string pattern = "/tmp/lumo-navbench-XXXXXX";
         dir = mkdtemp(pattern.data()) ? pattern : "/tmp";
-        if (synthetic) {
-            writeSyntheticPack();
+        if (stages > 0) {
+            writeLargePack(stages);
             files.addSearchPath(dir + "/pack");
         }
         files.addSearchPath(LUMO_ASSET_ROOT);
@@ -57,11 +61,9 @@ struct Bench {
         data->resetRunState();
         data->languageCode = "EN";
         data->currentStage = 1;
-        if (synthetic) {
-            for (int s = 1; s <= kSyntheticStages; ++s)
-                for (int q = 1; q <= 30; ++q) store->setInt(GameData::questClearKey("Normal", s, q), 1);
-            store->flush();
-        }
+        for (int s = 1; s <= stages; ++s)
+            for (int q = 1; q <= 30; ++q) store->setInt(GameData::questClearKey("Normal", s, q), 1);
+        store->flush();
         director->runWithScene(Scene::create());
         director->tick(1.0f / 60);
     }
@@ -72,21 +74,11 @@ struct Bench {
         std::filesystem::remove_all(dir);
     }
 
-    // Quest pictures of the shipped first stage, reused for every synthetic stage.
-    void writeSyntheticPack() {
-        Files shipped;
-        shipped.addSearchPath(LUMO_ASSET_ROOT);
-        const std::string shippedStage = shipped.readText("data/EN/StageDataNormal.csv").value_or("");
-        std::string firstRow = shippedStage.substr(0, shippedStage.find('\n'));
-        const std::string base = dir + "/pack/data/EN/";
-        std::filesystem::create_directories(base);
-        std::ofstream stage(base + "StageDataNormal.csv"), quests(base + "QuestDataNormal.csv"),
-            guess(base + "GuessWhatData.csv");
-        for (int s = 1; s <= kSyntheticStages; ++s) stage << firstRow << '\n';
-        for (int m = 1; m <= kSyntheticStages * 30; ++m) {
-            quests << m << ",songs,groups,level" << ((m - 1) / 30 % 8 + 1) << "\nA,B\n\n";
-            guess << m << ",song\n";
-        }
+    // The shipped English content multiplied to `stages` stages, as the content checker accepts it.
+    void writeLargePack(int stages) {
+        const std::string command = "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT
+                                    "' '" + dir + "/pack' --lang EN --stages " + std::to_string(stages) + " >/dev/null";
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "bench: %s failed\n", command.c_str());
     }
 
     template <class Make>
@@ -112,22 +104,48 @@ struct Bench {
 };
 
 void BM_StartScene(benchmark::State& state) {
-    Bench b(state.range(0) != 0);
+    Bench b(state.range(0) != 0 ? 100 : 0);
     b.run(state, [] { return StartScene::createScene(); });
 }
 void BM_StageScene(benchmark::State& state) {
-    Bench b(state.range(0) != 0);
+    Bench b(state.range(0) != 0 ? 100 : 0);
     b.run(state, [] { return StageScene::createScene(); });
 }
 void BM_QuestScene(benchmark::State& state) {
-    Bench b(state.range(0) != 0);
+    Bench b(state.range(0) != 0 ? 100 : 0);
     b.run(state, [] { return QuestScene::createScene(); });
 }
 
-// Argument 0: the shipped pack; 1: the synthetic 100-stage pack, all cleared.
+// A board opened again (the next quest) at 1,000 stages: the tables are parsed once for the language.
+void BM_ReopenBoard1000(benchmark::State& state) {
+    Bench b(1000);
+    GameData::getInstance()->currentStage = 1000;
+    GameData::getInstance()->currentQuest = 30;
+    b.run(state, [] { return GameScene::createScene(); });
+}
+
+// The achievements dialog over the stage list at 1,000 stages: counters kept, not recounted.
+void BM_AchievementsDialog1000(benchmark::State& state) {
+    Bench b(1000);
+    Scene* scene = Scene::create();
+    b.director->replaceScene(scene);
+    b.director->tick(1.0f / 60);
+    auto open = [&] {
+        AchievementLayer* dialog = AchievementLayer::createLayer();
+        scene->addChild(dialog, 5);
+        b.director->tick(1.0f / 60);
+        dialog->removeFromParent();
+    };
+    open();
+    for (auto _ : state) open();
+}
+
+// Argument 0: the shipped pack; 1: a generated 100-stage pack, all cleared.
 BENCHMARK(BM_StartScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuestScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenBoard1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AchievementsDialog1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,11 +1,13 @@
-// CPU time of one frame (tick: update, draw, present) of the SDL renderer on a busy screen at
-// 720 x 1136, headless (offscreen OpenGL).
+// One frame (tick: update, draw, present, the frame finished) of the SDL renderer on a busy screen at
+// 720 x 1136, headless (offscreen OpenGL): the calling thread's CPU, and the whole process's (the GL
+// driver draws on threads of its own).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/ProcessStats.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
@@ -108,9 +110,16 @@ void BM_SdlFrameBusyScreen(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) {  // uploads and text rasterisation happen once, outside the timing
             director.tick(1.0f / 60);
         }
+        // Something moves every frame, as on a busy board, so every frame is drawn and finished.
+        Node* first = scene->children().front();
+        const double cpu = bench::processCpuSeconds();
+        int n = 0;
         for (auto _ : state) {
+            first->setPositionX(360 + float(++n % 2));
             director.tick(1.0f / 60);
         }
+        state.counters["process_ms"] =
+            state.iterations() ? (bench::processCpuSeconds() - cpu) * 1e3 / double(state.iterations()) : 0;
         state.counters["draws"] = double(director.frameStats().lastDrawCalls);
         state.SetLabel(platform->rendererName());
     }

@@ -6,6 +6,10 @@ Targets live in bench/targets.json: a list of {"name", "benchmark", "metric", "u
 "real_time", "cpu_time" or a counter name, "unit" the unit the figure is shown in ("ms", "us",
 "MB/s", "x", "s"). The ratio is figure / target for lower-is-better and target / figure for
 higher-is-better, so a ratio at or below 1.0 meets the target.
+
+A row whose figure depends on the machine names its reference, measured in the same run:
+"reference": {"benchmark", "metric", "label"}. The reference figure is shown beside it; with
+"relative": true the target is a multiple of the reference ("≤ 1.2 × ref").
 """
 import json
 import os
@@ -70,27 +74,40 @@ def main():
     results.extend(time_asset_root())
     targets = json.loads((REPO / "bench" / "targets.json").read_text(encoding="utf-8"))
 
+    def find(pattern):
+        return [b for b in results if matches(pattern, b["name"]) and b.get("run_type", "iteration") != "aggregate"]
+
     rows = []
     for t in targets:
-        found = [b for b in results if matches(t["benchmark"], b["name"])
-                 and b.get("run_type", "iteration") != "aggregate"]
+        found = find(t["benchmark"])
         if not found:
-            rows.append((t["name"], "not run", f"{t['target']:g} {t['unit']}", "", ""))
+            rows.append((t["name"], "not run", "", f"{t['target']:g} {t['unit']}", "", ""))
             continue
+        ref = t.get("reference")
+        ref_value, ref_text = None, ""
+        if ref:
+            ref_found = find(ref["benchmark"])
+            ref_value = figure(ref_found[0], ref["metric"], t["unit"]) if ref_found else None
+            ref_text = (f"{ref_value:.4g} {t['unit']} ({ref['label']})" if ref_value is not None
+                        else f"not run ({ref['label']})")
         for bench in found:
             label = t["name"] if len(found) == 1 else f"{t['name']} [{bench['name'].split('/', 1)[-1]}]"
             value = figure(bench, t["metric"], t["unit"])
-            if value is None:
-                rows.append((label, "no figure", f"{t['target']:g} {t['unit']}", "", ""))
-                continue
             lower = t.get("better", "lower") == "lower"
-            ratio = value / t["target"] if lower else (t["target"] / value if value else float("inf"))
             sign = "≤" if lower else "≥"
-            rows.append((label, f"{value:.4g} {t['unit']}", f"{sign} {t['target']:g} {t['unit']}",
+            relative = t.get("relative", False)
+            target_text = (f"{sign} {t['target']:g} × ref" if relative else f"{sign} {t['target']:g} {t['unit']}")
+            if value is None or (relative and not ref_value):
+                rows.append((label, "no figure" if value is None else f"{value:.4g} {t['unit']}", ref_text,
+                             target_text, "", ""))
+                continue
+            goal = t["target"] * ref_value if relative else t["target"]
+            ratio = value / goal if lower else (goal / value if value else float("inf"))
+            rows.append((label, f"{value:.4g} {t['unit']}", ref_text, target_text,
                          f"{ratio:.2f}", "met" if ratio <= 1.0 else "MISSED"))
 
-    header = ("benchmark", "figure", "target", "ratio", "")
-    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(5)]
+    header = ("benchmark", "figure", "reference (same run)", "target", "ratio", "")
+    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(6)]
     line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
     print(f"Machine: {platform.node()}, {os.cpu_count()} cores, {platform.platform()}")
     print(line(header))

@@ -35,6 +35,9 @@ public:
     static constexpr int kButtonTagBase = 500;  // + achievement index
     static constexpr int kRowHeight = 155;
 
+    // For tests and benchmarks: the list's scroll view.
+    [[nodiscard]] engine::ScrollView* listScrollView() const { return scrollView; }
+
 protected:
     AchievementLayer() = default;
 

@@ -1,0 +1,255 @@
+// The game on the desktop renderer (offscreen OpenGL, each frame finished before the next), counted
+// for the whole process: the GL driver draws on threads of its own, so the calling thread's CPU alone
+// says little. Beside it, in the same run, a bare SDL program filling the same visible pixels.
+//   - the achievements screen while its list scrolls: process CPU a frame (target: at most 1.2 times
+//     the bare fill);
+//   - a still title screen: process CPU a frame (target: under 5 % of a 60 Hz frame);
+//   - the quest grid opened for the first time: main-thread CPU of the frame that builds and draws it
+//     (target: under 16 ms);
+//   - peak memory after visiting all eight quest grids, over the peak after the first (target: 1.3).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bench/ProcessStats.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
+#include "engine/scene/ScrollView.h"
+#include "engine/services/Clock.h"
+#include "engine/services/Files.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Locale.h"
+#include "engine/services/NativeHostBridge.h"
+#include "engine/services/Random.h"
+#include "engine/services/TextureCache.h"
+#include "game/data/GameData.h"
+#include "game/navigation/LoadingLayer.h"
+#include "game/navigation/QuestScene.h"
+#include "game/navigation/StageScene.h"
+#include "game/navigation/StartScene.h"
+#include "game/rewards/AchievementLayer.h"
+#include "game/shell/ScreenRoutes.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// The game's services and the desktop platform, headless; every stage open.
+struct Game {
+    Game() {
+        std::string pattern = "/tmp/lumo-framebench-XXXXXX";
+        dir = mkdtemp(pattern.data()) ? pattern : "/tmp";
+        files.addSearchPath(LUMO_ASSET_ROOT);
+        store = SqliteKeyValueStore::open(dir + "/progress.db");
+        for (int s = 1; s <= 4; ++s)
+            for (int q = 1; q <= 30; ++q) store->setInt(GameData::questClearKey("Normal", s, q), 1);
+        store->flush();
+        services.store = store.get();
+        services.files = &files;
+        services.javaBridge = &bridge;
+        services.random = &random;
+        services.clock = &clock;
+        services.locale = &locale;
+        SdlPlatformOptions options;
+        options.headless = true;
+        options.files = &files;
+        platform = SdlPlatform::create(options);
+        if (!platform) return;
+        director = std::make_unique<Director>(*platform, services);
+        installScreenRoutes();
+        GLView* view = GLView::create("bench");
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(720, 1136, ResolutionPolicy::ExactFit);
+        GameData* data = GameData::getInstance();
+        data->resetRunState();
+        data->languageCode = "EN";
+        director->runWithScene(Scene::create());
+        director->tick(kFrame);
+    }
+    ~Game() {
+        director.reset();
+        platform.reset();
+        store.reset();
+        GameData::getInstance()->resetRunState();
+        std::filesystem::remove_all(dir);
+    }
+    void open(Scene* scene, int frames = 3) {
+        director->replaceScene(scene);
+        for (int i = 0; i < frames; ++i) director->tick(kFrame);
+    }
+    template <class T>
+    T* find() const {
+        std::function<T*(Node*)> in = [&](Node* n) -> T* {
+            if (auto* t = dynamic_cast<T*>(n)) return t;
+            for (Node* c : n->children())
+                if (T* t = in(c)) return t;
+            return nullptr;
+        };
+        return director->runningScene() ? in(director->runningScene()) : nullptr;
+    }
+    // The stage list, then the loading overlay towards stage `stage`'s grid, until the grid runs.
+    // Returns the main-thread CPU of the longest frame on the way (the one that builds the grid).
+    double openGrid(int stage) {
+        open(StageScene::createScene());
+        GameData::getInstance()->currentStage = stage;
+        find<StageScene>()->addChild(LoadingLayer::createLayer(2), 5);
+        double longest = 0;
+        for (int i = 0; i < 600 && !find<QuestScene>(); ++i) {
+            const double before = bench::threadCpuSeconds();
+            director->tick(kFrame);
+            longest = std::max(longest, bench::threadCpuSeconds() - before);
+            if (!find<QuestScene>()) SDL_Delay(1);  // the decodes run on the cache's worker meanwhile
+        }
+        director->tick(kFrame);
+        return longest;
+    }
+
+    std::string dir;
+    Files files;
+    std::unique_ptr<SqliteKeyValueStore> store;
+    NativeHostBridge bridge;
+    SystemRandom random{1};
+    FixedClock clock;
+    FixedLocale locale{"en"};
+    Services services;
+    std::unique_ptr<SdlPlatform> platform;
+    std::unique_ptr<Director> director;
+};
+
+// Process CPU a frame over the loop, and how many frames were drawn.
+template <class Frame>
+void measureFrames(benchmark::State& state, Frame frame) {
+    const double start = bench::processCpuSeconds();
+    for (auto _ : state) frame();
+    state.counters["process_ms"] =
+        state.iterations() ? (bench::processCpuSeconds() - start) * 1e3 / double(state.iterations()) : 0;
+}
+
+// The reference: SDL alone, on the same offscreen GL, filling the 720 x 1136 visible pixels once a
+// frame with a full-screen texture, presenting and finishing the frame as the game's loop does.
+void BM_BareSdlFill(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 720, 1136, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no SDL renderer");
+        SDL_Quit();
+        return;
+    }
+    auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 1136; ++y)
+        for (int x = 0; x < 720; ++x)
+            static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] = 0xFF000000u | uint32_t(x * y);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    measureFrames(state, [&] {
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        if (finish) finish();
+    });
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(BM_BareSdlFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The achievements dialog over the stage list, its list moved a unit each frame so every frame draws.
+void BM_AchievementsScreenFrame(benchmark::State& state) {
+    Game g;
+    if (!g.director) {
+        state.SkipWithError("no SDL renderer");
+        return;
+    }
+    g.open(StageScene::createScene());
+    AchievementLayer* dialog = AchievementLayer::createLayer();
+    g.director->runningScene()->addChild(dialog, 5);
+    for (int i = 0; i < 70; ++i) g.director->tick(kFrame);  // the opening settles, labels rasterised
+    ScrollView* list = dialog->listScrollView();
+    const Vec2 top = list->contentOffset();
+    int n = 0;
+    measureFrames(state, [&] {
+        list->setContentOffset({top.x, top.y + float(++n % 2)});
+        g.director->tick(kFrame);
+    });
+    state.counters["draws"] = double(g.director->frameStats().lastDrawCalls);
+}
+BENCHMARK(BM_AchievementsScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The title screen once its opening has played: nothing changes, so nothing is drawn or presented.
+void BM_StillTitleFrame(benchmark::State& state) {
+    Game g;
+    if (!g.director) {
+        state.SkipWithError("no SDL renderer");
+        return;
+    }
+    GameData::getInstance()->isLogoShown = 1;
+    GameData::getInstance()->isUpdateChecked = 1;
+    g.open(StartScene::createScene(), 240);
+    const uint64_t drawn = g.director->frameStats().framesDrawn;
+    measureFrames(state, [&] { g.director->tick(kFrame); });
+    state.counters["frames_drawn"] = double(g.director->frameStats().framesDrawn - drawn);
+    state.counters["budget_percent"] = state.counters["process_ms"] / (1000.0 / 60) * 100;
+}
+BENCHMARK(BM_StillTitleFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The first opening of a stage's grid: nothing of it cached, the thumbnails decoded by the overlay.
+void BM_QuestGridFirstOpen(benchmark::State& state) {
+    Game g;
+    if (!g.director) {
+        state.SkipWithError("no SDL renderer");
+        return;
+    }
+    double longest = 0;
+    int stage = 0;
+    for (auto _ : state) {
+        g.director->textureCache().removeAll();
+        longest = std::max(longest, g.openGrid(stage++ % 8 + 1));
+    }
+    state.counters["main_thread_ms"] = longest * 1e3;
+}
+BENCHMARK(BM_QuestGridFirstOpen)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// Peak resident memory after the first grid, and after all eight, each visited and left.
+void BM_PeakMemoryAllGrids(benchmark::State& state) {
+    for (auto _ : state) {
+        Game g;
+        if (!g.director) {
+            state.SkipWithError("no SDL renderer");
+            return;
+        }
+        g.openGrid(1);
+        g.open(StageScene::createScene());
+        const double first = bench::statusMegabytes("VmHWM");
+        for (int round = 0; round < 2; ++round)
+            for (int s = 1; s <= 8; ++s) {
+                g.openGrid(s);
+                g.open(StageScene::createScene());
+            }
+        const double all = bench::statusMegabytes("VmHWM");
+        state.counters["first_MB"] = first;
+        state.counters["all_MB"] = all;
+        state.counters["ratio"] = first > 0 ? all / first : 0;
+        state.counters["cache_MB"] = double(g.director->textureCache().bytes()) / double(1 << 20);
+    }
+}
+BENCHMARK(BM_PeakMemoryAllGrids)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
