@@ -126,10 +126,7 @@ engine::Vec2 nextButtonCentre() {
     engine::Node* next = driver.find("Btn_next");
     EXPECT_NE(next, nullptr);
     engine::Vec2 at{497, 422};
-    if (next) {
-        const engine::Size s = next->contentSize();
-        at = next->convertToWorldSpace({s.width / 2, s.height / 2});
-    }
+    if (next) at = test::centre(next);
     data->resetRunState();
     return at;
 }

@@ -21,19 +21,45 @@
 
 namespace {
 
-constexpr float W = 720, H = 1136;
-engine::Vec2 shopPack(int i) {
-    return {W / 2 + 2, H / 2 + 373 - 113.0f * i};
+// A button by the picture it shows ("@" stands for the language code) and the host method a tap on
+// it calls. The dialogs' own tests pin where their buttons stand; this one only presses them.
+struct Press {
+    const char* picture;
+    const char* call;
+};
+
+const Press kShopPacks[] = {
+    {"images/ShopPage/Coin300Btn.png", "buy300Coins"},
+    {"images/ShopPage/Coin945Btn.png", "buy945Coins"},
+    {"images/ShopPage/Coin1725Btn.png", "buy1725Coins"},
+    {"images/ShopPage/Coin3750Btn.png", "buy3750Coins"},
+    {"images/ShopPage/Coin13500Btn.png", "buy13500Coins"},
+    {"images/ShopPage/Coin60000Btn.png", "buy60000Coins"},
+};
+const Press kPanel[] = {
+    {"images/MoreGameLayer/ProjectAlder.png", "DownloadProjectAlder"},
+    {"images/MoreGameLayer/ProjectBirch.png", "DownloadProjectBirch"},
+    {"images/MoreGameLayer/ProjectMaple.png", "DownloadProjectMaple"},
+    {"images/MoreGameLayer/moregames_Btn@.png", "OpenMoreGame"},
+};
+const Press kFreeCoins[] = {
+    {"images/FreeCoinLayer/Share/LikeBtn.png", "LikeOnFB"},
+    {"images/FreeCoinLayer/Share/ShareBtn.png", "ShareOnAndroid"},
+    {"images/FreeCoinLayer/Share/ProjectAlderBtn.png", "DownloadProjectAlder"},
+    {"images/FreeCoinLayer/Share/ProjectBirchBtn.png", "DownloadProjectBirch"},
+    {"images/FreeCoinLayer/Share/ProjectCedarBtn.png", "DownloadProjectCedar"},
+    {"images/FreeCoinLayer/Share/ProjectHazelBtn.png", "DownloadProjectHazel"},
+    {"images/FreeCoinLayer/Share/ProjectMapleBtn.png", "DownloadProjectMaple"},
+};
+constexpr const char* kShopClose = "images/ShopPage/CloseBtn@.png";
+constexpr const char* kFreeCoinsOpen = "images/MoreGameLayer/share_Btn@.png";
+constexpr const char* kFreeCoinsClose = "images/FreeCoinLayer/MsgCloceBtn.png";
+constexpr const char* kAchievementsClose = "images/AchievementLayer/Btn_esc2.png";
+
+std::string inLanguage(std::string picture, const std::string& code) {
+    if (const size_t at = picture.find('@'); at != std::string::npos) picture.replace(at, 1, code);
+    return picture;
 }
-const engine::Vec2 kShopClose{W / 2 + 7, H / 2 - 295};
-engine::Vec2 panelButton(int k) {
-    return {W / 2 - 272 + 137.0f * k, H / 2 - 494};
-}
-const engine::Vec2 kFreeClose{W / 2 + 267, H / 2 + 481};
-engine::Vec2 freeButton(int k) {
-    return {W / 2, H / 2 + 369 - 114.0f * k};
-}  // like, share, 5 downloads
-const engine::Vec2 kAchievementClose{W / 2 + 319, H / 2 + 512};
 
 void expectNoErrors(rewards::Game& game, const std::string& where) {
     for (const std::string& e : game.driver.errors()) ADD_FAILURE() << where << ": " << e;
@@ -41,19 +67,20 @@ void expectNoErrors(rewards::Game& game, const std::string& where) {
 }
 
 // Opens the shop from the coin box of the running scene, buys every pack, closes it.
-void everyShopButton(rewards::Game& game, int z, const std::string& where) {
+void everyShopButton(rewards::Game& game, const std::string& code, int z, const std::string& where) {
     const int coins = game.coins();
     game.driver.tap(TopBar::kCoinBox);
     ShopLayer* shop = game.find<ShopLayer>();
     ASSERT_NE(shop, nullptr) << where;
     EXPECT_EQ(shop->localZOrder(), z) << where;
     game.driver.host().clearCalls();
-    for (int i = 0; i < 6; ++i) game.driver.tap(shopPack(i));
-    EXPECT_EQ(game.driver.hostCalls(),
-              (std::vector<std::string>{"buy300Coins", "buy945Coins", "buy1725Coins", "buy3750Coins",
-                                        "buy13500Coins", "buy60000Coins"}))
-        << where;
-    game.driver.tap(kShopClose);
+    std::vector<std::string> calls;
+    for (const Press& pack : kShopPacks) {
+        game.driver.tapPicture(pack.picture);
+        calls.push_back(pack.call);
+    }
+    EXPECT_EQ(game.driver.hostCalls(), calls) << where;
+    game.driver.tapPicture(inLanguage(kShopClose, code));
     EXPECT_EQ(game.find<ShopLayer>(), nullptr) << where;
     game.driver.completeHost();
     game.driver.step();
@@ -71,24 +98,15 @@ TEST_P(EveryButton, StartScenePanelFreeCoinsAndSettings) {
     game.driver.runScene(StartScene::createScene());
     game.driver.advance(1.6f);
 
-    const char* panelCalls[4] = {"DownloadProjectAlder", "DownloadProjectBirch", "DownloadProjectMaple",
-                                 "OpenMoreGame"};
-    for (int k = 0; k < 4; ++k) {
-        game.driver.tap(panelButton(k));
-        EXPECT_EQ(game.calls(panelCalls[k]), 1u) << panelCalls[k];
+    for (const Press& button : kPanel) {
+        game.driver.tapPicture(inLanguage(button.picture, code));
+        EXPECT_EQ(game.calls(button.call), 1u) << button.call;
     }
-    game.driver.tap(panelButton(4));
+    game.driver.tapPicture(inLanguage(kFreeCoinsOpen, code));
     ASSERT_NE(game.find<FreeCoinLayer>(), nullptr);
-    const char* freeCalls[7] = {"LikeOnFB",
-                                "ShareOnAndroid",
-                                "DownloadProjectAlder",
-                                "DownloadProjectBirch",
-                                "DownloadProjectCedar",
-                                "DownloadProjectHazel",
-                                "DownloadProjectMaple"};
-    for (int k = 0; k < 7; ++k) game.driver.tap(freeButton(k));
-    for (const char* call : freeCalls) EXPECT_GE(game.calls(call), 1u) << call;
-    game.driver.tap(kFreeClose);
+    for (const Press& button : kFreeCoins) game.driver.tapPicture(button.picture);
+    for (const Press& button : kFreeCoins) EXPECT_GE(game.calls(button.call), 1u) << button.call;
+    game.driver.tapPicture(kFreeCoinsClose);
     game.driver.step();
     EXPECT_EQ(game.find<FreeCoinLayer>(), nullptr);
     EXPECT_EQ(game.coins(), 200 + 150 + 50 + 150 + 150);
@@ -117,13 +135,14 @@ TEST_P(EveryButton, StartScenePanelFreeCoinsAndSettings) {
 }
 
 TEST_P(EveryButton, ShopOnTheStageQuestAndGameScenes) {
-    rewards::Game game{std::string(GetParam())};
+    const std::string code(GetParam());
+    rewards::Game game{code};
     game.driver.runScene(StageScene::createScene());
-    everyShopButton(game, 5, "stage scene");
+    everyShopButton(game, code, 5, "stage scene");
     game.driver.runScene(QuestScene::createScene());
-    everyShopButton(game, 5, "quest scene");
+    everyShopButton(game, code, 5, "quest scene");
     game.driver.runScene(GameScene::createScene());
-    everyShopButton(game, 3, "game scene");
+    everyShopButton(game, code, 3, "game scene");
 }
 
 TEST_P(EveryButton, AchievementsEveryRowThenClose) {
@@ -137,14 +156,14 @@ TEST_P(EveryButton, AchievementsEveryRowThenClose) {
     const int before = game.coins();
     // The rows in view: a tap on a claimable one pays and rebuilds, the others do nothing.
     for (int row = 0; row < 6; ++row) {
-        auto* list = rewards::Game::findIn<engine::ScrollView>(game.find<AchievementLayer>())->container();
+        auto* list = test::findIn<engine::ScrollView>(game.find<AchievementLayer>())->container();
         game.tap(list->childByTag(AchievementLayer::kButtonTagBase + row));
     }
     EXPECT_GT(game.coins(), before);
     std::vector<AchievementLayer*> open;
-    rewards::Game::collect(game.driver.runningScene(), open);
+    test::collect(game.driver.runningScene(), open);
     EXPECT_EQ(open.size(), 1u);
-    game.driver.tap(kAchievementClose);
+    game.driver.tapPicture(kAchievementsClose);
     game.driver.step();
     EXPECT_EQ(game.find<AchievementLayer>(), nullptr);
     EXPECT_NE(game.find<StageScene>(), nullptr);

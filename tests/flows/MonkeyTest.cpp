@@ -99,21 +99,8 @@ std::string sceneName(engine::Scene* scene) {
     return "other";
 }
 
-template <class T>
-void collect(engine::Node* node, std::vector<T*>& out) {
-    if (!node || !node->isVisible()) return;
-    if (auto* t = dynamic_cast<T*>(node)) out.push_back(t);
-    for (engine::Node* child : node->children()) collect(child, out);
-}
-
-engine::Vec2 centre(const engine::Node* node) {
-    const engine::Size s = node->contentSize();
-    return node->convertToWorldSpace({s.width / 2, s.height / 2});
-}
-
-std::string picture(const engine::Sprite* s) {
-    return s && s->texture() ? s->texture()->path() : std::string();
-}
+using test::centre;
+using test::picture;
 
 // Buttons that lead out of a dialog or a scene; the monkey presses one now and then so that it does
 // not spend the whole run behind one dialog.
@@ -173,12 +160,12 @@ private:
     engine::Node* someNode(bool wayOutOnly) {
         std::vector<engine::Node*> nodes;
         std::vector<engine::Sprite*> sprites;
-        collect(driver_.runningScene(), sprites);
+        test::collect(driver_.runningScene(), sprites, test::Hidden::Skipped);
         for (engine::Sprite* s : sprites) {
             if (!wayOutOnly || isWayOut(picture(s)) || isWayOutName(s->name())) nodes.push_back(s);
         }
         std::vector<engine::ImageButton*> buttons;
-        collect(driver_.runningScene(), buttons);
+        test::collect(driver_.runningScene(), buttons, test::Hidden::Skipped);
         for (engine::ImageButton* b : buttons) {
             if (!wayOutOnly || isWayOut(picture(b->normalImage()))) nodes.push_back(b);
         }

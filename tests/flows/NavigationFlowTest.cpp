@@ -24,27 +24,13 @@
 
 namespace {
 
-template <class T>
-T* findIn(engine::Node* node) {
-    if (!node) return nullptr;
-    if (auto* t = dynamic_cast<T*>(node)) return t;
-    for (engine::Node* child : node->children())
-        if (T* t = findIn<T>(child)) return t;
-    return nullptr;
-}
-
-engine::Vec2 centre(const engine::Node* node) {
-    const engine::Size s = node->contentSize();
-    return node->convertToWorldSpace({s.width / 2, s.height / 2});
-}
-
 class Player {
 public:
     explicit Player(test::GameDriver& d) : d_(d) {}
 
     template <class T>
     T* on() const {
-        return findIn<T>(d_.runningScene());
+        return d_.find<T>();
     }
     // Frames (with the texture worker drained) until `ready`, at most two seconds.
     bool waitFor(const std::function<bool()>& ready) {
@@ -60,12 +46,8 @@ public:
         waitFor([this] { return on<T>() != nullptr; });
         return on<T>();
     }
-    void tap(const engine::Node* node) { d_.tap(centre(node)); }
-    void tapNamed(std::string_view name) {
-        engine::Node* node = d_.find(name);
-        ASSERT_NE(node, nullptr) << name;
-        tap(node);
-    }
+    void tap(const engine::Node* node) { d_.tap(node); }
+    void tapNamed(std::string_view name) { d_.tapNamed(name); }
     // The top bar's back button of the stage and quest scenes.
     void tapBack() { d_.tap(TopBar::kBack); }
 
@@ -137,7 +119,7 @@ TEST_P(NavigationFlow, StartToAClearedQuestAndBack) {
     d.step(5);
     p.tapBack();
     ASSERT_NE(p.waitForScene<StartScene>(), nullptr);
-    auto* progress = findIn<engine::Label>(d.runningScene());
+    auto* progress = d.find<engine::Label>();
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->string().substr(0, 2), "1/");
     EXPECT_TRUE(d.errors().empty()) << d.errors().front();
@@ -169,8 +151,8 @@ TEST(NavigationFlowMemory, EveryQuestGridTwiceLeavesTheTextureCacheNoLarger) {
             // Bring the row to the middle of the list's view, then tap it.
             engine::ScrollView* list = stages->stageScrollView();
             const float rowY = stages->stageButton(i)->positionY();
-            list->setContentOffset({0, std::clamp(list->viewSize().height / 2 - rowY,
-                                                  list->minContainerOffset().y, 0.0f)});
+            list->setContentOffset(
+                {0, std::clamp(list->viewSize().height / 2 - rowY, list->minContainerOffset().y, 0.0f)});
             d.step(2);
             p.tap(stages->stageButton(i));
             QuestScene* quests = p.waitForScene<QuestScene>();

@@ -27,29 +27,6 @@ namespace {
 // Frames for a dialog's entry timeline (frames 0 to 60) to come to rest.
 constexpr int kSettleFrames = 70;
 
-template <class T>
-void collect(engine::Node* node, std::vector<T*>& out) {
-    if (!node) return;
-    if (auto* t = dynamic_cast<T*>(node)) out.push_back(t);
-    for (engine::Node* child : node->children()) collect(child, out);
-}
-
-template <class T>
-T* first(engine::Node* node) {
-    std::vector<T*> all;
-    collect(node, all);
-    return all.empty() ? nullptr : all.front();
-}
-
-engine::Vec2 centre(const engine::Node* node) {
-    const engine::Size s = node->contentSize();
-    return node->convertToWorldSpace({s.width / 2, s.height / 2});
-}
-
-std::string picture(const engine::Sprite* s) {
-    return s && s->texture() ? s->texture()->path() : std::string();
-}
-
 class Tour {
 public:
     explicit Tour(std::string code) : code_(std::move(code)), driver_(options()) {}
@@ -74,33 +51,20 @@ public:
 
     // Taps a node the tour must find by layout name.
     void tapNamed(std::string_view name) {
-        engine::Node* node = driver_.find(name);
-        ASSERT_NE(node, nullptr) << "layout node " << name << " missing in " << code_;
-        driver_.tap(centre(node));
+        ASSERT_NE(driver_.find(name), nullptr) << "layout node " << name << " missing in " << code_;
+        driver_.tapNamed(name);
     }
     // Taps the image button (or touchable sprite) showing `path`.
-    void tapPicture(const std::string& path) {
-        engine::Node* node = withPicture(path);
-        ASSERT_NE(node, nullptr) << "no button showing " << path;
-        driver_.tap(centre(node));
-    }
+    void tapPicture(const std::string& path) { driver_.tapPicture(path); }
     [[nodiscard]] engine::Node* withPicture(const std::string& path) const {
-        std::vector<engine::ImageButton*> buttons;
-        collect(driver_.runningScene(), buttons);
-        for (engine::ImageButton* b : buttons)
-            if (b->isVisible() && picture(b->normalImage()) == path) return b;
-        std::vector<engine::Sprite*> sprites;
-        collect(driver_.runningScene(), sprites);
-        for (engine::Sprite* s : sprites)
-            if (s->isVisible() && picture(s) == path) return s;
-        return nullptr;
+        return driver_.withPicture(path);
     }
     // Thumbnail k (0-based) of the quest grid, in quest order.
     [[nodiscard]] engine::Node* thumbnail(size_t k) const {
         std::vector<engine::Sprite*> sprites, thumbs;
-        collect(driver_.runningScene(), sprites);
+        test::collect(driver_.runningScene(), sprites);
         for (engine::Sprite* s : sprites)
-            if (picture(s).starts_with("images/QuestThumb/")) thumbs.push_back(s);
+            if (test::picture(s).starts_with("images/QuestThumb/")) thumbs.push_back(s);
         return k < thumbs.size() ? thumbs[k] : nullptr;
     }
     void expectNodes(std::initializer_list<const char*> names) {
@@ -111,7 +75,7 @@ public:
     // The board of the running scene, if it is one.
     template <class T>
     [[nodiscard]] T* scene() const {
-        return first<T>(driver_.runningScene());
+        return driver_.find<T>();
     }
     // Frames until the running scene holds a T, at most ~5 s: a loading overlay preloads its images
     // on the texture cache's worker first.
@@ -214,7 +178,7 @@ TEST_P(TourTest, EveryScreenAndDialogByTaps) {
 
     // The first quest not yet cleared: 15.
     ASSERT_NE(tour.thumbnail(14), nullptr);
-    d.tap(centre(tour.thumbnail(14)));
+    d.tap(tour.thumbnail(14));
     ASSERT_NE(tour.waitFor<GameScene>(), nullptr) << "the thumbnail opened no board";
     EXPECT_EQ(tour.data().currentQuest, 15);
     tour.settle();
@@ -276,7 +240,7 @@ TEST_P(TourTest, EveryScreenAndDialogByTaps) {
     // And home by the back buttons: quest grid, board, grid, stage list, title.
     tour.settle();
     ASSERT_NE(tour.thumbnail(0), nullptr);
-    d.tap(centre(tour.thumbnail(0)));
+    d.tap(tour.thumbnail(0));
     ASSERT_NE(tour.waitFor<GameScene>(), nullptr);
     tour.settle();
     tour.tapPicture("images/GameScene/BackBtn.png");

@@ -87,8 +87,7 @@ TEST_F(Confirm, ATapOnYesWhileItSlidesInDoesNothing) {
     quiz.tap(Quiz::kHint);
     quiz.harness->step(4);
     engine::Node* yes = quiz.harness->findByName("YesBtn");
-    const engine::Vec2 at =
-        yes->convertToWorldSpace({yes->contentSize().width / 2, yes->contentSize().height / 2});
+    const engine::Vec2 at = test::centre(yes);
     quiz.harness->touchDown(at.x, at.y);
     quiz.harness->step(8);
     quiz.harness->touchUp(at.x, at.y);

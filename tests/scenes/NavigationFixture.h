@@ -1,12 +1,10 @@
 #pragma once
 
-// A game on the headless harness with the desktop host in recording mode, for the navigation scenes:
+// A game on the headless driver with the desktop host in recording mode, for the navigation scenes:
 // open a scene, tap and drag by the nodes the player sees, read what was shown, played and called.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,31 +16,23 @@
 #include "game/data/Language.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/ContentFolder.h"
-#include "tests/support/HeadlessHarness.h"
+#include "tests/support/GameDriver.h"
 
 namespace nav {
 
-struct GameOptions {
-    test::HarnessOptions harness;
-    host::DesktopHostOptions host;
-};
+using GameOptions = test::GameDriverOptions;
 
 inline GameOptions options(std::string fixture = {}, std::string deviceLanguage = "en") {
     GameOptions o;
-    o.harness.fixtureFolder = std::move(fixture);
-    o.harness.language = std::move(deviceLanguage);
-    o.host.recording = true;
+    o.launch = false;
+    o.fixtureFolder = std::move(fixture);
+    o.deviceLanguage = std::move(deviceLanguage);
     return o;
 }
 
 class Game {
 public:
-    explicit Game(GameOptions o = options())
-        : harness(o.harness), host(harness.bridge(), withRecording(o.host), [](int coins) {
-              GameData::getInstance()->setUserCoinDiff(coins);
-          }) {
-        GameData::getInstance()->resetRunState();
-    }
+    explicit Game(GameOptions o = options()) : driver(o), harness(driver.harness()), host(driver.host()) {}
     ~Game() { GameData::getInstance()->resetRunState(); }
 
     // Runs `scene` as the first scene and lets one frame pass.
@@ -52,61 +42,32 @@ public:
     }
     void language(std::string code) { GameData::getInstance()->languageCode = std::move(code); }
 
-    // The first node of the running scene of type T (depth-first), or null.
+    // Finding and tapping are the driver's; these keep the names the suites use.
     template <class T>
     T* find() const {
-        return findIn<T>(harness.runningScene());
+        return driver.find<T>();
     }
     template <class T>
     static T* findIn(engine::Node* node) {
-        if (!node) return nullptr;
-        if (auto* t = dynamic_cast<T*>(node)) return t;
-        for (engine::Node* child : node->children())
-            if (T* t = findIn<T>(child)) return t;
-        return nullptr;
+        return test::findIn<T>(node);
     }
-
-    // The centre of `node` in world space.
-    static engine::Vec2 centre(const engine::Node* node) {
-        const engine::Size s = node->contentSize();
-        return node->convertToWorldSpace({s.width / 2, s.height / 2});
-    }
-    void tap(const engine::Node* node) { harness.tap(centre(node)); }
-    void tapNamed(std::string_view name) {
-        engine::Node* node = harness.findByName(name);
-        ASSERT_NE(node, nullptr) << name;
-        tap(node);
-    }
+    static engine::Vec2 centre(const engine::Node* node) { return test::centre(node); }
+    void tap(const engine::Node* node) { driver.tap(node); }
+    void tapNamed(std::string_view name) { driver.tapNamed(name); }
     // Touch down on `node`, move the finger by `dy` in `steps` frames, lift it there.
-    void drag(const engine::Node* node, float dy, int steps = 4) {
-        const engine::Vec2 from = centre(node);
-        harness.drag(from, {from.x, from.y + dy}, steps);
-    }
+    void drag(const engine::Node* node, float dy, int steps = 4) { driver.drag(node, dy, steps); }
 
-    bool showsLabel(std::string_view text) const {
-        for (const std::string& s : harness.labelTexts())
-            if (s == text) return true;
-        return false;
-    }
-    size_t effectsPlayed(std::string_view path) {
-        size_t n = 0;
-        for (const std::string& e : harness.audio().effects()) n += e == path;
-        return n;
-    }
+    bool showsLabel(std::string_view text) const { return driver.showsLabel(text); }
+    size_t effectsPlayed(std::string_view path) { return driver.effectsPlayed(path); }
 
     void clearQuests(int stage, int fromQuest, int toQuest) {
         for (int q = fromQuest; q <= toQuest; ++q)
             GameData::getInstance()->setStageQuestClear("Normal", stage, q);
     }
 
-    test::HeadlessHarness harness;
-    host::DesktopHost host;
-
-private:
-    static host::DesktopHostOptions withRecording(host::DesktopHostOptions o) {
-        o.recording = true;
-        return o;
-    }
+    test::GameDriver driver;
+    test::HeadlessHarness& harness;
+    host::DesktopHost& host;
 };
 
 // A content folder made for one test: data/<code>/<file> with the given lines.

@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the quiz scene tests: the headless engine with the desktop host in recording mode, a
-// board opened at a stage and quest, and the player's moves on it (taps at the board's positions).
+// Shared by the quiz scene tests: the game driver (the desktop host in recording mode), a board opened
+// at a stage and quest, and the player's moves on it (taps at the board's positions).
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "game/ui/TopBar.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/ContentFolder.h"
-#include "tests/support/HeadlessHarness.h"
+#include "tests/support/GameDriver.h"
 
 namespace quiz {
 
@@ -72,22 +72,12 @@ struct BoardOptions {
 // The game as a player meets it, minus the scenes before the board.
 class Quiz {
 public:
-    explicit Quiz(BoardOptions options = {}) : options_(options) {
-        test::HarnessOptions h;
-        h.fixtureFolder = options.fixtureFolder;
-        h.randomSeed = options.seed;
-        harness = std::make_unique<test::HeadlessHarness>(h);
-        host::DesktopHostOptions ho;
-        ho.recording = true;
-        ho.network = options.network;
-        hostApp = std::make_unique<host::DesktopHost>(
-            harness->bridge(), ho, [](int coins) { HostCallbacks::nativePaySuccess(coins); });
-        GameData::getInstance()->resetRunState();
+    explicit Quiz(BoardOptions options = {})
+        : options_(options),
+          driver(driverOptions(options)),
+          harness(&driver.harness()),
+          hostApp(&driver.host()) {
         GameData::getInstance()->languageCode = options.code;
-    }
-    ~Quiz() {
-        hostApp.reset();
-        harness.reset();
     }
 
     GameData& data() { return *GameData::getInstance(); }
@@ -95,12 +85,7 @@ public:
     void open(int stage = 1, int quest = 1) {
         data().currentStage = stage;
         data().currentQuest = quest;
-        auto& d = harness->director();
-        if (d.runningScene())
-            d.replaceScene(GameScene::createScene());
-        else
-            d.runWithScene(GameScene::createScene());
-        harness->step();
+        driver.runScene(GameScene::createScene());
     }
     GameScene* board() { return GameScene::getInstance(); }
 
@@ -159,12 +144,7 @@ public:
     // Lets a dialog's entry animation finish (frames 0..60 of its timeline).
     void settle() { harness->step(70); }
     // Taps a named node of a dialog at its current world position.
-    void tapNode(const std::string& name) {
-        engine::Node* node = harness->findByName(name);
-        ASSERT_NE(node, nullptr) << name;
-        const engine::Size s = node->contentSize();
-        harness->tap(node->convertToWorldSpace({s.width / 2, s.height / 2}));
-    }
+    void tapNode(const std::string& name) { driver.tapNamed(name); }
     void confirmYes() {
         settle();
         tapNode("YesBtn");
@@ -172,30 +152,33 @@ public:
 
     template <class T>
     T* dialog() {
-        engine::Scene* scene = harness->runningScene();
-        return scene ? findDialog<T>(scene) : nullptr;
+        return driver.find<T>();
     }
     void setCoins(int coins) { data().setUserCoinDiff(coins - data().getUserCoin()); }
-    std::vector<std::string> hostCalls() { return hostApp->callNames(); }
-    size_t hostCount(const std::string& name) { return hostApp->count(name); }
+    std::vector<std::string> hostCalls() { return driver.hostCalls(); }
+    size_t hostCount(const std::string& name) { return driver.host().count(name); }
     std::vector<std::string> messages() {
         std::vector<std::string> out;
         for (const auto& r : harness->messageBoxes()) out.push_back(r.text + " | " + r.title);
         return out;
     }
 
-    std::unique_ptr<test::HeadlessHarness> harness;
-    std::unique_ptr<host::DesktopHost> hostApp;
-
 private:
-    template <class T>
-    static T* findDialog(engine::Node* node) {
-        if (auto* t = dynamic_cast<T*>(node)) return t;
-        for (engine::Node* child : node->children())
-            if (T* t = findDialog<T>(child)) return t;
-        return nullptr;
+    static test::GameDriverOptions driverOptions(const BoardOptions& options) {
+        test::GameDriverOptions o;
+        o.launch = false;
+        o.fixtureFolder = options.fixtureFolder;
+        o.randomSeed = options.seed;
+        o.host.network = options.network;
+        return o;
     }
     BoardOptions options_;
+
+public:
+    test::GameDriver driver;
+    // The driver's parts, under the names the suites use.
+    test::HeadlessHarness* harness;
+    host::DesktopHost* hostApp;
 };
 
 inline const engine::Color3B kGreen{116, 214, 0};

@@ -168,8 +168,7 @@ TEST(ResultLayer, ATapOnAButtonStillSlidingInIsIgnored) {
     quiz.solve();
     quiz.harness->step(6);  // Btn_next is on its way in from the right
     engine::Node* next = quiz.harness->findByName("Btn_next");
-    const engine::Vec2 at =
-        next->convertToWorldSpace({next->contentSize().width / 2, next->contentSize().height / 2});
+    const engine::Vec2 at = test::centre(next);
     quiz.harness->touchDown(at.x, at.y);
     quiz.harness->step(10);
     quiz.harness->touchUp(at.x, at.y);

@@ -61,67 +61,33 @@ public:
         return dialog;
     }
 
-    // The first node of type T below `node` (depth-first), or null.
+    // Finding and tapping are the driver's; these keep the names the suites use.
     template <class T>
     static T* findIn(engine::Node* node) {
-        if (!node) return nullptr;
-        if (auto* t = dynamic_cast<T*>(node)) return t;
-        for (engine::Node* child : node->children())
-            if (T* t = findIn<T>(child)) return t;
-        return nullptr;
+        return test::findIn<T>(node);
     }
     template <class T>
     T* find() const {
-        return findIn<T>(driver.runningScene());
+        return driver.find<T>();
     }
     template <class T>
     static void collect(engine::Node* node, std::vector<T*>& out) {
-        if (!node) return;
-        if (auto* t = dynamic_cast<T*>(node)) out.push_back(t);
-        for (engine::Node* child : node->children()) collect(child, out);
+        test::collect(node, out);
     }
-
-    // The image button whose normal picture is `path`, under `root` (the running scene by default).
     engine::ImageButton* button(std::string_view path, engine::Node* root = nullptr) const {
-        std::vector<engine::ImageButton*> all;
-        collect(root ? root : driver.runningScene(), all);
-        for (engine::ImageButton* b : all)
-            if (b->normalImage() && b->normalImage()->texture() &&
-                b->normalImage()->texture()->path() == path)
-                return b;
-        return nullptr;
+        return driver.button(path, root);
     }
-    // The sprites showing `path`.
     std::vector<engine::Sprite*> sprites(std::string_view path, engine::Node* root = nullptr) const {
-        std::vector<engine::Sprite*> all, out;
-        collect(root ? root : driver.runningScene(), all);
-        for (engine::Sprite* s : all)
-            if (s->texture() && s->texture()->path() == path) out.push_back(s);
-        return out;
+        return driver.sprites(path, root);
     }
-    static std::string picture(const engine::Sprite* s) {
-        return s && s->texture() ? s->texture()->path() : std::string();
-    }
-    static std::string picture(const engine::ImageButton* b) {
-        return b ? picture(b->isEnabled() ? b->normalImage() : b->disabledImage()) : std::string();
-    }
+    static std::string picture(const engine::Sprite* s) { return test::picture(s); }
+    static std::string picture(const engine::ImageButton* b) { return test::picture(b); }
+    static engine::Vec2 centre(const engine::Node* node) { return test::centre(node); }
+    void tap(const engine::Node* node) { driver.tap(node); }
+    void tap(std::string_view buttonPicture) { driver.tap(button(buttonPicture)); }
+    void tapNamed(std::string_view name) { driver.tapNamed(name); }
 
-    static engine::Vec2 centre(const engine::Node* node) {
-        const engine::Size s = node->contentSize();
-        return node->convertToWorldSpace({s.width / 2, s.height / 2});
-    }
-    void tap(const engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        driver.tap(centre(node));
-    }
-    void tap(std::string_view buttonPicture) { tap(button(buttonPicture)); }
-    void tapNamed(std::string_view name) { tap(driver.find(name)); }
-
-    bool showsLabel(std::string_view text) const {
-        for (const std::string& s : driver.labelTexts())
-            if (s == text) return true;
-        return false;
-    }
+    bool showsLabel(std::string_view text) const { return driver.showsLabel(text); }
     engine::RecordingAudio& audio() { return driver.audio(); }
     size_t calls(std::string_view name) { return driver.host().count(name); }
     std::vector<Box> boxes() { return driver.messageBoxes(); }

@@ -34,8 +34,7 @@ TEST(UnlockLayer, TheNoticeNamesTheStageInTheLanguageAndOkClosesIt) {
 
         quiz.settle();
         engine::Node* yes = quiz.harness->findByName("YesBtn");
-        const engine::Vec2 at =
-            yes->convertToWorldSpace({yes->contentSize().width / 2, yes->contentSize().height / 2});
+        const engine::Vec2 at = test::centre(yes);
         quiz.harness->touchDown(at.x, at.y);
         quiz.harness->touchUp(at.x + 300, at.y);  // ends elsewhere: the button did not move, so it closes
         quiz.harness->step();
