@@ -422,11 +422,16 @@ SCENES = {"midnight": scene_midnight, "summer": scene_summer, "winter": scene_wi
 def song_card(card, pic):
     icons = pic["icons"]
     if pic.get("pair"):
-        plain_back(card)
+        y = 200
+        if "scene" in pic:
+            _, y, _ = SCENES[pic["scene"]](card)
+        else:
+            plain_back(card)
         turn = card.rng.uniform(-5, 5)
-        card.icon(icons[0], 118, 200, 168, turn)
-        card.icon(icons[1], 362, 200, 168, -turn)
+        card.icon(icons[0], 118, y, 168, turn)
+        card.icon(icons[1], 362, y, 168, -turn)
         join = pic.get("join", "plus")
+        card.body.append(f'<g transform="translate(0 {y - 200:.0f})">')
         if join == "plus":
             card.body.append('<g filter="url(#shadow)"><rect x="222" y="186" width="36" height="12" rx="6" '
                              'fill="#ffffff"/><rect x="234" y="174" width="12" height="36" rx="6" fill="#ffffff"/></g>')
@@ -438,6 +443,7 @@ def song_card(card, pic):
         elif join == "amp":
             card.body.append('<text x="240" y="214" text-anchor="middle" font-family="Noto Sans CJK JP" '
                              'font-weight="bold" font-size="52" fill="#ffffff" filter="url(#shadow)">&amp;</text>')
+        card.body.append("</g>")
         return
     if "scene" in pic:
         cx, cy, size = SCENES[pic["scene"]](card)

@@ -18,7 +18,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import fit
 from universe import (CITIES, COLOURS, DE_ENDING, GENRES, GROUP_GENRES, GROUP_STAGE, GROUPS, LANGS, MEMBERS,
-                      MARKED, MIREL_MEMBERS, NOUNS, PAIRS, RELEASES, ROLES, SCENES, STAGE1_NOUNS, STAGE2_NOUNS,
+                      MARKED, MIREL_MEMBERS, NOUNS, PAIR_SCENES, PAIRS, RELEASES, ROLES, SCENES, STAGE1_NOUNS, STAGE2_NOUNS,
                       TRACK_KIND, TRAITS, WINS)
 
 sys.path.insert(0, str(HERE.parent.parent / "tools"))
@@ -204,8 +204,12 @@ def pair_title(key):
     p = PAIRS[key]
     title = {"EN": p[2], "KO": p[3], "JP": p[4], "TW": p[5], "HK": p[8] if len(p) > 8 else p[5], "CN": p[6],
              "DE": p[7]}
-    return (key, title, {"kind": "song", "icons": list(p[0]), "pair": True},
-            f"{p[1].capitalize()} side by side, read together as one word: {p[2]}")
+    picture = {"kind": "song", "icons": list(p[0]), "pair": True}
+    where = ""
+    if key in PAIR_SCENES:
+        picture["scene"] = PAIR_SCENES[key]
+        where = " " + SCENES[PAIR_SCENES[key]][7]
+    return (key, title, picture, f"{p[1].capitalize()} side by side{where}, read together as one word: {p[2]}")
 
 
 def marked_title(key):

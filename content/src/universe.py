@@ -412,6 +412,9 @@ GROUP_GENRES = {
     "orra": ["hiphop", "edm", "dancepop"], "kyro": ["edm", "hiphop", "rock", "funk"],
 }
 
+# Pairs drawn in a place (the paper plane flies over a city).
+PAIR_SCENES = {"paperplane": "city"}
+
 # Titles with a mark (every mark of the answer line is used somewhere): key -> (stage, icons, how the
 # icons are joined, what they are, EN, KO, JP, TW, CN, DE, optional HK).
 MARKED = {
