@@ -17,12 +17,16 @@ Label* Label::createWithSystemFont(std::string_view text, std::string_view /*fon
 
 Label* Label::createWithTTF(std::string_view text, std::string_view fontPath, float size, Size dimensions,
                             TextHAlign hAlign, TextVAlign vAlign) {
+    return create(text, TextStyle{std::string(fontPath), size, dimensions, hAlign, vAlign});
+}
+
+Label* Label::create(std::string_view text, const TextStyle& style) {
     auto* label = new Label();
     if (!label->init()) {
         delete label;
         return nullptr;
     }
-    label->setStyle(TextStyle{std::string(fontPath), size, dimensions, hAlign, vAlign});
+    label->setStyle(style);
     label->setString(text);
     label->autorelease();
     return label;

@@ -32,6 +32,8 @@ public:
     static Label* createWithTTF(std::string_view text, std::string_view fontPath, float size,
                                 Size dimensions = {}, TextHAlign hAlign = TextHAlign::Left,
                                 TextVAlign vAlign = TextVAlign::Top);
+    // The same with the style as one value, kept in a table or shared by several labels.
+    static Label* create(std::string_view text, const TextStyle& style);
 
     void setString(std::string_view text);
     [[nodiscard]] const std::string& string() const { return text_; }

@@ -67,11 +67,13 @@ bool ResultLayer::InitLayer(int wasCleared) {
         if (cell.empty() || cell == "0") break;
         line2 += "," + cell;
     }
+    engine::TextStyle descriptionStyle;
+    descriptionStyle.size = 35;
+    descriptionStyle.hAlign = engine::TextHAlign::Center;
     const float lineY[2] = {vs.height / 2 + 131, vs.height / 2 + 68};
     const std::string* lines[2] = {&line1, &line2};
     for (int i = 0; i < 2; ++i) {
-        auto* label = engine::Label::createWithSystemFont(*lines[i], "", 35, {}, engine::TextHAlign::Center,
-                                                          engine::TextVAlign::Top);
+        auto* label = engine::Label::create(*lines[i], descriptionStyle);
         label->setPosition(vs.width / 2, lineY[i]);
         label->setColor(engine::Color3B::kWhite);
         addChild(label, 2);
