@@ -2,6 +2,7 @@
 
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HostCallbacks.h"
 #include "game/shell/Startup.h"
@@ -15,8 +16,14 @@ bool launchGame(engine::Director& /*director*/) {
     return application.applicationDidFinishLaunching();
 }
 
-std::function<void(int)> paySuccessCallback() {
-    return [](int coins) { HostCallbacks::nativePaySuccess(coins); };
+std::function<bool(int)> paySuccessCallback() {
+    return [](int coins) { return HostCallbacks::nativePaySuccess(coins); };
+}
+
+std::string repairNotice(const engine::StoreRepair& repair) {
+    return "Your saved progress was damaged and has been repaired: " + std::to_string(repair.rowsKept) +
+           (repair.rowsKept == 1 ? " saved value was" : " saved values were") +
+           " kept. The damaged file is kept as " + repair.movedTo + ".";
 }
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace engine {
 class Director;
+struct StoreRepair;
 }
 
 namespace app {
@@ -14,6 +16,9 @@ namespace app {
 [[nodiscard]] bool launchGame(engine::Director& director);
 
 // What the desktop host calls when a purchase or a video reward completes (on the host's thread).
-[[nodiscard]] std::function<void(int)> paySuccessCallback();
+[[nodiscard]] std::function<bool(int)> paySuccessCallback();
+
+// What the player is told when a damaged progress file was repaired at start.
+[[nodiscard]] std::string repairNotice(const engine::StoreRepair& repair);
 
 }  // namespace app

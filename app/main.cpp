@@ -94,11 +94,13 @@ int main(int argc, char** argv) {
         engine::logError("%s: no asset root there; images and texts will be missing", assets.c_str());
     files.addSearchPath(assets);
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    std::string storeError;
     std::unique_ptr<engine::SqliteKeyValueStore> store =
-        engine::SqliteKeyValueStore::open((fs::path(dataDir) / "progress.db").string());
+        engine::SqliteKeyValueStore::open((fs::path(dataDir) / "progress.db").string(), &storeError);
     if (!store) {
-        std::fprintf(stderr, "lumo: cannot open the player data in %s (see the log above)\n",
-                     dataDir.c_str());
+        // Nothing was touched: the player fixes the cause and starts again with all progress.
+        std::fprintf(stderr, "lumo: %s\n", storeError.c_str());
+        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Lumo", storeError.c_str(), nullptr);
         return 1;
     }
     engine::NativeHostBridge bridge;
@@ -166,6 +168,7 @@ int main(int argc, char** argv) {
             platform->removeOverlay(&hostOverlays);
             return 1;
         }
+        if (const auto& repair = store->repair()) director.messageBox().show(app::repairNotice(*repair), "Message");
         if (o.stats) director.setDisplayStats(true);
         if (!o.preview.empty()) {
             platform->sdlRenderer().setClearColor(engine::Color4B{92, 96, 108, 255});
@@ -207,7 +210,11 @@ int main(int argc, char** argv) {
         // What the host handed over in the last frame (a completed purchase's credit) still lands.
         director.mainThreadQueue().drain();
         platform->removeOverlay(&hostOverlays);
-        store->flush();
+        if (!store->flush()) {
+            std::fprintf(stderr, "lumo: the latest progress could not be saved in %s (see the log above)\n",
+                         store->path().c_str());
+            exitCode = 1;
+        }
     }
     return exitCode;
 }

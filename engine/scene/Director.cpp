@@ -7,13 +7,15 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Platform.h"
 #include "engine/scene/Renderer.h"
+#include "engine/scene/Label.h"
 #include "engine/services/Files.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/services/MessageBox.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
 
-Director* Director::current_ = nullptr;
+std::atomic<Director*> Director::current_{nullptr};
 
 Director::Director(Platform& platform, const Services& services) : platform_(platform), services_(services) {
     if (current_) logError("a second Director was made; the newest one is current");
@@ -32,6 +34,11 @@ Director::~Director() {
     if (running_) running_->cleanup();
     running_.reset();
     next_.reset();
+    if (notification_) {
+        notification_->onExit();
+        notification_->cleanup();
+        notification_.reset();
+    }
     // Nodes still in the pool die while their Director exists, so they can unregister.
     AutoreleasePool::current().drain();
     textures_->waitForWorker();
@@ -42,8 +49,9 @@ Director::~Director() {
 }
 
 Director& Director::getInstance() {
-    assert(current_ && "no Director");
-    return *current_;
+    Director* current = current_.load();
+    assert(current && "no Director");
+    return *current;
 }
 
 bool Director::exists() {
@@ -110,6 +118,7 @@ void Director::tick(float dt) {
     scheduler_.tick(dt);
     if (textures_->isOnFrameClock()) textures_->waitForWorker();
     mainThread_.drain();
+    watchSaving(dt);
     const bool replaced = next_ != nullptr;
     if (replaced) setNextScene();
     drawScene();
@@ -157,11 +166,44 @@ void Director::drawScene() {
     Rect screen{visibleOrigin(), visibleSize()};
     if (screen.size.isZero()) screen = Rect{Vec2{}, winSize()};
     if (running_) Node::drawTree(running_.get(), renderer, screen);
+    if (notification_ && notification_->isVisible()) Node::drawTree(notification_.get(), renderer, screen);
     renderer.endFrame();
     platform_.present();
     stats_.lastDrawCalls = renderer.drawCalls();
     stats_.lastFrameDrawn = true;
     ++stats_.framesDrawn;
+}
+
+void Director::watchSaving(float dt) {
+    if (!services_.store) return;
+    KeyValueStore& store = *services_.store;
+    if (store.isSaveFailing()) {
+        saveRetryIn_ -= dt;
+        if (saveRetryIn_ <= 0) {
+            saveRetryIn_ = kSaveRetrySeconds;
+            if (store.flush()) log("progress: saving works again");
+        }
+    } else {
+        saveRetryIn_ = kSaveRetrySeconds;
+    }
+    const bool failing = store.isSaveFailing();
+    if (failing && !notification_) {
+        // Over everything, at the top edge, where no dialog puts its buttons.
+        const Size size = winSize().width > 0 ? winSize() : Size{720, 1136};
+        notification_ = Node::create();
+        Label* shadow = Label::createWithSystemFont(kSaveWarningText, "", 26, Size{size.width - 24, 40},
+                                                    TextHAlign::Center, TextVAlign::Center);
+        shadow->setColor(Color3B{0, 0, 0});
+        shadow->setPosition({size.width / 2 + 2, size.height - 30 - 2});
+        Label* text = Label::createWithSystemFont(kSaveWarningText, "", 26, Size{size.width - 24, 40},
+                                                  TextHAlign::Center, TextVAlign::Center);
+        text->setColor(Color3B{255, 214, 64});
+        text->setPosition({size.width / 2, size.height - 30});
+        notification_->addChild(shadow);
+        notification_->addChild(text);
+        notification_->onEnter();
+    }
+    if (notification_) notification_->setVisible(failing);
 }
 
 void Director::injectTouch(TouchPhase phase, int id, Vec2 location) {

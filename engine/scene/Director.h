@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -61,7 +62,7 @@ public:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-    // The current Director; only valid while one exists.
+    // The current Director; only valid while one exists. exists() may be asked from any thread.
     static Director& getInstance();
     static bool exists();
 
@@ -98,6 +99,14 @@ public:
     void end() { ended_ = true; }
     [[nodiscard]] bool isEnded() const { return ended_; }
 
+    // ---- saving
+    // While the store's last flush failed, a line over the scene says that progress is not being
+    // saved, and the flush is retried every few seconds; it goes once a flush succeeds.
+    static constexpr float kSaveRetrySeconds = 3;
+    static constexpr const char* kSaveWarningText = "Warning: progress is not being saved (retrying)";
+    // What is drawn over the running scene (the save warning); null until needed.
+    [[nodiscard]] Node* notificationNode() const { return notification_.get(); }
+
     // Callable from any thread; the task runs on the main thread at the next frame, in posting order.
     void runOnMainThread(std::function<void()> task);
     [[nodiscard]] bool isMainThread() const { return mainThread_.isMainThread(); }
@@ -118,7 +127,7 @@ public:
     Locale& locale() { return *services_.locale; }
 
 private:
-    static Director* current_;
+    static std::atomic<Director*> current_;
     Platform& platform_;
     Services services_;
     std::unique_ptr<Files> ownFiles_;  // when no Files service is given: an empty search list
@@ -130,6 +139,8 @@ private:
     RefPtr<GLView> view_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
+    RefPtr<Node> notification_;
+    float saveRetryIn_ = kSaveRetrySeconds;
     struct InputEvent {
         bool isKey = false;
         TouchPhase phase = TouchPhase::Began;
@@ -148,6 +159,7 @@ private:
     Size drawnFrame_;
     void setNextScene();
     void drawScene();
+    void watchSaving(float dt);
 };
 
 }  // namespace engine

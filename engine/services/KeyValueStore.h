@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -42,26 +44,56 @@ public:
     };
     [[nodiscard]] bool isFlushHeld() const { return groupDepth_ > 0; }
 
+    // True from a flush that could not reach the disk until one that did: the changes since are only
+    // in memory, and the player must be told. Flushing again retries them.
+    [[nodiscard]] bool isSaveFailing() const { return saveFailing_; }
+
+    // ---- purchase inbox: purchases the host completed, kept until the game has credited them.
+    struct Purchase {
+        int64_t id = 0;
+        int amount = 0;
+    };
+    // Callable from any thread (the host's). Returns true once the purchase is on disk, so it survives
+    // a crash from then on; false when it could not be stored (logged).
+    [[nodiscard]] virtual bool recordPurchase(int amount) = 0;
+    // Main thread. Recorded purchases not yet settled, oldest first.
+    [[nodiscard]] virtual std::vector<Purchase> recordedPurchases() = 0;
+    // Main thread. Removes the purchase in the transaction of the next flush, together with the
+    // changes made before it (its credit); from now on it is no longer listed.
+    virtual void settlePurchase(int64_t id) = 0;
+
 protected:
-    // One transaction of every pending change; see flush().
+    // One transaction of every pending change and settled purchase; see flush().
     virtual bool commit() = 0;
 
 private:
+    bool commitAndNote();
     int groupDepth_ = 0;
     bool flushRequested_ = false;
+    bool saveFailing_ = false;
 };
 
-// SQLite file, one table kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID, WAL, synchronous=FULL. Every key is
-// read into memory at open. A file that cannot be opened or fails quick_check is moved aside (kept
-// as "<name>.corrupt-<time>", with its -wal/-shm), logged, and a fresh store is made in its place.
+// What happened to a damaged store at open.
+struct StoreRepair {
+    std::string movedTo;  // where the damaged file now is (with its -wal and -shm)
+    int rowsKept = 0;     // values read from it into the fresh store
+};
+
+// SQLite file, tables kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID and inbox(id, amount), WAL,
+// synchronous=FULL. Every key is read into memory at open. Only a file SQLite reports as corrupt (or
+// as no database) is moved aside, to "<name>.corrupt-<time>" with its -wal/-shm, after every row that
+// can still be read was copied into the fresh store; the three latest moved-aside files are kept.
+// Any other failure (no space, no permission, too many open files, another game on the folder)
+// leaves the files untouched. The store holds "<name>.lock" locked while it is open, so one process
+// at a time uses a data folder; the kernel releases it when the process dies.
 // getInt of a text value parses its leading number (the default when there is none); getString of an
 // int gives its decimal text.
 class SqliteKeyValueStore : public KeyValueStore {
 public:
-    // Null (logged) only when not even a fresh file can be made at `path`, or when another process
-    // holds the file locked: a busy store is healthy and is never moved aside. Missing parent folders
-    // are created.
-    [[nodiscard]] static std::unique_ptr<SqliteKeyValueStore> open(const std::string& path);
+    // Null when the store cannot be used; `error`, if given, then says why and what the player can
+    // do about it (also logged). Missing parent folders are created.
+    [[nodiscard]] static std::unique_ptr<SqliteKeyValueStore> open(const std::string& path,
+                                                                   std::string* error = nullptr);
     ~SqliteKeyValueStore() override;
 
     int getInt(std::string_view key, int defaultValue) const override;
@@ -69,10 +101,15 @@ public:
     bool contains(std::string_view key) const override;
     void setInt(std::string_view key, int value) override;
     void setString(std::string_view key, std::string_view value) override;
+    bool recordPurchase(int amount) override;
+    std::vector<Purchase> recordedPurchases() override;
+    void settlePurchase(int64_t id) override;
 
     [[nodiscard]] const std::string& path() const;
     // Where a damaged file was moved at open, if it was.
     [[nodiscard]] std::optional<std::string> movedAsidePath() const;
+    // What was saved of a damaged file at open, if there was one.
+    [[nodiscard]] const std::optional<StoreRepair>& repair() const;
     // Test hook: runs one SQL statement on the store's connection, e.g. "PRAGMA max_page_count=N" to
     // make the next commit fail as on a full disk. True when it succeeded.
     bool executeForTesting(std::string_view sql);

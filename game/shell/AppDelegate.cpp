@@ -2,6 +2,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
+#include "game/shell/HostCallbacks.h"
 #include "game/shell/ScreenRoutes.h"
 #include "game/ui/Routes.h"
 
@@ -29,6 +30,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(kFrameInterval);
     installScreenRoutes();
     director.runWithScene(makeScene(SceneRoute::Start));
+    // Purchases recorded by an earlier run that ended before crediting them.
+    director.runOnMainThread(HostCallbacks::creditRecordedPurchases);
     return true;
 }
 

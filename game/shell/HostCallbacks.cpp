@@ -1,6 +1,8 @@
 #include "game/shell/HostCallbacks.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/services/MessageBox.h"
 #include "game/data/GameData.h"
 #include "game/data/Messages.h"
@@ -14,18 +16,39 @@ void MessageBox(const std::string& text, const std::string& title) {
     engine::Director::getInstance().messageBox().show(text, title);
 }
 
-void nativePaySuccess(int amount) {
+bool nativePaySuccess(int amount) {
     if (!engine::Director::exists()) {
-        return;
+        engine::logError("purchase: %d coins arrived while the game is not running; not credited", amount);
+        return false;
     }
-    // The progress store and the scenes that read the flag take no locks: all of it happens on the
-    // main thread, the message after the coins are stored.
-    engine::Director::getInstance().runOnMainThread([amount] {
+    engine::Director& director = engine::Director::getInstance();
+    if (director.store().recordPurchase(amount)) {
+        director.runOnMainThread(creditRecordedPurchases);
+        return true;
+    }
+    // Not on disk: credit it in memory, where the save warning covers it like any unsaved change.
+    director.runOnMainThread([amount] {
         GameData* data = GameData::getInstance();
         data->setUserCoinDiff(amount);
         data->isCoinChanged = true;
         showMessage(kMsgCoinsReceived, amount);
     });
+    return false;
+}
+
+void creditRecordedPurchases() {
+    engine::KeyValueStore& store = engine::Director::getInstance().store();
+    GameData* data = GameData::getInstance();
+    for (const engine::KeyValueStore::Purchase& purchase : store.recordedPurchases()) {
+        {
+            GameData::ProgressBatch batch;
+            data->setUserCoinDiff(purchase.amount);
+            store.settlePurchase(purchase.id);
+        }
+        data->isCoinChanged = true;
+        // The message follows the flush that stored the coins.
+        showMessage(kMsgCoinsReceived, purchase.amount);
+    }
 }
 
 }  // namespace HostCallbacks

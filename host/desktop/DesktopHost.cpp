@@ -96,6 +96,14 @@ void DesktopHost::expireNotices(double t) const {
     }
 }
 
+void DesktopHost::deliver(int coins) {
+    if (!paySuccess_) return;
+    if (paySuccess_(coins))
+        engine::log("host: the game stored the credit of %d coins", coins);
+    else
+        engine::logWarning("host: the game did not store the credit of %d coins", coins);
+}
+
 void DesktopHost::later(double seconds, std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
@@ -328,9 +336,7 @@ void DesktopHost::registerMethods() {
                 overlay_.videoShowing = false;
             }
             engine::log("host: video finished, reward %d coins", options_.videoReward);
-            if (paySuccess_) {
-                paySuccess_(options_.videoReward);
-            }
+            deliver(options_.videoReward);
         });
     });
 
@@ -341,9 +347,7 @@ void DesktopHost::registerMethods() {
         addVoid(method, [this, coins, method] {
             later(options_.purchaseSeconds, [this, coins, method] {
                 engine::log("host: %s completed, %d coins", method.c_str(), coins);
-                if (paySuccess_) {
-                    paySuccess_(coins);
-                }
+                deliver(coins);
             });
         });
     }

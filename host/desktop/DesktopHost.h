@@ -54,10 +54,11 @@ struct HostOverlay {
 
 // The host activity on the desktop: every host method registered natively on a NativeHostBridge.
 // Completed purchases and video rewards reach the game through `paySuccess`, called on the host's own
-// thread (or, in recording mode, on the thread that completes them).
+// thread (or, in recording mode, on the thread that completes them); it returns true once the game
+// has stored the credit, so it survives a crash.
 class DesktopHost {
 public:
-    using PaySuccess = std::function<void(int coins)>;
+    using PaySuccess = std::function<bool(int coins)>;
 
     // `bridge` must outlive the host; the methods are unregistered when the host is destroyed.
     DesktopHost(engine::NativeHostBridge& bridge, DesktopHostOptions options, PaySuccess paySuccess);
@@ -102,6 +103,8 @@ private:
     void expireNotices(double t) const;
     double hostTime() const;  // caller holds mutex_
     void later(double seconds, std::function<void()> task);
+    // Hands a completed purchase or reward to the game and logs whether the game stored it.
+    void deliver(int coins);
     void workerLoop();
     double now() const;
     bool takeDue(double until, Task& task);

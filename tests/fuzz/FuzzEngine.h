@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -36,11 +38,28 @@ public:
         values_[std::string(key)] = value;
     }
 
+    bool recordPurchase(int amount) override {
+        std::lock_guard lock(inboxMutex_);
+        inbox_.push_back(Purchase{++lastId_, amount});
+        return true;
+    }
+    std::vector<Purchase> recordedPurchases() override {
+        std::lock_guard lock(inboxMutex_);
+        return inbox_;
+    }
+    void settlePurchase(int64_t id) override {
+        std::lock_guard lock(inboxMutex_);
+        std::erase_if(inbox_, [id](const Purchase& p) { return p.id == id; });
+    }
+
 protected:
     bool commit() override { return true; }
 
 private:
     std::map<std::string, std::string, std::less<>> values_;
+    std::mutex inboxMutex_;
+    std::vector<Purchase> inbox_;
+    int64_t lastId_ = 0;
 };
 
 // One headless Director for the whole process, reading assets from a scratch folder first and then

@@ -49,7 +49,7 @@ HarnessOptions GameDriver::harnessOptions(const GameDriverOptions& options) {
 
 GameDriver::GameDriver(GameDriverOptions options)
     : harness_(harnessOptions(options)), host_(harness_.bridge(), recordingHost(options.host), [](int coins) {
-          HostCallbacks::nativePaySuccess(coins);
+          return HostCallbacks::nativePaySuccess(coins);
       }) {
     // The game's singletons outlive a test's engine: start every driver from a fresh run.
     GameData::getInstance()->resetRunState();

@@ -136,6 +136,8 @@ engine::Node* HeadlessHarness::findByName(std::string_view name) const {
 std::vector<std::string> HeadlessHarness::labelTexts(bool all) const {
     std::vector<std::string> texts;
     if (engine::Scene* scene = runningScene()) collectLabels(scene, all, texts);
+    // Drawn over the scene, as the player sees it.
+    if (engine::Node* over = director_->notificationNode()) collectLabels(over, all, texts);
     return texts;
 }
 

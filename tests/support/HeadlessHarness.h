@@ -64,7 +64,8 @@ public:
     // ---- what the player sees
     [[nodiscard]] engine::Scene* runningScene() const;
     [[nodiscard]] engine::Node* findByName(std::string_view name) const;
-    // Label strings of the running scene in drawing order; only shown labels unless `all`.
+    // Label strings of the running scene and what is drawn over it, in drawing order; only shown
+    // labels unless `all`.
     [[nodiscard]] std::vector<std::string> labelTexts(bool all = false) const;
     [[nodiscard]] engine::RecordingAudio& audio() { return platform_.recordingAudio(); }
     [[nodiscard]] const std::vector<engine::RecordingMessageBoxPresenter::Record>& messageBoxes() {

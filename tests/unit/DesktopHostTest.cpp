@@ -86,7 +86,10 @@ int callHost(engine::JavaBridge& bridge, const std::string& name, const std::str
 struct Recorded {
     std::vector<int> credits;
     DesktopHost::PaySuccess callback() {
-        return [this](int coins) { credits.push_back(coins); };
+        return [this](int coins) {
+            credits.push_back(coins);
+            return true;
+        };
     }
 };
 
@@ -175,6 +178,7 @@ TEST(DesktopHost, PurchaseCompletesOnTheHostThread) {
         credits.push_back(coins);
         creditThread = std::this_thread::get_id();
         done.notify_all();
+        return true;
     });
     callHost(bridge, "buy945Coins", "()V");
     std::unique_lock lock(mutex);
