@@ -158,8 +158,12 @@ constexpr const char* kUpsertSql = "INSERT INTO kv(k, v) VALUES(?1, ?2) ON CONFL
 OpenFailure openConnection(const std::string& path, Connection& out, std::string& error) {
     Connection c;
     auto fail = [&](int rc) {
+        if (isDamage(rc)) {
+            error = c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc);
+            return OpenFailure::Damaged;
+        }
         error = describe(c.db, rc);
-        return isDamage(rc) ? OpenFailure::Damaged : OpenFailure::Unusable;
+        return OpenFailure::Unusable;
     };
     int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -245,6 +249,7 @@ std::string midpoint(const std::string& a, const std::optional<std::string>& b) 
 // or the first row that cannot be read. The key reached, or nothing when the range was read whole.
 struct RangeScan {
     bool complete = false;
+    bool prepared = false;  // false: the table itself cannot be found, nothing more can be read
     std::optional<std::string> last;
 };
 
@@ -259,6 +264,7 @@ RangeScan scanRange(sqlite3* db, const std::optional<std::string>& lo, const std
     RangeScan scan;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return scan;
+    scan.prepared = true;
     if (lo) sqlite3_bind_text(stmt, 1, lo->data(), static_cast<int>(lo->size()), SQLITE_STATIC);
     if (hi) sqlite3_bind_text(stmt, 2, hi->data(), static_cast<int>(hi->size()), SQLITE_STATIC);
     int rc;
@@ -281,10 +287,11 @@ StringMap<Value> salvageRows(sqlite3* db) {
         std::optional<std::string> lo, hi;
     };
     std::deque<Gap> gaps{Gap{}};
-    for (int budget = 4096; !gaps.empty() && budget > 0; --budget) {
+    for (int budget = 2048; !gaps.empty() && budget > 0; --budget) {
         Gap gap = std::move(gaps.front());
         gaps.pop_front();
         const RangeScan up = scanRange(db, gap.lo, gap.hi, true, rows);
+        if (!up.prepared) break;
         if (up.complete) continue;
         if (up.last) gap.lo = up.last;
         const RangeScan down = scanRange(db, gap.lo, gap.hi, false, rows);
@@ -319,14 +326,51 @@ bool pathExists(const std::string& p) {
 constexpr const char* kAsideMark = ".corrupt-";
 constexpr size_t kAsideKept = 3;
 
-// Renames the store and its -wal/-shm to "<path>.corrupt-<unix time>[-n]", never deleting anything.
-// The new name of the main file; "" when there was nothing to move; nothing when a rename failed.
-std::optional<std::string> moveAside(const std::string& path) {
-    const std::string stamp = path + kAsideMark + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string target = stamp;
-    for (int n = 1; pathExists(target) || pathExists(target + "-wal") || pathExists(target + "-shm"); ++n) {
-        target = stamp + "-" + std::to_string(n);
+// A moved-aside copy of the store: "<name>.corrupt-<unix time>[-n]".
+struct AsideCopy {
+    long long time = 0;
+    long long n = 0;
+    std::filesystem::path file;
+};
+
+std::vector<AsideCopy> listAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path p(path);
+    const std::string prefix = p.filename().string() + kAsideMark;
+    std::vector<AsideCopy> copies;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        if (rest.empty() || rest.find_first_not_of("0123456789-") != std::string::npos) continue;  // -wal, -shm
+        AsideCopy c{0, 0, entry.path()};
+        const size_t dash = rest.find('-');
+        std::from_chars(rest.data(), rest.data() + (dash == std::string::npos ? rest.size() : dash), c.time);
+        if (dash != std::string::npos) std::from_chars(rest.data() + dash + 1, rest.data() + rest.size(), c.n);
+        copies.push_back(std::move(c));
     }
+    // Newest first.
+    std::sort(copies.begin(), copies.end(), [](const AsideCopy& a, const AsideCopy& b) {
+        return std::tie(a.time, a.n) > std::tie(b.time, b.n);
+    });
+    return copies;
+}
+
+// Renames the store and its -wal/-shm to a name newer than every earlier copy, never deleting
+// anything. The new name of the main file; "" when there was nothing to move; nothing when a rename
+// failed.
+std::optional<std::string> moveAside(const std::string& path) {
+    long long time = static_cast<long long>(std::time(nullptr));
+    long long n = 0;
+    const std::vector<AsideCopy> earlier = listAside(path);
+    if (!earlier.empty() && earlier.front().time >= time) {
+        time = earlier.front().time;
+        n = earlier.front().n + 1;
+    }
+    std::string target = path + kAsideMark + std::to_string(time) + (n > 0 ? "-" + std::to_string(n) : "");
+    while (pathExists(target) || pathExists(target + "-wal") || pathExists(target + "-shm"))
+        target = path + kAsideMark + std::to_string(time) + "-" + std::to_string(++n);
     bool moved = false;
     for (const char* suffix : {"", "-wal", "-shm"}) {
         if (!pathExists(path + suffix)) continue;
@@ -339,34 +383,12 @@ std::optional<std::string> moveAside(const std::string& path) {
     return moved ? target : std::string();
 }
 
-// Removes all but the latest few moved-aside copies of `path` (oldest by time stamp, then number).
+// Removes all but the latest few moved-aside copies of `path`.
 void pruneAside(const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path p(path);
-    const std::string prefix = p.filename().string() + kAsideMark;
-    struct Copy {
-        long long time;
-        long long n;
-        fs::path file;
-    };
-    std::vector<Copy> copies;
+    const std::vector<AsideCopy> copies = listAside(path);
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
-        const std::string rest = name.substr(prefix.size());
-        if (rest.find_first_not_of("0123456789-") != std::string::npos) continue;  // a -wal or -shm
-        Copy c{0, 0, entry.path()};
-        const size_t dash = rest.find('-');
-        std::from_chars(rest.data(), rest.data() + (dash == std::string::npos ? rest.size() : dash), c.time);
-        if (dash != std::string::npos) std::from_chars(rest.data() + dash + 1, rest.data() + rest.size(), c.n);
-        copies.push_back(std::move(c));
-    }
-    if (copies.size() <= kAsideKept) return;
-    std::sort(copies.begin(), copies.end(),
-              [](const Copy& a, const Copy& b) { return std::tie(a.time, a.n) > std::tie(b.time, b.n); });
     for (size_t i = kAsideKept; i < copies.size(); ++i)
-        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(copies[i].file.string() + suffix, ec);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copies[i].file.string() + suffix, ec);
 }
 
 // One process per data folder: an exclusive lock on "<path>.lock", held while the store is open and
