@@ -40,7 +40,7 @@ std::string HeadlessHarness::assetRoot() {
 
 HeadlessHarness::HeadlessHarness(HarnessOptions options)
     : options_(std::move(options)),
-      dataFolder_(makeTempFolder()),
+      dataFolder_(options_.dataFolder.empty() ? makeTempFolder() : options_.dataFolder),
       clock_(options_.clockSeconds),
       locale_(options_.language),
       random_(options_.randomSeed),
@@ -51,8 +51,9 @@ HeadlessHarness::HeadlessHarness(HarnessOptions options)
     });
     if (!options_.fixtureFolder.empty()) files_.addSearchPath(options_.fixtureFolder);
     if (options_.useAssetRoot) files_.addSearchPath(assetRoot());
-    store_ = engine::SqliteKeyValueStore::open(dataFolder_ + "/progress.db");
-    if (!store_) throw std::runtime_error("cannot open the key-value store in " + dataFolder_);
+    std::string error;
+    store_ = engine::SqliteKeyValueStore::open(dataFolder_ + "/progress.db", &error);
+    if (!store_) throw std::runtime_error(error);
 
     services_.store = store_.get();
     services_.files = &files_;
@@ -77,7 +78,7 @@ HeadlessHarness::~HeadlessHarness() {
     store_.reset();
     engine::setLogSink(std::move(previousSink_));
     std::error_code error;
-    std::filesystem::remove_all(dataFolder_, error);
+    if (options_.dataFolder.empty()) std::filesystem::remove_all(dataFolder_, error);
 }
 
 void HeadlessHarness::tap(float x, float y, int id) {

@@ -29,6 +29,8 @@ struct HarnessOptions {
     long randomSeed = 1;
     int64_t clockSeconds = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
     std::string language = "en";
+    // The data folder to use and keep; empty for a temporary one, removed at the end.
+    std::string dataFolder;
     // The Director's Java bridge; null for the harness's own NativeHostBridge (the JVM tests pass a
     // JniBridge).
     engine::JavaBridge* javaBridge = nullptr;

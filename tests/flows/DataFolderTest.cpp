@@ -1,0 +1,97 @@
+// Two real game processes on one data folder: the second says so and exits, the first keeps every
+// value, and a killed game leaves no lock behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/services/KeyValueStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Starts the game headless on `dataDir`; its output goes to `log`.
+pid_t startGame(const fs::path& dataDir, const fs::path& log, int frames) {
+    const std::string lumo = (fs::path(LUMO_BINARY_DIR) / "app" / "lumo").string();
+    const std::vector<std::string> args = {lumo,         "--headless", "--data-dir", dataDir.string(), "--assets",
+                                           LUMO_ASSET_ROOT, "--lang",  "en",         "--frames",       std::to_string(frames)};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int exitStatus(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// True while some process holds the folder's lock.
+bool folderHeld(const fs::path& dataDir) {
+    const int fd = open((dataDir / "progress.db.lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return held;
+}
+
+TEST(DataFolderTest, ASecondGameOnTheSameFolderSaysSoAndLeavesTheFirstOneAlone) {
+    std::string pattern = (fs::temp_directory_path() / "lumo-folder-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern, data = root / "data";
+    {
+        auto store = engine::SqliteKeyValueStore::open((data / "progress.db").string());
+        ASSERT_NE(store, nullptr);
+        store->setString("iUserCoin", "TlRBdw==");  // 500 coins
+        store->setInt("Normal10001", 1);
+        ASSERT_TRUE(store->flush());
+    }
+
+    const pid_t first = startGame(data, root / "first.log", 1'000'000);
+    ASSERT_GT(first, 0);
+    // The first game holds the folder once it has opened its store.
+    while (!folderHeld(data)) {
+        ASSERT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first game ended early";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const pid_t second = startGame(data, root / "second.log", 5);
+    EXPECT_EQ(exitStatus(second), 1);
+    std::ifstream in(root / "second.log");
+    const std::string said{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(said.find("another copy of the game is running with this data folder"), std::string::npos) << said;
+
+    // Killed, the first game leaves no lock: the next one starts and finds everything.
+    ASSERT_EQ(kill(first, SIGKILL), 0);
+    EXPECT_EQ(exitStatus(first), -1);
+    EXPECT_EQ(exitStatus(startGame(data, root / "third.log", 5)), 0);
+    auto store = engine::SqliteKeyValueStore::open((data / "progress.db").string());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getString("iUserCoin", ""), "TlRBdw==");
+    EXPECT_EQ(store->getInt("Normal10001", 0), 1);
+    EXPECT_FALSE(store->repair().has_value());
+    fs::remove_all(root);
+}
+
+}  // namespace
