@@ -97,7 +97,7 @@ std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
         } else if (cmd == "wait") {
             int n = 0;
             if (w.size() != 2 || !count(w[1], n)) return fail("expected 'wait FRAMES' with a frame count");
-            for (int i = 0; i < std::max(n, 1); ++i) frame();
+            frame().frames = std::max(n, 1);
         } else if (cmd == "shot") {
             if (w.size() < 2 || w.size() > 3 || !safeName(w[1]))
                 return fail(
@@ -157,7 +157,13 @@ std::optional<std::vector<ScriptFrame>> parseScript(const std::string& path, std
 
 void ScriptRunner::beforeTick(engine::SdlPlatform& platform, engine::Director& director) {
     if (done()) return;
+    if (waiting_ > 0) {
+        --waiting_;
+        shotPending_ = false;
+        return;
+    }
     const ScriptFrame& f = frames_[next_++];
+    waiting_ = f.frames - 1;
     for (const auto& t : f.touches) platform.injectTouch(director, t.phase, 0, t.location);
     for (const auto& k : f.keys) platform.injectKey(director, k);
     shotPending_ = !f.shot.empty();

@@ -27,6 +27,7 @@ struct ScriptFrame {
     int shotWidth = 0;
     int shotHeight = 0;
     int line = 0;
+    int frames = 1;  // how many frames it lasts: a `wait N` is one entry, not N
 };
 
 // A line-based script, in design units with the origin at the bottom left:
@@ -40,12 +41,12 @@ struct ScriptFrame {
                                                                       const std::string& name,
                                                                       std::string& error);
 
-// Plays parsed frames one per frame.
+// Plays parsed entries, each for its number of frames.
 class ScriptRunner {
 public:
     ScriptRunner(std::vector<ScriptFrame> frames, std::string shotsDir)
         : frames_(std::move(frames)), shotsDir_(std::move(shotsDir)) {}
-    [[nodiscard]] bool done() const { return next_ >= frames_.size(); }
+    [[nodiscard]] bool done() const { return next_ >= frames_.size() && waiting_ == 0; }
     // Before the frame's tick: injects its input and asks for its shot (taken at present).
     void beforeTick(engine::SdlPlatform& platform, engine::Director& director);
     // After present: false when the shot of this frame could not be written (logged).
@@ -55,6 +56,7 @@ private:
     std::vector<ScriptFrame> frames_;
     std::string shotsDir_;
     size_t next_ = 0;
+    int waiting_ = 0;  // frames of the last entry still to run
     bool shotPending_ = false;
 };
 

@@ -1,5 +1,9 @@
 #include "engine/scene/Label.h"
 
+#include <functional>
+
+#include "engine/core/Log.h"
+
 #include "engine/scene/Director.h"
 #include "engine/scene/Platform.h"
 #include "engine/scene/Renderer.h"
@@ -33,7 +37,22 @@ Label* Label::create(std::string_view text, const TextStyle& style) {
 }
 
 void Label::setString(std::string_view text) {
+    if (text.size() > kMaxTextBytes) {
+        // Cut at a character boundary: no text wrapper copes with megabytes, and no screen shows them.
+        const size_t hash = std::hash<std::string_view>{}(text);
+        if (hash == cutSourceHash_ && revision_ > 0) return;
+        size_t end = kMaxTextBytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        logError("label text of %zu bytes cut to %zu: \"%.40s...\"", text.size(), end, std::string(text.substr(0, 40)).c_str());
+        cutSourceHash_ = hash;
+        text_.assign(text.substr(0, end));
+        text_ += "\xE2\x80\xA6";  // an ellipsis
+        ++revision_;
+        measure();
+        return;
+    }
     if (text == text_ && revision_ > 0) return;
+    cutSourceHash_ = 0;
     text_ = text;
     ++revision_;
     markChanged();

@@ -35,6 +35,8 @@ public:
     // The same with the style as one value, kept in a table or shared by several labels.
     static Label* create(std::string_view text, const TextStyle& style);
 
+    // Text longer than kMaxTextBytes is cut there (at a character boundary, with an ellipsis; logged).
+    static constexpr size_t kMaxTextBytes = 8192;
     void setString(std::string_view text);
     [[nodiscard]] const std::string& string() const { return text_; }
     [[nodiscard]] const TextStyle& style() const { return style_; }
@@ -53,6 +55,7 @@ protected:
 
 private:
     std::string text_;
+    size_t cutSourceHash_ = 0;  // of the text last cut, so setting it again does nothing
     TextStyle style_;
     uint64_t revision_ = 0;
 };

@@ -15,6 +15,18 @@ bool refuse(std::string_view relative) {
     return true;
 }
 
+// Whether `path`, with every link resolved, lies inside `root` (also resolved).
+bool isInside(const std::string& path, const std::string& root) {
+    std::error_code e1, e2;
+    const std::filesystem::path real = std::filesystem::canonical(path, e1);
+    const std::filesystem::path base = std::filesystem::canonical(root, e2);
+    if (e1 || e2) return false;
+    auto r = real.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++r)
+        if (r == real.end() || *r != *b) return false;
+    return true;
+}
+
 }  // namespace
 
 void Files::addSearchPath(std::string directory, bool front) {
@@ -39,11 +51,32 @@ bool Files::isSafeRelativePath(std::string_view relative) {
 }
 
 std::optional<std::string> Files::fullPath(std::string_view relative) const {
+    bool refused = false;
+    return locate(relative, refused);
+}
+
+std::optional<std::string> Files::locate(std::string_view relative, bool& refused) const {
+    refused = false;
     if (refuse(relative)) return std::nullopt;
     for (const std::string& directory : searchPaths_) {
         std::string candidate = directory + "/" + std::string(relative);
         std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+        // Only a regular file (a FIFO or a device would hang or never end), and one that stays
+        // inside its root once links are resolved.
+        if (!std::filesystem::is_regular_file(candidate, error)) continue;
+        if (!isInside(candidate, directory)) {
+            bool first = false;
+            {
+                std::lock_guard lock(mutex_);
+                first = reportedMissing_.emplace("link:" + candidate).second;
+            }
+            if (first)
+                logError("asset path refused (it leads out of the asset root through a link): \"%s\"",
+                         candidate.c_str());
+            refused = true;
+            return std::nullopt;
+        }
+        return candidate;
     }
     return std::nullopt;
 }
@@ -66,9 +99,10 @@ std::optional<std::vector<uint8_t>> Files::readBytes(std::string_view relative) 
         refuse(relative);
         return std::nullopt;
     }
-    const auto path = fullPath(relative);
+    bool refused = false;
+    const auto path = locate(relative, refused);
     if (!path) {
-        reportMissing(relative);
+        if (!refused) reportMissing(relative);
         return std::nullopt;
     }
     // One read of the size the file has, instead of a byte at a time.

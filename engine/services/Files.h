@@ -11,7 +11,8 @@
 namespace engine {
 
 // Reads assets by relative path ("images/BlackPage.png") through search paths, first match wins.
-// Absolute paths and paths that climb out with ".." are refused and logged. A missing file is logged
+// Absolute paths, paths that climb out with "..", and files that are not regular files inside the
+// root once links are resolved are refused and logged. A missing file is logged
 // once per path. Thread-safe for reads.
 class Files {
 public:
@@ -30,6 +31,8 @@ public:
     void reportMissing(std::string_view relative) const;
 
 private:
+    // fullPath, telling a refused file from a missing one.
+    std::optional<std::string> locate(std::string_view relative, bool& refused) const;
     std::vector<std::string> searchPaths_;
     mutable std::mutex mutex_;
     mutable std::set<std::string, std::less<>> reportedMissing_;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,4 +55,27 @@ TEST(FilesTest, AbsolutePathsAndEscapesAreRefusedAndLoggedAMissingFileOnce) {
     EXPECT_FALSE(files.readBytes("images/missing.png"));
     ASSERT_EQ(h.errors().size(), 1u);
     EXPECT_NE(h.errors()[0].find("images/missing.png"), std::string::npos);
+}
+
+TEST(FilesTest, OnlyRegularFilesInsideTheRootAreRead) {
+    test::HeadlessHarness h;
+    namespace fs = std::filesystem;
+    const std::string root = h.dataFolder() + "/root";
+    fs::create_directories(root + "/data/folder.csv");
+    write(h.dataFolder() + "/outside.txt", "secret");
+    write(root + "/data/inside.txt", "fine");
+    fs::create_symlink(h.dataFolder() + "/outside.txt", root + "/data/out.txt");
+    fs::create_symlink("/dev/zero", root + "/data/zero.csv");
+    fs::create_symlink("inside.txt", root + "/data/alias.txt");
+    ASSERT_EQ(mkfifo((root + "/data/fifo.csv").c_str(), 0644), 0);
+    Files files;
+    files.addSearchPath(root);
+    for (const char* path : {"data/out.txt", "data/zero.csv", "data/fifo.csv", "data/folder.csv"}) {
+        SCOPED_TRACE(path);
+        h.clearLog();
+        EXPECT_FALSE(files.readBytes(path).has_value());
+        EXPECT_EQ(h.errors().size(), 1u);
+    }
+    // A link that stays inside the root is followed.
+    EXPECT_EQ(files.readText("data/alias.txt"), "fine");
 }

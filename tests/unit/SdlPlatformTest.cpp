@@ -239,6 +239,28 @@ TEST_F(SdlPlatformTest, LabelIsRasterisedOnlyWhenItChanges) {
     EXPECT_EQ(r.textRasterisations(), 2u);
 }
 
+TEST_F(SdlPlatformTest, HugeTextIsCutAndATextThatCannotBeDrawnIsNotRetried) {
+    // A 10 MB description cell in a wrapped box, as the result dialog shows it.
+    std::string cell;
+    while (cell.size() < 10'000'000) cell += "description 설명 ";
+    RefPtr<Label> label =
+        Label::createWithSystemFont(cell, "", 24, Size{600, 0}, TextHAlign::Left, TextVAlign::Top);
+    EXPECT_LE(label->string().size(), Label::kMaxTextBytes + 3);
+    EXPECT_EQ(label->string().compare(0, 12, "description "), 0);
+    const Affine at{1, 0, 0, 1, 60, 900};
+    SdlRenderer& r = platform_->sdlRenderer();
+    SDL_FreeSurface(frame([&](SdlRenderer& rr) { rr.drawLabel(*label, at, Color4B{255, 255, 255, 255}); }));
+    const uint64_t once = r.textRasterisations();
+    label->setString(cell);  // the same cell again changes nothing
+    EXPECT_EQ(label->string().compare(0, 12, "description "), 0);
+    // One line far wider than any texture may be: it fails once and is not tried again every frame.
+    label->setStyle(TextStyle{"", 40, Size{}, TextHAlign::Left, TextVAlign::Top});
+    label->setString(std::string(2000, 'W'));
+    for (int i = 0; i < 3; ++i)
+        SDL_FreeSurface(frame([&](SdlRenderer& rr) { rr.drawLabel(*label, at, Color4B{255, 255, 255, 255}); }));
+    EXPECT_EQ(r.textRasterisations(), once + 1);
+}
+
 TEST_F(SdlPlatformTest, MeasuredTextGrowsWithLinesAndWrapping) {
     TextMeasurer& m = platform_->textMeasurer();
     TextStyle style;

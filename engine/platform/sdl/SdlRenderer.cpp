@@ -164,8 +164,16 @@ void SdlRenderer::rasterise(TextEntry& entry, float scale) {
         entry.style.dimensions.width > 0 ? int(std::lround(entry.style.dimensions.width * scale)) : 0;
     SDL_Surface* s = text_.render(entry.text, entry.style.font, px, wrap, entry.style.hAlign);
     ++rasterisations_;
-    if (!s) return;
+    entry.failed = true;
+    if (!s) {
+        logError("label \"%.40s\" cannot be drawn: %s", entry.text.c_str(), SDL_GetError());
+        return;
+    }
     entry.texture = makeTextTexture(renderer_, s, alive_);
+    entry.failed = !entry.texture;
+    if (entry.failed)
+        logError("label \"%.40s\" cannot be drawn (%d x %d pixels): %s", entry.text.c_str(), s->w, s->h,
+                 SDL_GetError());
     entry.width = s->w;
     entry.height = s->h;
     SDL_FreeSurface(s);
@@ -192,7 +200,8 @@ void SdlRenderer::drawLabel(Label& label, const Affine& transform, Color4B tint)
     TextEntry& entry = labels_[&label];
     // The revision catches every change; text and style are compared too because a new label may
     // reuse the address of a dead one.
-    if (!entry.texture || entry.revision != label.revision() || entry.scale != scale ||
+    // A text that could not be drawn is not tried again until it changes.
+    if ((!entry.texture && !entry.failed) || entry.revision != label.revision() || entry.scale != scale ||
         entry.text != label.string() || !(entry.style == label.style())) {
         entry.text = label.string();
         entry.style = label.style();

@@ -65,6 +65,7 @@ private:
         float scale = 0;
         uint64_t revision = 0;
         uint64_t lastFrame = 0;
+        bool failed = false;  // the last rasterisation gave nothing
     };
 
     [[nodiscard]] SDL_Texture* upload(Texture& texture);
