@@ -17,6 +17,9 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+# Longest input per target; layouts need room for deeply nested documents.
+MAX_LEN = {"layout": 131072}
+DEFAULT_MAX_LEN = 65536
 CORPUS = ROOT / "tests" / "fuzz" / "corpus"
 LSAN_SUPPRESSIONS = ROOT / "tests" / "lsan.supp"
 
@@ -45,6 +48,7 @@ def run_target(binary: Path, seconds: int, findings: Path) -> tuple[bool, str]:
             "-rss_limit_mb=2048",
             "-close_fd_mask=2",     # the code under test logs every rejected input to stderr
             "-print_final_stats=1",
+            f"-max_len={MAX_LEN.get(name, DEFAULT_MAX_LEN)}",
             f"-artifact_prefix={findings}/",
             str(corpus),
         ]

@@ -62,6 +62,45 @@ struct LayoutError {
     throw LayoutError{where, std::move(what)};
 }
 
+// Deeper than this, a document is refused before it is parsed: reading and building are recursive.
+constexpr int kMaxDepth = 200;
+
+// The problems of one read that cost only the value where they are: it is skipped, the rest loads.
+using Skipped = std::vector<LayoutError>;
+
+template <class F>
+void orSkip(Skipped& skipped, F&& read) {
+    try {
+        read();
+    } catch (const LayoutError& e) {
+        skipped.push_back(e);
+    }
+}
+
+// Fails when arrays and objects nest deeper than kMaxDepth; a scan that needs no stack.
+void checkDepth(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    size_t line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                fail("line " + std::to_string(line), "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 std::string member(const std::string& path, const char* key) {
     return path.empty() ? key : path + "." + key;
 }
@@ -132,55 +171,90 @@ Color3B readColor(const json& v, const std::string& where) {
     return {v[0].get<uint8_t>(), v[1].get<uint8_t>(), v[2].get<uint8_t>()};
 }
 
-NodeSpec readNode(const json& v, const std::string& path, std::set<std::string>& names) {
+NodeSpec readNode(const json& v, const std::string& path, std::set<std::string>& names, Skipped& skipped) {
     if (!v.is_object()) fail(path, "expected a node object");
     NodeSpec n;
-    if (const json* f = field(v, "name")) n.name = readString(*f, member(path, "name"));
+    orSkip(skipped, [&] {
+        if (const json* f = field(v, "name")) n.name = readString(*f, member(path, "name"));
+    });
     names.insert(n.name);
-    if (const json* f = field(v, "kind")) {
-        const std::string kind = readString(*f, member(path, "kind"));
-        if (kind == "node")
-            n.kind = Kind::Node;
-        else if (kind == "sprite")
-            n.kind = Kind::Sprite;
-        else if (kind == "label")
-            n.kind = Kind::Label;
-        else
-            fail(member(path, "kind"), "expected \"node\", \"sprite\" or \"label\", not \"" + kind + "\"");
-    }
+    orSkip(skipped, [&] {
+        if (const json* f = field(v, "kind")) {
+            const std::string kind = readString(*f, member(path, "kind"));
+            if (kind == "node")
+                n.kind = Kind::Node;
+            else if (kind == "sprite")
+                n.kind = Kind::Sprite;
+            else if (kind == "label")
+                n.kind = Kind::Label;
+            else
+                fail(member(path, "kind"), "expected \"node\", \"sprite\" or \"label\", not \"" + kind + "\"");
+        }
+    });
     if (n.kind == Kind::Sprite) {
-        const json* image = field(v, "image");
-        if (!image) fail(member(path, "image"), "missing: a sprite needs an image");
-        n.image = readString(*image, member(path, "image"));
-        if (n.image.empty()) fail(member(path, "image"), "expected an asset path");
+        orSkip(skipped, [&] {
+            const json* image = field(v, "image");
+            if (!image) fail(member(path, "image"), "missing: a sprite needs an image");
+            n.image = readString(*image, member(path, "image"));
+            if (n.image.empty()) fail(member(path, "image"), "expected an asset path");
+        });
+        if (n.image.empty()) n.kind = Kind::Node;  // keeps its place, name and children
     }
     if (n.kind == Kind::Label) {
-        if (const json* f = field(v, "text")) n.text = readString(*f, member(path, "text"));
-        if (const json* f = field(v, "font")) n.font = readString(*f, member(path, "font"));
-        if (const json* f = field(v, "fontSize")) {
-            n.fontSize = readNumber(*f, member(path, "fontSize"));
-            if (n.fontSize <= 0) fail(member(path, "fontSize"), "expected a size above 0");
+        orSkip(skipped, [&] {
+            if (const json* f = field(v, "text")) n.text = readString(*f, member(path, "text"));
+        });
+        orSkip(skipped, [&] {
+            if (const json* f = field(v, "font")) n.font = readString(*f, member(path, "font"));
+        });
+        orSkip(skipped, [&] {
+            if (const json* f = field(v, "fontSize")) {
+                const float size = readNumber(*f, member(path, "fontSize"));
+                if (!(size > 0)) fail(member(path, "fontSize"), "expected a size above 0");
+                n.fontSize = size;
+            }
+        });
+        orSkip(skipped, [&] {
+            if (const json* f = field(v, "color")) n.color = readColor(*f, member(path, "color"));
+        });
+    }
+    orSkip(skipped, [&] {
+        if (const json* f = field(v, "position")) n.position = readPair(*f, member(path, "position"), "[x, y]");
+    });
+    orSkip(skipped, [&] {
+        if (const json* f = field(v, "anchor")) n.anchor = readPair(*f, member(path, "anchor"), "[x, y]");
+    });
+    orSkip(skipped, [&] {
+        if (const json* f = field(v, "size")) {
+            const Vec2 s = readPair(*f, member(path, "size"), "[w, h]");
+            if (s.x < 0 || s.y < 0) fail(member(path, "size"), "expected [w, h] not below 0");
+            n.size = Size(s.x, s.y);
         }
-        if (const json* f = field(v, "color")) n.color = readColor(*f, member(path, "color"));
-    }
-    if (const json* f = field(v, "position")) n.position = readPair(*f, member(path, "position"), "[x, y]");
-    if (const json* f = field(v, "anchor")) n.anchor = readPair(*f, member(path, "anchor"), "[x, y]");
-    if (const json* f = field(v, "size")) {
-        const Vec2 s = readPair(*f, member(path, "size"), "[w, h]");
-        if (s.x < 0 || s.y < 0) fail(member(path, "size"), "expected [w, h] not below 0");
-        n.size = Size(s.x, s.y);
-    }
-    if (const json* f = field(v, "scale")) n.scale = readScale(*f, member(path, "scale"));
-    if (const json* f = field(v, "rotation")) n.rotation = readNumber(*f, member(path, "rotation"));
-    if (const json* f = field(v, "opacity"))
-        n.opacity = static_cast<uint8_t>(std::lround(readOpacity(*f, member(path, "opacity"))));
-    if (const json* f = field(v, "visible")) n.visible = readBool(*f, member(path, "visible"));
-    if (const json* f = field(v, "tag")) n.tag = readInt(*f, member(path, "tag"));
+    });
+    orSkip(skipped, [&] {
+        if (const json* f = field(v, "scale")) n.scale = readScale(*f, member(path, "scale"));
+    });
+    orSkip(skipped, [&] {
+        if (const json* f = field(v, "rotation")) n.rotation = readNumber(*f, member(path, "rotation"));
+    });
+    orSkip(skipped, [&] {
+        if (const json* f = field(v, "opacity"))
+            n.opacity = static_cast<uint8_t>(std::lround(readOpacity(*f, member(path, "opacity"))));
+    });
+    orSkip(skipped, [&] {
+        if (const json* f = field(v, "visible")) n.visible = readBool(*f, member(path, "visible"));
+    });
+    orSkip(skipped, [&] {
+        if (const json* f = field(v, "tag")) n.tag = readInt(*f, member(path, "tag"));
+    });
     if (const json* f = field(v, "children")) {
         const std::string where = member(path, "children");
-        if (!f->is_array()) fail(where, "expected an array of nodes");
-        for (size_t i = 0; i < f->size(); ++i)
-            n.children.push_back(readNode((*f)[i], index(where, i), names));
+        if (!f->is_array()) {
+            skipped.push_back({where, "expected an array of nodes"});
+        } else {
+            for (size_t i = 0; i < f->size(); ++i)
+                orSkip(skipped, [&] { n.children.push_back(readNode((*f)[i], index(where, i), names, skipped)); });
+        }
     }
     return n;
 }
@@ -236,7 +310,8 @@ Timeline::Key readKey(const json& v, const std::string& path, Timeline::Property
     return key;
 }
 
-Timeline::Track readTrack(const json& v, const std::string& path, const std::set<std::string>& names) {
+Timeline::Track readTrack(const json& v, const std::string& path, const std::set<std::string>& names,
+                          Skipped& skipped) {
     static const std::map<std::string, Timeline::Property, std::less<>> kProperties = {
         {"position", Timeline::Property::Position}, {"scale", Timeline::Property::Scale},
         {"rotation", Timeline::Property::Rotation}, {"opacity", Timeline::Property::Opacity},
@@ -264,15 +339,18 @@ Timeline::Track readTrack(const json& v, const std::string& path, const std::set
     const std::string where = member(path, "keys");
     if (!keys || !keys->is_array()) fail(where, "expected an array of keys");
     for (size_t i = 0; i < keys->size(); ++i) {
-        track.keys.push_back(readKey((*keys)[i], index(where, i), track.property));
-        if (i > 0 && track.keys[i].frame < track.keys[i - 1].frame) {
-            fail(member(index(where, i), "frame"), "keys must be in ascending frame order");
-        }
+        orSkip(skipped, [&] {
+            Timeline::Key key = readKey((*keys)[i], index(where, i), track.property);
+            if (!track.keys.empty() && key.frame < track.keys.back().frame)
+                fail(member(index(where, i), "frame"), "keys must be in ascending frame order");
+            track.keys.push_back(key);
+        });
     }
     return track;
 }
 
-LayoutSpec readLayout(const std::string& text) {
+LayoutSpec readLayout(const std::string& text, Skipped& skipped) {
+    checkDepth(text);
     json doc;
     try {
         doc = json::parse(text);
@@ -307,16 +385,25 @@ LayoutSpec readLayout(const std::string& text) {
 
     LayoutSpec layout;
     std::set<std::string> names;
-    layout.root = readNode(*root, "root", names);
+    layout.root = readNode(*root, "root", names, skipped);
     if (const json* timeline = field(doc, "timeline")) {
-        if (!timeline->is_object()) fail("timeline", "expected an object");
-        if (const json* frames = field(*timeline, "frames"))
-            layout.frames = readInt(*frames, "timeline.frames", 0);
+        if (!timeline->is_object()) {
+            skipped.push_back({"timeline", "expected an object"});
+            return layout;
+        }
+        orSkip(skipped, [&] {
+            if (const json* frames = field(*timeline, "frames"))
+                layout.frames = readInt(*frames, "timeline.frames", 0);
+        });
         if (const json* tracks = field(*timeline, "tracks")) {
-            if (!tracks->is_array()) fail("timeline.tracks", "expected an array of tracks");
-            for (size_t i = 0; i < tracks->size(); ++i) {
-                layout.tracks.push_back(readTrack((*tracks)[i], index("timeline.tracks", i), names));
+            if (!tracks->is_array()) {
+                skipped.push_back({"timeline.tracks", "expected an array of tracks"});
+                return layout;
             }
+            for (size_t i = 0; i < tracks->size(); ++i)
+                orSkip(skipped, [&] {
+                    layout.tracks.push_back(readTrack((*tracks)[i], index("timeline.tracks", i), names, skipped));
+                });
         }
     }
     return layout;
@@ -351,7 +438,10 @@ std::shared_ptr<const LayoutSpec> layoutAt(std::string_view path) {
         logError("%s: layout file not found", name.c_str());
     } else {
         try {
-            entry.layout = std::make_shared<const LayoutSpec>(readLayout(*text));
+            Skipped skipped;
+            entry.layout = std::make_shared<const LayoutSpec>(readLayout(*text, skipped));
+            for (const LayoutError& e : skipped)
+                logError("%s: %s: %s; skipped, the rest is loaded", name.c_str(), e.where.c_str(), e.what.c_str());
         } catch (const LayoutError& e) {
             logError("%s: %s: %s", name.c_str(), e.where.c_str(), e.what.c_str());
         } catch (const std::exception& e) {

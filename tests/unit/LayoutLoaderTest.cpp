@@ -190,17 +190,19 @@ TEST_F(LayoutLoaderTest, TimelinePlaysOnTheLoadedTree) {
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
-TEST_F(LayoutLoaderTest, MalformedLayoutGivesAnEmptyNodeAndOneError) {
+TEST_F(LayoutLoaderTest, AProblemIsLoggedOnceAndOnlyAnUnreadableDocumentLoadsEmpty) {
     struct BadCase {
         const char* name;
         const char* text;   // null: no file at all
         const char* where;  // what the error line must name
+        bool whole = false;  // the document cannot be read: an empty node
     };
     const BadCase kCases[] = {
-        {"missing file", nullptr, "not found"},
-        {"bad JSON", "{ \"format\": \"lumo-layout\",\n  \"root\": { \"name\": } }", "line 2"},
-        {"not an object", "[1, 2]", "expected a JSON object"},
-        {"wrong format", R"({"format": "other", "root": {}})", "format"},
+        {"missing file", nullptr, "not found", true},
+        {"bad JSON", "{ \"format\": \"lumo-layout\",\n  \"root\": { \"name\": } }", "line 2", true},
+        {"not an object", "[1, 2]", "expected a JSON object", true},
+        {"wrong format", R"({"format": "other", "root": {}})", "format", true},
+        {"no root", R"({"format": "lumo-layout"})", "root: missing", true},
         {"missing image", R"({"format": "lumo-layout", "root": {"children": [{"kind": "sprite"}]}})",
          "root.children[0].image"},
         {"wrong type", R"({"format": "lumo-layout", "root": {"children": [{}, {"position": "360,568"}]}})",
@@ -235,14 +237,64 @@ TEST_F(LayoutLoaderTest, MalformedLayoutGivesAnEmptyNodeAndOneError) {
         Node* root = engine::LayoutLoader::loadNode(file);
         Timeline* timeline = engine::LayoutLoader::loadTimeline(file);
         ASSERT_NE(root, nullptr);
-        EXPECT_TRUE(root->children().empty());
-        EXPECT_EQ(root->name(), "");
         ASSERT_NE(timeline, nullptr);
-        EXPECT_TRUE(timeline->tracks().empty());
+        if (c.whole) {
+            EXPECT_TRUE(root->children().empty());
+            EXPECT_EQ(root->name(), "");
+            EXPECT_TRUE(timeline->tracks().empty());
+        }
         ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(errors_[0].find("skipped") != std::string::npos, !c.whole) << errors_[0];
         EXPECT_NE(errors_[0].find(file), std::string::npos) << errors_[0];
         EXPECT_NE(errors_[0].find(c.where), std::string::npos) << errors_[0];
     }
+    engine::AutoreleasePool::current().drain();
+}
+
+// A dialog whose one bad value must not take its buttons with it.
+TEST_F(LayoutLoaderTest, ABadValueCostsOnlyItself) {
+    write("Result_XX.csb", R"({"format": "lumo-layout", "root": {"name": "Result", "children": [
+        {"name": "Panel", "kind": "sprite", "image": "images/panel.png", "position": [360, "568"]},
+        {"name": "Btn_next", "kind": "sprite", "image": "images/next.png", "position": [497, 422]},
+        {"name": "Btn_back", "kind": "sprite", "position": [223, 422]},
+        7,
+        {"name": "Txt_desc", "kind": "label", "text": "ok", "fontSize": -3}]},
+        "timeline": {"frames": 60, "tracks": [
+            {"node": "Btn_next", "property": "opacity", "keys": [{"frame": 0, "value": 0}, {"frame": 60, "value": 255}]},
+            {"node": "Gone", "property": "opacity", "keys": [{"frame": 0, "value": 0}]}]}})");
+    Node* root = engine::LayoutLoader::loadNode("Result_XX.csb");
+    Timeline* timeline = engine::LayoutLoader::loadTimeline("Result_XX.csb");
+    ASSERT_NE(root->findByName("Btn_next"), nullptr);
+    EXPECT_EQ(root->findByName("Btn_next")->position(), Vec2(497, 422));
+    ASSERT_NE(root->findByName("Panel"), nullptr);
+    EXPECT_EQ(root->findByName("Panel")->position(), Vec2(0, 0));  // the bad position only
+    ASSERT_NE(root->findByName("Btn_back"), nullptr);
+    ASSERT_NE(root->findByName("Txt_desc"), nullptr);
+    EXPECT_EQ(root->children().size(), 4u);
+    EXPECT_EQ(timeline->tracks().size(), 1u);
+    const char* kSkipped[] = {"root.children[0].position", "root.children[2].image", "root.children[3]",
+                              "root.children[4].fontSize", "timeline.tracks[1].node"};
+    std::vector<std::string> lines;  // the pictures themselves are missing here, which is not the point
+    for (const std::string& e : errors_)
+        if (e.find("Result_XX.csb") != std::string::npos) lines.push_back(e);
+    ASSERT_EQ(lines.size(), std::size(kSkipped));
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find(std::string("Result_XX.csb: ") + kSkipped[i] + ":"), std::string::npos) << lines[i];
+    engine::AutoreleasePool::current().drain();
+}
+
+TEST_F(LayoutLoaderTest, ADeeplyNestedLayoutIsRefusedWithoutRecursing) {
+    std::string text = R"({"format": "lumo-layout", "root": )";
+    for (int i = 0; i < 20000; ++i) text += R"({"name": "n", "children": [)";
+    text += "{}";
+    for (int i = 0; i < 20000; ++i) text += "]}";
+    text += "}";
+    write("deep.csb", text);
+    Node* root = engine::LayoutLoader::loadNode("deep.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->children().empty());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("deep.csb: line 1: nested deeper than 200 levels"), std::string::npos) << errors_[0];
     engine::AutoreleasePool::current().drain();
 }
 
