@@ -108,7 +108,8 @@ int GameData::getUserCoin() const {
     if (text.empty()) return kStartingCoins;
     int coins = 0;
     convertFromString(coins, text);
-    return coins;
+    // A balance is never below 0; a stored negative one (a tampered file) reads as none.
+    return coins < 0 ? 0 : coins;
 }
 
 void GameData::setUserCoinDiff(int diff) {
@@ -161,7 +162,8 @@ GameData::ProgressBatch::~ProgressBatch() {
 }
 
 int GameData::getIsStageQuestClear(const std::string& mode, int stage, int quest) const {
-    return store().getInt(questClearKey(mode, stage, quest), 0);
+    // Anything but 1 (a tampered file) is not cleared, so sums of clears stay counts.
+    return store().getInt(questClearKey(mode, stage, quest), 0) == 1 ? 1 : 0;
 }
 
 int GameData::isStageUnlock(const std::string& mode, int stage) {

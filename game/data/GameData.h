@@ -56,12 +56,14 @@ public:
     static std::string stageUnlockKey(std::string_view mode, int stage);
 
     // ---- coins
+    // The stored balance; a stored negative one reads as 0.
     [[nodiscard]] int getUserCoin() const;
     // Adds diff (signed); the balance stays within 0..INT_MAX. Writes, flushes, raises isCoinChanged.
     void setUserCoinDiff(int diff);
 
     // ---- quests and stages
     void setStageQuestClear(const std::string& mode, int stage, int quest);
+    // 1 when the stored value is 1, else 0 (a tampered value counts as not cleared).
     [[nodiscard]] int getIsStageQuestClear(const std::string& mode, int stage, int quest) const;
     // 0 the first time it is asked for this stage (and marks it), 1 afterwards.
     int isStageUnlock(const std::string& mode, int stage);

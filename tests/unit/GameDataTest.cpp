@@ -99,6 +99,8 @@ TEST_F(GameDataTest, DamagedCoinValueReadsZeroAndTheNextChangeRepairsIt) {
         {"single Base64 only", saveData("230"), 0},
         {"decodes to nothing", "%%%%", 200},
         {"number with trailing text", doubleBase64("77xyz"), 77},
+        {"negative", doubleBase64("-500"), 0},
+        {"below the int range", doubleBase64("-99999999999"), 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +134,9 @@ TEST_F(GameDataTest, ClearedCountsTakeOnlyStoredOnesAndAPaidMarkComesWithItsCoin
     for (int q : {1, 2, 30}) data().setStageQuestClear("Normal", 1, q);
     data().setStageQuestClear("Normal", 2, 7);
     store().setInt("Normal1005", 7);  // tampered: not a clear
+    store().setInt("Normal1006", INT_MAX);
+    store().setInt("Normal1007", INT_MIN);
+    for (int q : {5, 6, 7}) EXPECT_EQ(data().getIsStageQuestClear("Normal", 1, q), 0) << q;
     EXPECT_EQ(data().clearedInStage(1), 3);
     EXPECT_EQ(data().clearedInStage(2), 1);
     EXPECT_EQ(data().clearedInStages(2), 4);
