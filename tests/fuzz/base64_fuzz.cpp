@@ -1,4 +1,5 @@
 // The Base64 pair and the int reader behind the stored coin balance, on any bytes.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -75,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Engine& engine = fuzz::Engine::get();
     engine.store().setString(GameData::kCoinKey, bytes);
     const int coins = GameData::getInstance()->getUserCoin();
-    FUZZ_CHECK(coins == (twice.empty() ? GameData::kStartingCoins : streamInt(twice)));
+    // A negative stored balance reads as none.
+    FUZZ_CHECK(coins == (twice.empty() ? GameData::kStartingCoins : std::max(0, streamInt(twice))));
     engine.store().setString(GameData::kCoinKey, stored);
-    FUZZ_CHECK(GameData::getInstance()->getUserCoin() == n);
+    FUZZ_CHECK(GameData::getInstance()->getUserCoin() == std::max(0, n));
     return 0;
 }
