@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,102 @@ TEST_F(ContentCheckTest, DamageIsReportedAtItsFileRowAndColumn) {
     }
 }
 
+TEST_F(ContentCheckTest, FilesThatAreNotPlainFilesInsideTheFolderAreRefusedNotRead) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(const fs::path& at, const fs::path& root)> make;
+        const char* says;
+    };
+    const Case kCases[] = {
+        {"a directory", "QuestDataNormal.csv", [](const fs::path& at, const fs::path&) { fs::create_directory(at); },
+         "is a directory, expected a file"},
+        {"a FIFO", "WordData.csv", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); },
+         "is a FIFO, expected a file"},
+        {"a link to a device", "GuessWhatData.csv",
+         [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }, "is a device"},
+        {"a link out of the folder", "PicRULData.csv",
+         [](const fs::path& at, const fs::path& root) {
+             writeLines(root.parent_path() / "elsewhere.csv", {"1,x"});
+             fs::create_symlink(root.parent_path() / "elsewhere.csv", at);
+         },
+         "leads outside the checked folder"},
+        {"too large", "QuestDesDataNormal.csv",
+         [](const fs::path& at, const fs::path&) {
+             std::ofstream(at, std::ios::binary).close();
+             fs::resize_file(at, 20 * 1024 * 1024);  // sparse: costs no disk
+         },
+         "bytes, expected at most"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fs::remove(en_ / c.file);
+        c.make(en_ / c.file, root_);
+        const auto report = content_check::check(en_);
+        ASSERT_EQ(report.problems.size(), 1u) << problemsText(report);
+        EXPECT_EQ(fs::path(report.problems[0].file).filename(), c.file);
+        EXPECT_NE(report.problems[0].message.find(c.says), std::string::npos) << problemsText(report);
+        fs::remove(root_.parent_path() / "elsewhere.csv");
+    }
+}
+
+TEST_F(ContentCheckTest, InvalidUtf8AndOverlongCellsAreReportedWhereTheyAre) {
+    replaceLine("QuestDesDataNormal.csv", 5, "3,Line \xC3\x28 broken");
+    replaceLine("QuestDesDataNormal.csv", 9, "5," + std::string(10 * 1024 * 1024 / 2, 'x'));
+    const auto report = content_check::check(en_);
+    ASSERT_EQ(report.problems.size(), 2u) << problemsText(report).substr(0, 2000);
+    EXPECT_EQ(report.problems[0].row, 5);
+    EXPECT_EQ(report.problems[0].column, 2);
+    EXPECT_NE(report.problems[0].message.find("invalid UTF-8 (byte 0xC3)"), std::string::npos);
+    EXPECT_EQ(report.problems[1].row, 9);
+    EXPECT_EQ(report.problems[1].column, 2);
+    EXPECT_NE(report.problems[1].message.find("cell of 5242880 bytes"), std::string::npos);
+}
+
+TEST_F(ContentCheckTest, LayoutsParseHoldTheNodesTheGameNeedsAndTheirPictures) {
+    const fs::path animate = root_ / "images" / "animate";
+    fs::create_directories(animate);
+    test::writeNoisePicture(root_ / "images" / "panel.png", 1);
+    auto layout = [](const std::string& children) {
+        return R"({"format": "lumo-layout", "root": {"name": "r", "children": [)" + children + "]}}";
+    };
+    const std::string fine = layout(R"({"name": "YesBtn", "kind": "sprite", "image": "images/panel.png"},
+        {"name": "infoUnlock_panel"}, {"name": "Btn_back"}, {"name": "Btn_next"}, {"name": "coin_add5"},
+        {"name": "NoBtn"}, {"name": "info_panel"}, {"name": "Btn_play"}, {"name": "invite_btn"}, {"name": "FbBtn2"},
+        {"name": "Btn_guest2"}, {"name": "setting_btn"}, {"name": "Btn_esc"}, {"name": "MusicOnBtn"},
+        {"name": "SoundOnBtn"}, {"name": "TW"}, {"name": "CN"}, {"name": "EN"}, {"name": "KO"}, {"name": "JP"},
+        {"name": "achievement_icon"})");
+    for (const char* pattern : {"index_", "Result_", "info_", "infoUnlock_", "Setting"})
+        for (const char* code : {"TW", "HK", "CN", "EN", "JP", "KO", "DE"})
+            writeLines(animate / (std::string(pattern) + code + ".csb"),
+                       {fine});
+    writeLines(animate / "LoadinfPage2.csb", {fine});
+    writeLines(animate / "achievement_icon.csb", {fine});
+    const auto clean = content_check::check(en_);
+    EXPECT_TRUE(clean.problems.empty()) << problemsText(clean);
+
+    std::string deep = R"({"format": "lumo-layout", "root": )";
+    for (int i = 0; i < 20000; ++i) deep += R"({"children": [)";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
+    deep += "}";
+    writeLines(animate / "Result_EN.csb", {layout(R"({"name": "Btn_back"}, {"name": "coin_add5"})")});
+    writeLines(animate / "info_DE.csb", {"{ not json"});
+    writeLines(animate / "index_KO.csb", {deep});
+    fs::remove(animate / "SettingJP.csb");
+    writeLines(animate / "infoUnlock_TW.csb",
+               {layout(R"({"name": "YesBtn", "kind": "sprite", "image": "images/gone.png"}, {"name": "infoUnlock_panel"})")});
+    const auto report = content_check::check(en_);
+    const std::string text = problemsText(report);
+    EXPECT_EQ(report.problems.size(), 5u) << text;
+    for (const char* expected :
+         {"Result_EN.csb: error: no node named \"Btn_next\"", "info_DE.csb: error: invalid JSON",
+          "index_KO.csb: error: nested deeper than 200 levels", "SettingJP.csb: error: missing layout",
+          "infoUnlock_TW.csb: error: root.children[0].image: \"images/gone.png\" is not in the asset root"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
 TEST_F(ContentCheckTest, ExitStatusIsOneOnlyForErrors) {
     auto status = [&](std::vector<std::string> args) {
         std::vector<char*> argv = {const_cast<char*>("lumo_content_check")};
@@ -177,7 +274,7 @@ TEST(ShippedContent, PackPassesTheChecker) {
     if (!fs::is_directory(data))
         GTEST_SKIP() << "content pack not generated yet in " << data << " (build the assets target)";
     auto report = content_check::check(data, LUMO_ASSET_ROOT);
-    EXPECT_EQ(report.files, 42);
+    EXPECT_EQ(report.files, 42 + 37);  // six tables in seven languages, then the layouts
     const auto pictures = content_check::checkPictures(data, LUMO_ASSET_ROOT, report);
     EXPECT_EQ(pictures.pictures, 240);
     for (const auto& tier : content_check::checkAchievementTiers(data, report))

@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -12,6 +13,8 @@
 #include "game/data/ContentFiles.h"
 #include "game/data/HCSVFile.h"
 #include "game/data/Language.h"
+#include "tools/content_check/FileSafety.h"
+#include "tools/content_check/LayoutCheck.h"
 #include "tools/content_check/PictureCheck.h"
 #include "tools/content_check/TierCheck.h"
 #include "tools/content_check/FillerCheck.h"
@@ -86,17 +89,20 @@ private:
         const fs::path file = folder_ / name;
         table.display = file.string();
         ++report_.files;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            add(Severity::Error, table, -1, -1, "missing file, expected it in every language folder");
+        std::string why;
+        std::optional<std::string> read = readContentFile(file, {folder_, assetRoot_}, why);
+        if (!read) {
+            add(Severity::Error, table, -1, -1,
+                why == "missing file" ? "missing file, expected it in every language folder" : why);
             return;
         }
         table.present = true;
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = std::move(*read);
         std::string_view text = bytes;
         if (const size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
         const bool bom = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
         if (bom) text.remove_prefix(3);
+        checkTextCells(std::string(text), table.display, report_);
         // The reader's rows are the non-empty lines between line feeds.
         int line = 1;
         for (size_t p = 0; p < text.size();) {
@@ -319,6 +325,7 @@ Report check(const fs::path& folder, fs::path assetRoot) {
     if (isLanguageFolder(folder)) {
         if (assetRoot.empty()) assetRoot = folder.parent_path().parent_path();
         LanguageChecker(folder, assetRoot, report).run();
+        checkLayouts(assetRoot, report);
         return report;
     }
     fs::path languages = folder;
@@ -350,6 +357,7 @@ Report check(const fs::path& folder, fs::path assetRoot) {
                  "found a folder that is not a language code, expected TW HK CN EN JP KO or DE"});
         LanguageChecker(language, assetRoot, report).run();
     }
+    checkLayouts(assetRoot, report);
     return report;
 }
 

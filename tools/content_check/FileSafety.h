@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tools/content_check/ContentCheck.h"
+
+namespace content_check {
+
+// Larger than this, a content file or a cell is refused: no table of the game comes near it, and
+// the game caps what it shows.
+inline constexpr std::uintmax_t kMaxFileBytes = 8 * 1024 * 1024;
+inline constexpr size_t kMaxCellBytes = 8192;
+
+// The bytes of `file` when it is a regular file of at most kMaxFileBytes whose real path (links
+// resolved) lies inside one of `roots`; otherwise nothing, with `why` saying what was found instead.
+// Never opens a directory, FIFO or device, so nothing can hang or run out of memory.
+[[nodiscard]] std::optional<std::string> readContentFile(const std::filesystem::path& file,
+                                                         const std::vector<std::filesystem::path>& roots,
+                                                         std::string& why);
+
+// Reports, at file:row:column, invalid UTF-8 (the first on each line) and cells longer than
+// kMaxCellBytes, in a table of comma-separated cells.
+void checkTextCells(const std::string& text, const std::string& display, Report& report);
+
+}  // namespace content_check

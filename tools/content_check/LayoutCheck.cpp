@@ -1,0 +1,135 @@
+#include "tools/content_check/LayoutCheck.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/data/Language.h"
+#include "tools/content_check/FileSafety.h"
+
+namespace content_check {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Layout file name ("{}" is the language code) and the node names the game finds in it.
+struct NeededLayout {
+    const char* pattern;
+    std::vector<const char*> nodes;
+};
+const std::vector<NeededLayout>& neededLayouts() {
+    static const std::vector<NeededLayout> kLayouts = {
+        {"index_{}.csb", {"Btn_play", "invite_btn", "FbBtn2", "Btn_guest2", "setting_btn"}},
+        {"Result_{}.csb", {"Btn_back", "Btn_next", "coin_add5"}},
+        {"info_{}.csb", {"YesBtn", "NoBtn", "info_panel"}},
+        {"infoUnlock_{}.csb", {"YesBtn", "infoUnlock_panel"}},
+        {"Setting{}.csb", {"Btn_esc", "MusicOnBtn", "SoundOnBtn", "TW", "CN", "EN", "KO", "JP"}},
+        {"LoadinfPage2.csb", {}},
+        {"achievement_icon.csb", {"achievement_icon"}},
+    };
+    return kLayouts;
+}
+
+// Deeper than the game's loader reads.
+constexpr int kMaxDepth = 200;
+
+bool nestedTooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if ((c == '[' || c == '{') && ++depth > kMaxDepth) {
+            return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vector<const char*>& needed,
+                 Report& report) {
+    const std::string display = file.string();
+    auto add = [&](std::string message) { report.problems.push_back({Severity::Error, display, 0, 0, std::move(message)}); };
+    ++report.files;
+    std::string why;
+    const std::optional<std::string> text = readContentFile(file, {assetRoot}, why);
+    if (!text) return add(why == "missing file" ? "missing layout, the game loads it" : why);
+    if (nestedTooDeep(*text)) return add("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    const json doc = json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) return add("invalid JSON, expected a lumo-layout document");
+    if (!doc.is_object() || doc.value("format", "") != "lumo-layout")
+        return add("expected a JSON object with \"format\": \"lumo-layout\"");
+    const auto root = doc.find("root");
+    if (root == doc.end()) return add("root: missing");
+
+    // Walk the node tree without recursion, with each node's JSON path.
+    std::set<std::string> names;
+    std::vector<std::pair<const json*, std::string>> stack{{&*root, "root"}};
+    while (!stack.empty()) {
+        auto [node, path] = stack.back();
+        stack.pop_back();
+        if (!node->is_object()) {
+            add(path + ": expected a node object");
+            continue;
+        }
+        if (const auto name = node->find("name"); name != node->end() && name->is_string())
+            names.insert(name->get<std::string>());
+        if (const auto image = node->find("image"); image != node->end()) {
+            if (!image->is_string() || image->get<std::string>().empty()) {
+                add(path + ".image: expected an asset path");
+            } else {
+                const std::string picture = image->get<std::string>();
+                std::string missing;
+                if (!readContentFile(assetRoot / picture, {assetRoot}, missing))
+                    add(path + ".image: \"" + picture + "\" " +
+                        (missing == "missing file" ? "is not in the asset root" : missing));
+            }
+        }
+        if (const auto children = node->find("children"); children != node->end()) {
+            if (!children->is_array()) {
+                add(path + ".children: expected an array of nodes");
+                continue;
+            }
+            for (size_t i = children->size(); i-- > 0;)
+                stack.emplace_back(&(*children)[i], path + ".children[" + std::to_string(i) + "]");
+        }
+    }
+    for (const char* name : needed)
+        if (!names.contains(name)) add(std::string("no node named \"") + name + "\", the game looks it up");
+}
+
+}  // namespace
+
+void checkLayouts(const fs::path& assetRoot, Report& report) {
+    const fs::path folder = assetRoot / "images" / "animate";
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    for (const NeededLayout& layout : neededLayouts()) {
+        const std::string pattern = layout.pattern;
+        const size_t at = pattern.find("{}");
+        if (at == std::string::npos) {
+            checkLayout(assetRoot, folder / pattern, layout.nodes, report);
+            continue;
+        }
+        for (const std::string_view code : kLanguageCodes) {
+            std::string name = pattern;
+            name.replace(at, 2, code);
+            checkLayout(assetRoot, folder / name, layout.nodes, report);
+        }
+    }
+}
+
+}  // namespace content_check
