@@ -128,6 +128,49 @@ void BM_OpenKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenKeys)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
+// The purchase inbox's write (a purchase recorded durably before the host's callback returns) beside
+// the floor it stands on: a bare write and fdatasync of a file in the same folder, in the same run.
+// Target: the record costs at most twice the bare fdatasync.
+void BM_PurchaseInboxVersusFdatasync(benchmark::State& state) {
+    TempStore temp;
+    auto store = SqliteKeyValueStore::open(temp.path);
+    const int fd = ::open((temp.dir + "/bare").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (!store || fd < 0) {
+        state.SkipWithError("store or file did not open");
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    const std::string page(4096, 'p');  // what one WAL frame appends
+    std::vector<double> inbox, bare;
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    off_t offset = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        if (!store->recordPurchase(300)) {
+            state.SkipWithError("record failed");
+            break;
+        }
+        inbox.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+        begin = std::chrono::steady_clock::now();
+        if (::pwrite(fd, page.data(), page.size(), offset) != static_cast<ssize_t>(page.size()) || ::fdatasync(fd) != 0) {
+            state.SkipWithError("bare write failed");
+            break;
+        }
+        bare.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+        // Within a few pages, as the WAL reuses its start after a checkpoint.
+        offset = (offset + 4096) % (64 * 4096);
+    }
+    ::close(fd);
+    if (inbox.empty() || bare.empty()) return;
+    state.counters["inbox_us"] = median(inbox);
+    state.counters["fdatasync_us"] = median(bare);
+    state.counters["ratio"] = state.counters["inbox_us"] / std::max(1e-3, double(state.counters["fdatasync_us"]));
+}
+BENCHMARK(BM_PurchaseInboxVersusFdatasync)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
