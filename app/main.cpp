@@ -27,6 +27,7 @@
 #include "engine/services/NativeHostBridge.h"
 #include "engine/services/Random.h"
 #include "engine/services/TextureCache.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
 #include "host/desktop/DesktopHost.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
         director.textureCache().setFrameClock(headless);
 
         host::DesktopHostOptions hostOptions;
+        hostOptions.classPath = AppActivityClassName;
         hostOptions.network = !o.offline;
         hostOptions.newVersion = o.newVersion ? 1 : 0;
         hostOptions.installed = o.installed;

@@ -14,6 +14,7 @@
 #include "engine/services/Locale.h"
 #include "engine/services/NativeHostBridge.h"
 #include "engine/services/Random.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/shell/ScreenRoutes.h"
@@ -44,7 +45,8 @@ void BM_AchievementDataAllCleared(benchmark::State& state) {
         HCSVFile stages(",");
         stages.openFile("data/EN/StageDataNormal.csv");
         for (int s = 1; s <= stages.getRows(); ++s)
-            for (int q = 1; q <= 30; ++q) store->setInt(GameData::questClearKey("Normal", s, q), 1);
+            for (int q = 1; q <= 30; ++q)
+                store->setInt(GameData::questClearKey(ContentFiles::kMode, s, q), 1);
         store->flush();
 
         std::array<int, 17> counters{};

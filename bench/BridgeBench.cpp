@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/services/NativeHostBridge.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "host/desktop/DesktopHost.h"
 
 #ifdef LUMO_BENCH_JNI
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kClass = host::kDefaultActivityClassPath;
+const char* const kClass = AppActivityClassName;
 
 enum class Shape { VoidVoid, VoidBool, VoidInt, StringVoid };
 
@@ -56,6 +57,7 @@ void report(benchmark::State& state) {
 void BM_DesktopHostCall(benchmark::State& state) {
     engine::NativeHostBridge bridge;
     host::DesktopHostOptions options;
+    options.classPath = kClass;
     options.recording = true;
     host::DesktopHost host(bridge, options, {});
     auto shape = static_cast<Shape>(state.range(0));

@@ -29,6 +29,7 @@
 #include "engine/services/NativeHostBridge.h"
 #include "engine/services/Random.h"
 #include "engine/services/TextureCache.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/QuestScene.h"
@@ -51,7 +52,8 @@ struct Game {
         files.addSearchPath(LUMO_ASSET_ROOT);
         store = SqliteKeyValueStore::open(dir + "/progress.db");
         for (int s = 1; s <= 4; ++s)
-            for (int q = 1; q <= 30; ++q) store->setInt(GameData::questClearKey("Normal", s, q), 1);
+            for (int q = 1; q <= 30; ++q)
+                store->setInt(GameData::questClearKey(ContentFiles::kMode, s, q), 1);
         store->flush();
         services.store = store.get();
         services.files = &files;
@@ -153,7 +155,8 @@ void BM_BareSdlFill(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 1136; ++y)
         for (int x = 0; x < 720; ++x)
-            static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] = 0xFF000000u | uint32_t(x * y);
+            static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] =
+                0xFF000000u | uint32_t(x * y);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     measureFrames(state, [&] {

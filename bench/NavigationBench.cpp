@@ -22,6 +22,7 @@
 #include "engine/services/Locale.h"
 #include "engine/services/NativeHostBridge.h"
 #include "engine/services/Random.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/navigation/QuestScene.h"
@@ -62,7 +63,8 @@ struct Bench {
         data->languageCode = "EN";
         data->currentStage = 1;
         for (int s = 1; s <= stages; ++s)
-            for (int q = 1; q <= 30; ++q) store->setInt(GameData::questClearKey("Normal", s, q), 1);
+            for (int q = 1; q <= 30; ++q)
+                store->setInt(GameData::questClearKey(ContentFiles::kMode, s, q), 1);
         store->flush();
         director->runWithScene(Scene::create());
         director->tick(1.0f / 60);
@@ -76,8 +78,9 @@ struct Bench {
 
     // The shipped English content multiplied to `stages` stages, as the content checker accepts it.
     void writeLargePack(int stages) {
-        const std::string command = "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT
-                                    "' '" + dir + "/pack' --lang EN --stages " + std::to_string(stages) + " >/dev/null";
+        const std::string command =
+            "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT "' '" + dir +
+            "/pack' --lang EN --stages " + std::to_string(stages) + " >/dev/null";
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "bench: %s failed\n", command.c_str());
     }
 

@@ -39,7 +39,10 @@ DesktopHost::DesktopHost(engine::NativeHostBridge& bridge, DesktopHostOptions op
       options_(std::move(options)),
       paySuccess_(std::move(paySuccess)),
       start_(std::chrono::steady_clock::now()) {
-    registerMethods();
+    if (options_.classPath.empty())
+        engine::logError("host: no activity class path given; no host method is registered");
+    else
+        registerMethods();
     if (!options_.recording) {
         worker_ = std::thread([this] { workerLoop(); });
     }

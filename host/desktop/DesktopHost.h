@@ -14,12 +14,10 @@
 
 namespace host {
 
-// The class path the desktop host registers its methods under unless told otherwise; the game's
-// AppActivityClassName names the same class.
-inline constexpr const char kDefaultActivityClassPath[] = "org/lumo/game/AppActivity";
-
 struct DesktopHostOptions {
-    std::string classPath = kDefaultActivityClassPath;
+    // The class path to register every method under: the one the game calls (its
+    // AppActivityClassName), given by whoever wires the host to the game. Empty registers nothing.
+    std::string classPath;
     bool network = true;
     int newVersion = 0;               // IsNewVersionAvailable
     std::set<std::string> installed;  // {"Alder", "Birch"}: IsDownloadProjectAlder and ...Birch answer 1

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/ContentFiles.h"
 #include "game/data/Language.h"
 #include "game/data/Messages.h"
 #include "game/navigation/QuestScene.h"
@@ -73,7 +74,7 @@ std::string pictureLink(const std::string& code, int q) {
 
 // ---- reaching the screens
 void clear(Game& g, std::initializer_list<int> quests) {
-    for (int q : quests) g.data().setStageQuestClear("Normal", 1, q);
+    for (int q : quests) g.data().setStageQuestClear(ContentFiles::kMode, 1, q);
 }
 void board(Game& g, int quest) {
     g.data().currentStage = 1;
@@ -225,8 +226,9 @@ const std::vector<Case>& cases() {
         {.name = "result next: every quest cleared, the stage list",
          .reach =
              [](Game& g) {
-                 for (int q = 2; q <= 30; ++q) g.data().setStageQuestClear("Normal", 1, q);
-                 g.data().isStageUnlock("Normal", 3);  // announced before: no notice over the dialog
+                 for (int q = 2; q <= 30; ++q) g.data().setStageQuestClear(ContentFiles::kMode, 1, q);
+                 g.data().isStageUnlock(ContentFiles::kMode,
+                                        3);  // announced before: no notice over the dialog
                  result(g, 1);
              },
          .press = [](Game& g) { g.tapNamed("Btn_next"); },
@@ -361,7 +363,7 @@ const std::vector<Case>& cases() {
         {.name = "back key on the unlock notice",
          .reach =
              [](Game& g) {
-                 for (int q = 2; q <= 15; ++q) g.data().setStageQuestClear("Normal", 1, q);
+                 for (int q = 2; q <= 15; ++q) g.data().setStageQuestClear(ContentFiles::kMode, 1, q);
                  result(g, 1);
                  ASSERT_NE(g.find<UnlockLayer>(), nullptr);
              },

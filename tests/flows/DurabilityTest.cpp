@@ -84,7 +84,7 @@ Progress readStore(const fs::path& dataDir, const std::string& where) {
     if (!coins.empty()) p.coins = std::stoi(coins);
     for (int s = 1; s <= kStages; ++s)
         for (int q = 1; q <= ContentFiles::kQuestsPerStage; ++q) {
-            const std::string key = GameData::questClearKey("Normal", s, q);
+            const std::string key = GameData::questClearKey(ContentFiles::kMode, s, q);
             if (store->getInt(key, 0) == 1) p.clears.insert(key);
         }
     return p;
@@ -159,7 +159,7 @@ protected:
     // The quests the run will meet: a random open one, then the result dialog's "next" ones.
     std::vector<std::pair<int, int>> plan(const Progress& p, std::mt19937& random) {
         auto cleared = [&](int s, int q, const std::set<std::string>& extra) {
-            const std::string key = GameData::questClearKey("Normal", s, q);
+            const std::string key = GameData::questClearKey(ContentFiles::kMode, s, q);
             return p.clears.contains(key) || extra.contains(key);
         };
         int stage = 1;
@@ -175,7 +175,7 @@ protected:
         int quest =
             open.empty() ? 1 : open[std::uniform_int_distribution<size_t>(0, open.size() - 1)(random)];
         std::vector<std::pair<int, int>> quests{{stage, quest}};
-        std::set<std::string> planned{GameData::questClearKey("Normal", stage, quest)};
+        std::set<std::string> planned{GameData::questClearKey(ContentFiles::kMode, stage, quest)};
         for (int k = 0; k < 3; ++k) {
             int q = quest;
             for (int step = 0; step < 29; ++step) {
@@ -185,7 +185,7 @@ protected:
             if (cleared(stage, q, planned)) break;
             quest = q;
             quests.emplace_back(stage, quest);
-            planned.insert(GameData::questClearKey("Normal", stage, quest));
+            planned.insert(GameData::questClearKey(ContentFiles::kMode, stage, quest));
         }
         return quests;
     }
@@ -259,8 +259,8 @@ protected:
         start(probe, random);
         int status = 0;
         waitpid(probe.pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the probe run failed: "
-                                                                   << (probe.dir / "run.log");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the probe run failed: " << (probe.dir / "run.log");
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/ScrollView.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/Language.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
@@ -149,7 +150,7 @@ TEST_P(EveryButton, AchievementsEveryRowThenClose) {
     rewards::Game game{std::string(GetParam())};
     // Enough clears that some rows can be claimed.
     for (int s = 1; s <= 2; ++s)
-        for (int q = 1; q <= 30; ++q) game.data().setStageQuestClear("Normal", s, q);
+        for (int q = 1; q <= 30; ++q) game.data().setStageQuestClear(ContentFiles::kMode, s, q);
     game.driver.runScene(StageScene::createScene());
     game.tapNamed("achievement_icon");
     ASSERT_NE(game.find<AchievementLayer>(), nullptr);

@@ -102,7 +102,7 @@ TEST_P(NavigationFlow, StartToAClearedQuestAndBack) {
     d.advance(0.5f);
     p.solve(board);
     ASSERT_TRUE(p.waitFor([&] { return p.on<ResultLayer>() != nullptr; }));
-    EXPECT_EQ(GameData::getInstance()->getIsStageQuestClear("Normal", 1, 1), 1);
+    EXPECT_EQ(GameData::getInstance()->getIsStageQuestClear(ContentFiles::kMode, 1, 1), 1);
     d.step(70);
     p.tapNamed("Btn_back");
     quests = p.waitForScene<QuestScene>();
@@ -133,7 +133,8 @@ TEST(NavigationFlowMemory, EveryQuestGridTwiceLeavesTheTextureCacheNoLarger) {
     test::GameDriver d(options);
     d.harness().store().setString(kLanguageKey, "EN");
     for (int s = 1; s <= 4; ++s)
-        for (int q = 1; q <= 30; ++q) d.harness().store().setInt(GameData::questClearKey("Normal", s, q), 1);
+        for (int q = 1; q <= 30; ++q)
+            d.harness().store().setInt(GameData::questClearKey(ContentFiles::kMode, s, q), 1);
     d.harness().store().flush();
     GameData::getInstance()->languageCode = "EN";
     d.runScene(StageScene::createScene());

@@ -13,6 +13,7 @@
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/QuestScene.h"
@@ -39,7 +40,7 @@ public:
     void launch(int clearedInStageOne) {
         driver_.harness().store().setString("Language", code_);
         driver_.harness().store().flush();
-        for (int q = 1; q <= clearedInStageOne; ++q) data().setStageQuestClear("Normal", 1, q);
+        for (int q = 1; q <= clearedInStageOne; ++q) data().setStageQuestClear(ContentFiles::kMode, 1, q);
         lumoStartup();
         engine::Application& app = *engine::Application::getInstance();
         app.initGLContextAttrs();
@@ -213,7 +214,7 @@ TEST_P(TourTest, EveryScreenAndDialogByTaps) {
     tour.tapNamed("YesBtn");
     d.step();
     EXPECT_EQ(tour.data().getUserCoin(), start + 300 - 30 - 200 + 5);
-    EXPECT_EQ(tour.data().getIsStageQuestClear("Normal", 1, 15), 1);
+    EXPECT_EQ(tour.data().getIsStageQuestClear(ContentFiles::kMode, 1, 15), 1);
     tour.settle();
     tour.expectNodes({"Btn_back", "Btn_next", "coin_add5", "infoUnlock_panel"});
     tour.tapNamed("YesBtn");  // the unlock notice's

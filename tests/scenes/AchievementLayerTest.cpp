@@ -4,6 +4,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
+#include "game/data/ContentFiles.h"
 #include "game/navigation/StageScene.h"
 #include "game/rewards/AchievementLayer.h"
 #include "tests/scenes/RewardsFixture.h"
@@ -25,8 +26,8 @@ void writeContent(rewards::Fixture& fixture, const std::string& code) {
         if (m <= 7) row += ",drin_s";
         quests += row + "\n,,,,\n,,,,\n";
     }
-    fixture.write("data/" + code + "/StageDataNormal.csv", stages);
-    fixture.write("data/" + code + "/QuestDataNormal.csv", quests);
+    fixture.write(ContentFiles::path(code, ContentFiles::kStageFile), stages);
+    fixture.write(ContentFiles::path(code, ContentFiles::kQuestFile), quests);
 }
 
 class Achievements {
@@ -35,7 +36,7 @@ public:
         writeContent(fixture, code);
         game.useFixture(fixture.path());
         for (int m = 1; m <= cleared; ++m)
-            game.data().setStageQuestClear("Normal", (m - 1) / 30 + 1, (m - 1) % 30 + 1);
+            game.data().setStageQuestClear(ContentFiles::kMode, (m - 1) / 30 + 1, (m - 1) % 30 + 1);
     }
     // From the stage scene's achievement icon, as the player opens it.
     AchievementLayer* open() {
@@ -212,8 +213,8 @@ TEST(AchievementLayer, DescriptionsFollowTheLanguage) {
     for (const Case& c :
          {Case{"CN", 4, "答对10首Drin歌曲(成员有参与)"}, Case{"CN", 1, "答对5个团体"},
           Case{"TW", 9, "完成關卡1共30題"}, Case{"HK", 0, "答對50首歌曲"}, Case{"JP", 0, "歌を50曲正解"},
-          Case{"KO", 8, "Zuno (Mirel 1) 멤버 7명 맞히기"}, Case{"EN", 8, "Answer 7 members of Zuno (Mirel 1)"},
-          Case{"DE", 0, "Errate 50 Songs"}}) {
+          Case{"KO", 8, "Zuno (Mirel 1) 멤버 7명 맞히기"},
+          Case{"EN", 8, "Answer 7 members of Zuno (Mirel 1)"}, Case{"DE", 0, "Errate 50 Songs"}}) {
         SCOPED_TRACE(std::string(c.code) + " row " + std::to_string(c.row));
         Achievements a(c.code, c.row == 4 ? 7 : 0);
         if (c.row == 4) a.game.store().setInt("isAchievementdrin_s5Get", 1);

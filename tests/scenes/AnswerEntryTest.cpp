@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/data/ContentFiles.h"
 #include "tests/scenes/QuizBoard.h"
 
 using quiz::Fixture;
@@ -86,7 +87,7 @@ TEST_F(Board, ARightRowWinsWithoutSignalStoresTheClearAndOpensTheResult) {
     for (const int clearedBefore : {0, 1}) {
         SCOPED_TRACE(clearedBefore);
         Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
-        if (clearedBefore) quiz.data().setStageQuestClear("Normal", 1, 1);
+        if (clearedBefore) quiz.data().setStageQuestClear(ContentFiles::kMode, 1, 1);
         quiz.open();
         quiz.tapLetter("C");
         quiz.tapTile(quiz.tileWith("A", /*highest=*/true));  // any A: fillers count the same
@@ -96,7 +97,7 @@ TEST_F(Board, ARightRowWinsWithoutSignalStoresTheClearAndOpensTheResult) {
         for (int m = 0; m < 3; ++m) EXPECT_EQ(quiz.slotImage(m), kOn);
         ASSERT_NE(quiz.dialog<ResultLayer>(), nullptr);
         EXPECT_EQ(quiz.dialog<ResultLayer>()->localZOrder(), 3);
-        EXPECT_EQ(quiz.data().getIsStageQuestClear("Normal", 1, 1), 1);
+        EXPECT_EQ(quiz.data().getIsStageQuestClear(ContentFiles::kMode, 1, 1), 1);
         EXPECT_EQ(quiz.harness->store().getInt("Normal1001", 0), 1);
         // The flag handed to the result shows in its reward.
         EXPECT_EQ(quiz.harness->findByName("coin_add5")->isVisible(), clearedBefore == 0);
@@ -171,6 +172,6 @@ TEST_F(Board, EscapeAndTheBackButtonLeaveForTheQuestList) {
         EXPECT_EQ(GameScene::getInstance(), nullptr);  // the board is gone with its scene
         const auto effects = quiz.harness->audio().effects();
         EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/StageBtn.wav"), 1);
-        EXPECT_EQ(quiz.data().getIsStageQuestClear("Normal", 1, 1), 0);
+        EXPECT_EQ(quiz.data().getIsStageQuestClear(ContentFiles::kMode, 1, 1), 0);
     }
 }

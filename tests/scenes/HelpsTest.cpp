@@ -2,6 +2,7 @@
 // friends through the host, the video ad.
 #include <algorithm>
 
+#include "game/data/ContentFiles.h"
 #include "tests/scenes/QuizBoard.h"
 
 using quiz::Fixture;
@@ -177,7 +178,7 @@ TEST_F(Helps, APassCostsTwoHundredAndFillsTheAnswerInGreen) {
         EXPECT_EQ(quiz.slotColor(0), kGreen);
         EXPECT_EQ(quiz.slotColor(1), kGreen);
         EXPECT_NE(quiz.dialog<ResultLayer>(), nullptr);
-        EXPECT_EQ(quiz.data().getIsStageQuestClear("Normal", 1, 1), 1);
+        EXPECT_EQ(quiz.data().getIsStageQuestClear(ContentFiles::kMode, 1, 1), 1);
         EXPECT_EQ(quiz.data().getUserCoin(), 5);  // the first-clear reward after the charge
         EXPECT_EQ(quiz.dialog<MsgLayer>(), nullptr);
     }

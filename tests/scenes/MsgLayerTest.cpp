@@ -2,6 +2,7 @@
 // action before it closes, no charging nothing, taps on a button still sliding in.
 #include <algorithm>
 
+#include "game/data/ContentFiles.h"
 #include "tests/scenes/QuizBoard.h"
 
 using quiz::Fixture;
@@ -97,8 +98,8 @@ TEST_F(Confirm, ATapOnYesWhileItSlidesInDoesNothing) {
 
 TEST_F(Confirm, TheRatePromptOpensTheStorePageAndLeavesTheResult) {
     Quiz quiz;  // shipped content
-    quiz.data().setStageQuestClear("Normal", 1, 1);
-    quiz.data().setStageQuestClear("Normal", 1, 2);
+    quiz.data().setStageQuestClear(ContentFiles::kMode, 1, 1);
+    quiz.data().setStageQuestClear(ContentFiles::kMode, 1, 2);
     quiz.open(1, 3);
     quiz.solve();
     ASSERT_NE(quiz.dialog<MsgLayer>(), nullptr);

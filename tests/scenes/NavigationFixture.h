@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
 #include "host/desktop/DesktopHost.h"
@@ -62,7 +63,7 @@ public:
 
     void clearQuests(int stage, int fromQuest, int toQuest) {
         for (int q = fromQuest; q <= toQuest; ++q)
-            GameData::getInstance()->setStageQuestClear("Normal", stage, q);
+            GameData::getInstance()->setStageQuestClear(ContentFiles::kMode, stage, q);
     }
 
     test::GameDriver driver;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/ScrollView.h"
 #include "engine/services/TextureCache.h"
+#include "game/data/ContentFiles.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
@@ -50,7 +51,7 @@ TEST(QuestScene, FirstRowAtTheTopAndThumbnailsOfTheStage) {
 TEST(QuestScene, OnlyAStoredOneShowsAClearMark) {
     nav::Game game;
     game.clearQuests(1, 1, 1);
-    game.harness.store().setInt(GameData::questClearKey("Normal", 1, 2), 2);
+    game.harness.store().setInt(GameData::questClearKey(ContentFiles::kMode, 1, 2), 2);
     game.harness.store().flush();
     QuestScene* quests = openQuests(game);
     int marks = 0;

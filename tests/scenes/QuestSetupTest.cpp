@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/services/Random.h"
+#include "game/data/ContentFiles.h"
 #include "tests/scenes/QuizBoard.h"
 
 using quiz::Fixture;
@@ -144,9 +145,9 @@ TEST(QuestSetup, MusicFollowsTheParityOfTheStrongDraw) {
 
 TEST(QuestSetup, TheCountersShowClearedQuestsOfTheStageAndTheCoins) {
     Quiz quiz;
-    quiz.data().setStageQuestClear("Normal", 2, 4);
-    quiz.data().setStageQuestClear("Normal", 2, 30);
-    quiz.data().setStageQuestClear("Normal", 1, 4);
+    quiz.data().setStageQuestClear(ContentFiles::kMode, 2, 4);
+    quiz.data().setStageQuestClear(ContentFiles::kMode, 2, 30);
+    quiz.data().setStageQuestClear(ContentFiles::kMode, 1, 4);
     quiz.open(2, 1);
     EXPECT_EQ(quiz.board()->stageClearLabel->string(), "2");
     EXPECT_EQ(quiz.board()->coinLabel->string(), "200");

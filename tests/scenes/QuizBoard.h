@@ -34,7 +34,7 @@ class Fixture : public test::ContentFolder {
 public:
     using ContentFolder::write;
     void write(const std::string& code, const std::string& file, const std::string& text) {
-        ContentFolder::write("data/" + code + "/" + file, text);
+        ContentFolder::write(ContentFiles::path(code, file), text);
     }
     // One stage; quests given as (first answer line, second answer line) of ten cells each, with
     // quest numbers that match unless `badNumberAt` names one (1-based).

@@ -2,6 +2,7 @@
 // ad, rate and unlock notices at their totals, and where back and next lead.
 #include <algorithm>
 
+#include "game/data/ContentFiles.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/UnlockLayer.h"
@@ -17,7 +18,7 @@ void clearQuests(Quiz& quiz, int count, int keepStage, int keepQuest) {
     for (int s = 1; count > 0; ++s)
         for (int k = 1; k <= 30 && count > 0; ++k) {
             if (s == keepStage && k == keepQuest) continue;
-            quiz.data().setStageQuestClear("Normal", s, k);
+            quiz.data().setStageQuestClear(ContentFiles::kMode, s, k);
             --count;
         }
 }
@@ -34,7 +35,7 @@ TEST(ResultLayer, FiveCoinsAndTheCoinDecorationOnlyOnAFirstClear) {
     for (const bool before : {false, true}) {
         SCOPED_TRACE(before);
         Quiz quiz;
-        if (before) quiz.data().setStageQuestClear("Normal", 1, 5);
+        if (before) quiz.data().setStageQuestClear(ContentFiles::kMode, 1, 5);
         quiz.open(1, 5);
         quiz.solve();
         ASSERT_NE(quiz.dialog<ResultLayer>(), nullptr);
@@ -127,7 +128,7 @@ TEST(ResultLayer, NextPlaysTheNextUnclearedQuestOrReturnsToTheStageList) {
         SCOPED_TRACE(c.name);
         Quiz quiz;
         for (int k = 1; k < 30; ++k)
-            if (k != c.open) quiz.data().setStageQuestClear("Normal", 1, k);
+            if (k != c.open) quiz.data().setStageQuestClear(ContentFiles::kMode, 1, k);
         quiz.open(1, 30);
         quiz.solve();
         quiz.settle();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/Label.h"
+#include "game/data/ContentFiles.h"
 #include "game/navigation/StartScene.h"
 #include "game/rewards/MoreGameLayer.h"
 #include "game/settings/SettingLayer.h"
@@ -127,7 +128,7 @@ TEST(SettingLayer, ChoosingKoreanAndClosingRebuildsTheStartSceneInKorean) {
     fixture.write("data/KO/GuessWhatData.csv", sixty);
     rewards::Game game("EN");
     game.useFixture(fixture.path());
-    for (int q = 1; q <= 5; ++q) game.data().setStageQuestClear("Normal", 1, q);
+    for (int q = 1; q <= 5; ++q) game.data().setStageQuestClear(ContentFiles::kMode, 1, q);
 
     SettingLayer* dialog = openSettings(game);
     ASSERT_NE(dialog, nullptr);

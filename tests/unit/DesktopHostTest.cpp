@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/NativeHostBridge.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using host::DesktopHost;
 using host::DesktopHostOptions;
 
-constexpr const char* kClass = host::kDefaultActivityClassPath;
+const char* const kClass = AppActivityClassName;
 
 struct Method {
     const char* name;
@@ -95,6 +96,7 @@ struct Recorded {
 
 DesktopHostOptions recording() {
     DesktopHostOptions options;
+    options.classPath = kClass;
     options.recording = true;
     return options;
 }
@@ -172,6 +174,7 @@ TEST(DesktopHost, PurchaseCompletesOnTheHostThread) {
     std::vector<int> credits;
     std::thread::id creditThread;
     DesktopHostOptions options;
+    options.classPath = kClass;
     options.purchaseSeconds = 0.01;
     DesktopHost host(bridge, options, [&](int coins) {
         std::lock_guard lock(mutex);

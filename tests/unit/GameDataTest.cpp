@@ -9,6 +9,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/Base64.h"
+#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "tests/support/HeadlessHarness.h"
@@ -113,26 +114,26 @@ TEST_F(GameDataTest, DamagedCoinValueReadsZeroAndTheNextChangeRepairsIt) {
 }
 
 TEST_F(GameDataTest, QuestClearAndUnlockKeys) {
-    data().setStageQuestClear("Normal", 1, 10);
+    data().setStageQuestClear(ContentFiles::kMode, 1, 10);
     EXPECT_EQ(store().getInt("Normal10010", 0), 1);
-    EXPECT_EQ(data().getIsStageQuestClear("Normal", 1, 10), 1);
-    EXPECT_EQ(data().getIsStageQuestClear("Normal", 10, 1), 0);
-    data().setStageQuestClear("Normal", 10, 1);
+    EXPECT_EQ(data().getIsStageQuestClear(ContentFiles::kMode, 1, 10), 1);
+    EXPECT_EQ(data().getIsStageQuestClear(ContentFiles::kMode, 10, 1), 0);
+    data().setStageQuestClear(ContentFiles::kMode, 10, 1);
     EXPECT_EQ(store().getInt("Normal10001", 0), 1);
-    data().setStageQuestClear("Normal", 2, 5);
+    data().setStageQuestClear(ContentFiles::kMode, 2, 5);
     EXPECT_EQ(store().getInt("Normal2005", 0), 1);
-    EXPECT_EQ(GameData::questClearKey("Normal", 1, 12), "Normal10012");
-    EXPECT_EQ(GameData::stageUnlockKey("Normal", 3), "isStageNormal3Unlock");
+    EXPECT_EQ(GameData::questClearKey(ContentFiles::kMode, 1, 12), "Normal10012");
+    EXPECT_EQ(GameData::stageUnlockKey(ContentFiles::kMode, 3), "isStageNormal3Unlock");
 
-    EXPECT_EQ(data().isStageUnlock("Normal", 3), 0);
+    EXPECT_EQ(data().isStageUnlock(ContentFiles::kMode, 3), 0);
     EXPECT_EQ(store().getInt("isStageNormal3Unlock", 0), 1);
-    EXPECT_EQ(data().isStageUnlock("Normal", 3), 1);
-    EXPECT_EQ(data().isStageUnlock("Normal", 4), 0);
+    EXPECT_EQ(data().isStageUnlock(ContentFiles::kMode, 3), 1);
+    EXPECT_EQ(data().isStageUnlock(ContentFiles::kMode, 4), 0);
 }
 
 TEST_F(GameDataTest, ClearedCountsTakeOnlyStoredOnesAndAPaidMarkComesWithItsCoins) {
-    for (int q : {1, 2, 30}) data().setStageQuestClear("Normal", 1, q);
-    data().setStageQuestClear("Normal", 2, 7);
+    for (int q : {1, 2, 30}) data().setStageQuestClear(ContentFiles::kMode, 1, q);
+    data().setStageQuestClear(ContentFiles::kMode, 2, 7);
     store().setInt("Normal1005", 7);  // tampered: not a clear
     store().setInt("Normal1006", INT_MAX);
     store().setInt("Normal1007", INT_MIN);
@@ -185,7 +186,7 @@ TEST_F(GameDataTest, AchievementDataCountsTagsOfClearedQuestsOnly) {
     write("QuestDataNormal.csv", quests);
     write("StageDataNormal.csv", "1\n2\n");
     for (const auto& [s, q] : {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 1}})
-        data().setStageQuestClear("Normal", s, q);
+        data().setStageQuestClear(ContentFiles::kMode, s, q);
     store().setInt("Normal1004", 2);  // only exactly 1 is a clear
 
     int c[17];
@@ -212,7 +213,8 @@ TEST_F(GameDataTest, AchievementDataCountsTagsOfClearedQuestsOnly) {
 // cleared again adds nothing, and a new language counts afresh.
 TEST_F(GameDataTest, AchievementCountersFollowEachClear) {
     std::string quests;
-    for (int m = 1; m <= 60; ++m) quests += std::to_string(m) + (m % 2 ? ",songs,level1" : ",groups") + "\nA\n,\n";
+    for (int m = 1; m <= 60; ++m)
+        quests += std::to_string(m) + (m % 2 ? ",songs,level1" : ",groups") + "\nA\n,\n";
     write("QuestDataNormal.csv", quests);
     write("StageDataNormal.csv", "1\n2\n");
     auto counts = [] {
@@ -220,18 +222,18 @@ TEST_F(GameDataTest, AchievementCountersFollowEachClear) {
         data().getAchievementData(c);
         return c;
     };
-    data().setStageQuestClear("Normal", 1, 1);
+    data().setStageQuestClear(ContentFiles::kMode, 1, 1);
     EXPECT_EQ(counts()[0], 1);
     struct Clear {
         int stage, quest;
     };
     for (const Clear c : {Clear{1, 2}, Clear{1, 3}, Clear{1, 3}, Clear{2, 30}, Clear{3, 1}, Clear{1, 31}})
-        data().setStageQuestClear("Normal", c.stage, c.quest);
+        data().setStageQuestClear(ContentFiles::kMode, c.stage, c.quest);
     const std::array<int, kAchievementCount> followed = counts();
     EXPECT_EQ(followed[0], 2);  // quests 1 and 3; 3 cleared twice counts once
     EXPECT_EQ(followed[1], 2);  // quests 2 and 60
     EXPECT_EQ(followed[9], 2);  // level1 on the odd quests
-    data().resetRunState();  // forget the counters: a full recount gives the same figures
+    data().resetRunState();     // forget the counters: a full recount gives the same figures
     data().languageCode = "EN";
     EXPECT_EQ(counts(), followed);
 
@@ -329,16 +331,16 @@ TEST(GameDataPersistence, WritesSurviveReopeningTheStore) {
         body(*GameData::getInstance());
     };
     session([](GameData& d) {
-        EXPECT_EQ(d.isStageUnlock("Normal", 2), 0);
+        EXPECT_EQ(d.isStageUnlock(ContentFiles::kMode, 2), 0);
         d.setUserCoinDiff(30);
-        d.setStageQuestClear("Normal", 1, 7);
+        d.setStageQuestClear(ContentFiles::kMode, 1, 7);
         d.setIsMusicOn(0);
         d.setIsSoundOn(0);
     });
     session([](GameData& d) {
-        EXPECT_EQ(d.isStageUnlock("Normal", 2), 1);
+        EXPECT_EQ(d.isStageUnlock(ContentFiles::kMode, 2), 1);
         EXPECT_EQ(d.getUserCoin(), 230);
-        EXPECT_EQ(d.getIsStageQuestClear("Normal", 1, 7), 1);
+        EXPECT_EQ(d.getIsStageQuestClear(ContentFiles::kMode, 1, 7), 1);
         EXPECT_EQ(d.getIsMusicOn(), 0);
         EXPECT_EQ(d.getIsSoundOn(), 0);
     });
