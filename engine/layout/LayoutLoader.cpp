@@ -62,9 +62,6 @@ struct LayoutError {
     throw LayoutError{where, std::move(what)};
 }
 
-// Deeper than this, a document is refused before it is parsed: reading and building are recursive.
-constexpr int kMaxDepth = 200;
-
 // The problems of one read that cost only the value where they are: it is skipped, the rest loads.
 using Skipped = std::vector<LayoutError>;
 
@@ -74,30 +71,6 @@ void orSkip(Skipped& skipped, F&& read) {
         read();
     } catch (const LayoutError& e) {
         skipped.push_back(e);
-    }
-}
-
-// Fails when arrays and objects nest deeper than kMaxDepth; a scan that needs no stack.
-void checkDepth(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    size_t line = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n') ++line;
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth)
-                fail("line " + std::to_string(line), "nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
     }
 }
 
@@ -350,7 +323,9 @@ Timeline::Track readTrack(const json& v, const std::string& path, const std::set
 }
 
 LayoutSpec readLayout(const std::string& text, Skipped& skipped) {
-    checkDepth(text);
+    if (const size_t line = LayoutLoader::lineNestedTooDeep(text))
+        fail("line " + std::to_string(line),
+             "nested deeper than " + std::to_string(LayoutLoader::kMaxDepth) + " levels");
     json doc;
     try {
         doc = json::parse(text);
@@ -485,6 +460,29 @@ Node* build(const NodeSpec& spec) {
 }
 
 }  // namespace
+
+size_t LayoutLoader::lineNestedTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    size_t line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if ((c == '[' || c == '{') && ++depth > kMaxDepth) {
+            return line;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return 0;
+}
 
 Node* LayoutLoader::loadNode(std::string_view path) {
     const auto layout = layoutAt(path);

@@ -15,18 +15,6 @@ bool refuse(std::string_view relative) {
     return true;
 }
 
-// Whether `path`, with every link resolved, lies inside `root` (also resolved).
-bool isInside(const std::string& path, const std::string& root) {
-    std::error_code e1, e2;
-    const std::filesystem::path real = std::filesystem::canonical(path, e1);
-    const std::filesystem::path base = std::filesystem::canonical(root, e2);
-    if (e1 || e2) return false;
-    auto r = real.begin();
-    for (auto b = base.begin(); b != base.end(); ++b, ++r)
-        if (r == real.end() || *r != *b) return false;
-    return true;
-}
-
 }  // namespace
 
 void Files::addSearchPath(std::string directory, bool front) {
@@ -35,6 +23,17 @@ void Files::addSearchPath(std::string directory, bool front) {
         searchPaths_.insert(searchPaths_.begin(), std::move(directory));
     else
         searchPaths_.push_back(std::move(directory));
+}
+
+bool Files::isInsideRoot(const std::string& path, const std::string& root) {
+    std::error_code e1, e2;
+    const std::filesystem::path real = std::filesystem::canonical(path, e1);
+    const std::filesystem::path base = std::filesystem::canonical(root, e2);
+    if (e1 || e2) return false;
+    auto r = real.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++r)
+        if (r == real.end() || *r != *b) return false;
+    return true;
 }
 
 bool Files::isSafeRelativePath(std::string_view relative) {
@@ -64,7 +63,7 @@ std::optional<std::string> Files::locate(std::string_view relative, bool& refuse
         // Only a regular file (a FIFO or a device would hang or never end), and one that stays
         // inside its root once links are resolved.
         if (!std::filesystem::is_regular_file(candidate, error)) continue;
-        if (!isInside(candidate, directory)) {
+        if (!isInsideRoot(candidate, directory)) {
             bool first = false;
             {
                 std::lock_guard lock(mutex_);

@@ -26,6 +26,8 @@ public:
     [[nodiscard]] std::optional<std::string> readText(std::string_view relative) const;
     // True when `relative` is a path the service would look up (relative, no "..", not empty).
     [[nodiscard]] static bool isSafeRelativePath(std::string_view relative);
+    // True when `path`, with every link resolved, lies inside `root` (resolved too).
+    [[nodiscard]] static bool isInsideRoot(const std::string& path, const std::string& root);
 
     // Logs the missing path once (a lookup that expects the file and did not find it).
     void reportMissing(std::string_view relative) const;

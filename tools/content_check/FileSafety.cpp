@@ -1,24 +1,17 @@
 #include "tools/content_check/FileSafety.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "engine/services/Files.h"
 
 namespace content_check {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool isInside(const fs::path& real, const fs::path& root) {
-    std::error_code ec;
-    const fs::path base = fs::canonical(root, ec);
-    if (ec) return false;
-    auto r = real.begin();
-    for (auto b = base.begin(); b != base.end(); ++b, ++r)
-        if (r == real.end() || *r != *b) return false;
-    return true;
-}
 
 const char* kindOf(fs::file_type type) {
     switch (type) {
@@ -76,7 +69,7 @@ std::optional<std::string> readContentFile(const fs::path& file, const std::vect
     }
     const fs::path real = fs::canonical(file, ec);
     bool inside = false;
-    for (const fs::path& root : roots) inside = inside || (!ec && isInside(real, root));
+    for (const fs::path& root : roots) inside = inside || engine::Files::isInsideRoot(file.string(), root.string());
     if (!inside) {
         why = "leads outside the checked folder (to " + real.string() + "), expected a file inside it";
         return std::nullopt;

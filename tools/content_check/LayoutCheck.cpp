@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/layout/LayoutLoader.h"
 #include "game/data/Language.h"
 #include "tools/content_check/FileSafety.h"
 
@@ -35,30 +36,6 @@ const std::vector<NeededLayout>& neededLayouts() {
     return kLayouts;
 }
 
-// Deeper than the game's loader reads.
-constexpr int kMaxDepth = 200;
-
-bool nestedTooDeep(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if ((c == '[' || c == '{') && ++depth > kMaxDepth) {
-            return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vector<const char*>& needed,
                  Report& report) {
     const std::string display = file.string();
@@ -67,7 +44,8 @@ void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vec
     std::string why;
     const std::optional<std::string> text = readContentFile(file, {assetRoot}, why);
     if (!text) return add(why == "missing file" ? "missing layout, the game loads it" : why);
-    if (nestedTooDeep(*text)) return add("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (engine::LayoutLoader::lineNestedTooDeep(*text))
+        return add("nested deeper than " + std::to_string(engine::LayoutLoader::kMaxDepth) + " levels");
     const json doc = json::parse(*text, nullptr, false);
     if (doc.is_discarded()) return add("invalid JSON, expected a lumo-layout document");
     if (!doc.is_object() || doc.value("format", "") != "lumo-layout")
