@@ -2,15 +2,14 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/FontFace.h"
+#include "app/FrameLoop.h"
 #include "app/HostOverlays.h"
 #include "app/Launch.h"
 #include "app/Options.h"
@@ -170,7 +169,8 @@ int main(int argc, char** argv) {
             platform->removeOverlay(&hostOverlays);
             return 1;
         }
-        if (const auto& repair = store->repair()) director.messageBox().show(app::repairNotice(*repair), "Message");
+        if (const auto& repair = store->repair())
+            director.messageBox().show(app::repairNotice(*repair), "Message");
         if (o.stats) director.setDisplayStats(true);
         if (!o.preview.empty()) {
             platform->sdlRenderer().setClearColor(engine::Color4B{92, 96, 108, 255});
@@ -179,35 +179,12 @@ int main(int argc, char** argv) {
             director.replaceScene(first);
         }
 
-        // Fixed steps headless, so scripted runs are the same every time; real time on the desktop.
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        long frames = 0;
-        while (true) {
-            if (!platform->pollEvents(director) || director.isEnded()) break;
-            if (script) {
-                if (script->done()) break;
-                script->beforeTick(*platform, director);
-            }
-            followLanguage();
-            const double interval =
-                director.animationInterval() > 0 ? director.animationInterval() : 1.0 / 60;
-            float dt = float(interval);
-            if (!headless) {
-                const auto now = Clock::now();
-                dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-                last = now;
-            }
-            if (headless) desktopHost.advance(dt);
-            director.tick(dt);  // draws and presents
-            if (script && !script->afterPresent(*platform)) exitCode = 1;
-            if (o.frames >= 0 && ++frames >= o.frames) break;
-            if (!headless) {
-                const auto spent = Clock::now() - last;
-                const auto target = std::chrono::duration<double>(interval);
-                if (spent < target) std::this_thread::sleep_for(target - spent);
-            }
-        }
+        app::FrameLoopOptions loop;
+        loop.headless = headless;
+        loop.frames = o.frames;
+        loop.beforeTick = followLanguage;
+        if (!app::runFrameLoop(*platform, director, desktopHost, script ? &*script : nullptr, loop))
+            exitCode = 1;
         director.textureCache().waitForWorker();
         // What the host handed over in the last frame (a completed purchase's credit) still lands.
         director.mainThreadQueue().drain();
