@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/layout/Timeline.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/services/KeyValueStore.h"
@@ -197,6 +199,19 @@ TEST(StageScene, AStillListPresentsNothingAfterItsFirstFrames) {
     game.harness.step(30);
     EXPECT_EQ(stats.framesDrawn, drawn);
     EXPECT_EQ(stats.lastDrawCalls, 0u);
+}
+
+TEST(StageScene, ATamperedStoreShowsNoClearsForOddValuesAndNoNegativeCoins) {
+    nav::Game game;
+    engine::KeyValueStore& store = game.harness.store();
+    // Values no game writes: huge and negative clear marks summed would overflow; a negative balance.
+    for (int q = 1; q <= 30; ++q)
+        store.setInt(GameData::questClearKey("Normal", 1, q), q % 2 ? INT_MAX : INT_MIN);
+    store.setString(GameData::kCoinKey, "TFRVd01BPT0=");  // "-500", twice in Base64
+    StageScene* stages = openStages(game);
+    EXPECT_EQ(stages->totalClearedCount(), 0);
+    EXPECT_TRUE(game.showsLabel("0/30"));
+    EXPECT_EQ(stages->coins()->string(), "0");
 }
 
 TEST(StageScene, CoinsChangedElsewhereShowOnTheNextFrame) {
