@@ -1,5 +1,6 @@
-// Two real game processes on one data folder: the second says so and exits, the first keeps every
-// value, and a killed game leaves no lock behind.
+// The real game on its data folder: a second process on the same folder says so and exits, the
+// first keeps every value, a killed game leaves no lock behind, and a store that cannot be opened
+// stops the game with a message and is left as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -91,6 +92,38 @@ TEST(DataFolderTest, ASecondGameOnTheSameFolderSaysSoAndLeavesTheFirstOneAlone) 
     EXPECT_EQ(store->getString("iUserCoin", ""), "TlRBdw==");
     EXPECT_EQ(store->getInt("Normal10001", 0), 1);
     EXPECT_FALSE(store->repair().has_value());
+    fs::remove_all(root);
+}
+
+TEST(DataFolderTest, AStoreTheGameCannotOpenStopsItWithAMessageAndStaysAsItWas) {
+    std::string pattern = (fs::temp_directory_path() / "lumo-folder-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern, data = root / "data";
+    {
+        auto store = engine::SqliteKeyValueStore::open((data / "progress.db").string());
+        ASSERT_NE(store, nullptr);
+        store->setInt("Normal10001", 1);
+        ASSERT_TRUE(store->flush());
+    }
+    std::ifstream before(data / "progress.db", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(before), {}};
+    fs::create_directory(data / "progress.db-wal");  // SQLite cannot open its log
+
+    EXPECT_EQ(exitStatus(startGame(data, root / "run.log", 5)), 1);
+    std::ifstream in(root / "run.log");
+    const std::string said{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(said.find("lumo: the player data " + (data / "progress.db").string() + " cannot be used"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("the file was left as it is"), std::string::npos) << said;
+    std::ifstream after(data / "progress.db", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes);
+
+    fs::remove(data / "progress.db-wal");
+    EXPECT_EQ(exitStatus(startGame(data, root / "again.log", 5)), 0);
+    auto store = engine::SqliteKeyValueStore::open((data / "progress.db").string());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("Normal10001", 0), 1);
     fs::remove_all(root);
 }
 
