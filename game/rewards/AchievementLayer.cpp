@@ -179,18 +179,16 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
     engine::Node* parent = this->parent();
     if (!parent) return;
     showDialog(parent, AchievementLayer::createLayer(), 5);
-    // This dialog goes away inside its own touch callback: keep it alive until the frame ends.
-    retain();
+    // Removing the dialog drops the tree's reference; stay alive to the end of the handler.
+    engine::RefPtr<AchievementLayer> keep(this);
     removeFromParent(true);
-    autorelease();
 }
 
 void AchievementLayer::menuOnBtnNull(engine::Ref*) {}
 
 void AchievementLayer::menuOnBtnClose(engine::Ref*) {
-    retain();
+    engine::RefPtr<AchievementLayer> keep(this);
     removeFromParent(true);
-    autorelease();
     engine::Director::getInstance().replaceScene(makeScene(SceneRoute::Stage));
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
@@ -123,10 +124,9 @@ void SettingLayer::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int i
 void SettingLayer::menuOnBtnNull(engine::Ref*) {}
 
 void SettingLayer::menuOnBtnClose(engine::Ref*) {
-    // Removed inside its own touch callback: kept alive until the frame ends.
-    retain();
+    // Removing the dialog drops the tree's reference; stay alive to the end of the handler.
+    engine::RefPtr<SettingLayer> keep(this);
     removeFromParent(true);
-    autorelease();
     engine::Director::getInstance().replaceScene(makeScene(SceneRoute::Start));
 }
 
