@@ -48,7 +48,8 @@ const char* helpText() {
            "  --start-at SCENE       first scene: start, stage, quest, game (with --stage S --quest Q)\n"
            "  --stage S              stage for --start-at (default 1)\n"
            "  --quest Q              quest for --start-at (default 1)\n"
-           "  --stats                show the frame statistics overlay (F3 toggles it)\n";
+           "  --stats                show the frame statistics overlay (F3 toggles it)\n"
+           "  --reduced-motion on|off  shakes, flights and fades become instant changes (stored)\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -75,6 +76,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         } else if (arg == "--stats") {
             o.stats = true;
+        } else if (arg == "--reduced-motion") {
+            if (!value(v)) return std::nullopt;
+            const std::string_view choice = v;
+            if (choice != "on" && choice != "off") {
+                error = "--reduced-motion: expected on or off, got '" + std::string(choice) + "'";
+                return std::nullopt;
+            }
+            o.reducedMotion = choice == "on";
         } else if (arg == "--assets") {
             if (!value(v)) return std::nullopt;
             o.assets = v;

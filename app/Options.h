@@ -27,6 +27,8 @@ struct Options {
     int quest = 1;
     bool help = false;
     bool stats = false;
+    // --reduced-motion on|off: stored for this and every later run; unset leaves the stored choice.
+    std::optional<bool> reducedMotion;
 };
 
 // Parses argv; on an error returns nothing and sets `error` to one line naming the option.

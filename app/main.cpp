@@ -29,6 +29,7 @@
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
+#include "game/shell/AppDelegate.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumo: %s\n", storeError.c_str());
         if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Lumo", storeError.c_str(), nullptr);
         return 1;
+    }
+    if (o.reducedMotion) {
+        store->setInt(kReducedMotionKey, *o.reducedMotion ? 1 : 0);
+        store->flush();
     }
     engine::NativeHostBridge bridge;
     std::unique_ptr<engine::SystemRandom> random =

@@ -437,6 +437,34 @@ def animate_images(items):
                                                              "#ffffff", 900, glow=True))
 
 
+def feel_images(items):
+    """Feedback pieces drawn over the screens: a flying coin, a sparkle, row notes, the coin-shop
+    offer and the stage-complete banner."""
+    items["images/Feel/Coin.png"] = svg(48, 48, icon("coin", 24, 24, 44, shadow=True))
+    star = ("M20 2 L24 15 L38 20 L24 25 L20 38 L16 25 L2 20 L16 15 Z")
+    items["images/Feel/Sparkle.png"] = svg(40, 40, f'<path d="{star}" fill="{P["gold"]}" stroke="#ffffff" '
+                                                   f'stroke-width="2" filter="url(#glow)"/>')
+    notes = (("Claimed", "note_claimed", "#6f6690", "check"), ("Tomorrow", "note_tomorrow", "#6f6690", None),
+             ("NotInstalled", "note_not_installed", P["coral"], None), ("Done", "note_done", P["mint"], "check"))
+    for lang in LANGS:
+        for name, key, color, ic in notes:
+            w, h = 230, 50
+            x0 = 18
+            body = rrect(2, 2, w - 4, h - 4, (h - 4) / 2, color, "#ffffff", 2)
+            if ic:
+                body += icon(ic, 28, h / 2, 24, "#ffffff")
+                x0 = 44
+            body += text(text_key(key, lang), x0 + (w - x0 - 14) / 2, h / 2, w - x0 - 14, h - 16, lang, 24,
+                         "#ffffff", 900)
+            items[f"images/Feel/Note{name}_{lang}.png"] = svg(w, h, body)
+        for suffix, pressed in (("", False), ("Pressed", True)):
+            items[f"images/Feel/GetCoins{suffix}_{lang}.png"] = word_button(
+                210, 70, P["gold"], text_key("get_coins", lang), lang, pressed=pressed, ic="coin", size=28,
+                uid="gc")
+        items[f"images/Feel/StageComplete_{lang}.png"] = title_ribbon(520, 110, text_key("stage_complete", lang),
+                                                                      lang, P["gold"])
+
+
 def build(out_dir, repo):
     items = {}
     board_images(items)
@@ -446,4 +474,5 @@ def build(out_dir, repo):
     more_game_images(items)
     achievement_images(items)
     animate_images(items)
+    feel_images(items)
     return render_all(out_dir, items)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -58,6 +59,11 @@ void Timeline::play(int startFrame, int endFrame, bool loop) {
     loop_ = loop;
     frame_ = static_cast<float>(start_);
     playing_ = true;
+    // Reduced motion: a one-off animation shows its end at once, a loop rests on its first frame.
+    if (Director::exists() && Director::getInstance().isReducedMotion()) {
+        frame_ = static_cast<float>(loop ? start_ : end_);
+        playing_ = false;
+    }
     apply();
 }
 

@@ -14,6 +14,7 @@ namespace engine {
 // interpolated (linear, or eased as the keyframe says); before the first keyframe the first value
 // holds, after the last the last. Playing once rests on the end frame; looping wraps to the start.
 // Nothing moves before play() or gotoFrame(); `visible` switches at its keys, never interpolated.
+// Under reduced motion (Director) play() shows the end frame of a one-off play, the start of a loop.
 class Timeline : public Action {
 public:
     enum class Property { Position, Scale, Rotation, Opacity, Visible };

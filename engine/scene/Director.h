@@ -80,6 +80,10 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     [[nodiscard]] bool isAnimating() const { return animating_; }
+    // For players sensitive to motion: tweens and layout timelines jump to their end at their first
+    // step, so shakes, flights and fades become instant changes. Off by default.
+    void setReducedMotion(bool on) { reducedMotion_ = on; }
+    [[nodiscard]] bool isReducedMotion() const { return reducedMotion_; }
 
     // ---- scenes
     void runWithScene(Scene* scene);
@@ -153,6 +157,7 @@ private:
     double animationInterval_ = 1.0 / 60;
     bool displayStats_ = false;
     bool animating_ = true;
+    bool reducedMotion_ = false;
     bool ended_ = false;
     uint64_t drawnRevision_ = 0;
     const Scene* drawnScene_ = nullptr;  // only compared, never used

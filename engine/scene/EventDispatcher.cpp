@@ -1,6 +1,7 @@
 #include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/scene/Node.h"
@@ -21,6 +22,31 @@ public:
 private:
     std::vector<RefPtr<Node>> chain_;
 };
+
+// A node that moved further than this under a held finger no longer looks pressed.
+constexpr float kPressDrift = 20;
+
+Vec2 worldPosition(const Node* node) {
+    const Size s = node->contentSize();
+    return node->convertToWorldSpace({s.width / 2, s.height / 2});
+}
+
+void beginPress(TouchListener& listener, Node* node, Vec2& origin) {
+    if (!listener.showsPress()) return;
+    origin = worldPosition(node);
+    node->setPressedLook(true);
+}
+
+void followPress(const TouchListener& listener, Node* node, Vec2 origin) {
+    if (!listener.showsPress() || !node->hasPressedLook()) return;
+    const Vec2 now = worldPosition(node);
+    if (std::fabs(now.x - origin.x) > kPressDrift || std::fabs(now.y - origin.y) > kPressDrift)
+        node->setPressedLook(false);
+}
+
+void endPress(const TouchListener& listener, Node* node) {
+    if (listener.showsPress()) node->setPressedLook(false);
+}
 
 }  // namespace
 
@@ -67,6 +93,12 @@ void EventDispatcher::addKeyListener(KeyListener* listener, Node* node) {
 void EventDispatcher::removeListener(TouchListener* listener) {
     if (!listener) return;
     RefPtr<TouchListener> keep(listener);
+    if (listener->node_) {
+        for (auto& [id, record] : active_) {
+            for (auto& claimer : record.claimers)
+                if (claimer.get() == listener) endPress(*listener, listener->node_);
+        }
+    }
     listener->node_ = nullptr;
     std::erase_if(touchListeners_, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
     for (auto& [id, record] : active_) {
@@ -134,6 +166,7 @@ void EventDispatcher::dispatchTouch(Scene* scene, TouchPhase phase, int id, Vec2
             TouchEvent event(TouchPhase::Began, node);
             const bool claimed = listener->onTouchBegan(&touch, &event);
             if (!claimed || !listener->node_) continue;
+            beginPress(*listener, listener->node_, listener->pressOrigin_);
             claimers.push_back(listener);
             if (listener->swallowsTouches()) break;
         }
@@ -158,6 +191,10 @@ void EventDispatcher::dispatchTouch(Scene* scene, TouchPhase phase, int id, Vec2
         const auto& callback = phase == TouchPhase::Moved   ? listener->onTouchMoved
                                : phase == TouchPhase::Ended ? listener->onTouchEnded
                                                             : listener->onTouchCancelled;
+        if (phase == TouchPhase::Moved)
+            followPress(*listener, node, listener->pressOrigin_);
+        else
+            endPress(*listener, node);
         if (!callback) continue;
         const KeepAlive keep(node);
         TouchEvent event(phase, node);
@@ -195,6 +232,7 @@ void EventDispatcher::cancelAllTouches() {
     for (auto& [id, record] : records) {
         for (auto& listener : record.claimers) {
             Node* node = listener->node_;
+            if (node) endPress(*listener, node);
             if (!node || !listener->onTouchCancelled) continue;
             const KeepAlive keep(node);
             TouchEvent event(TouchPhase::Cancelled, node);

@@ -42,12 +42,18 @@ void ImageButton::activate() {
 void ImageButton::setEnabled(bool enabled) {
     if (enabled_ != enabled || (!enabled && selected_)) markChanged();
     enabled_ = enabled;
-    if (!enabled) selected_ = false;
+    if (!enabled) setSelected(false);
 }
 
 void ImageButton::setSelected(bool selected) {
     if (selected_ != selected) markChanged();
     selected_ = selected;
+    setPressedLook(selected && showsPress_);
+}
+
+void ImageButton::setShowsPress(bool shows) {
+    showsPress_ = shows;
+    setPressedLook(selected_ && showsPress_);
 }
 
 void ImageButton::setNormalImage(Sprite* sprite) {

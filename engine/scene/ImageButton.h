@@ -27,8 +27,12 @@ public:
     void activate();
     void setEnabled(bool enabled);
     [[nodiscard]] bool isEnabled() const { return enabled_; }
+    // Selected is the held state: the pressed image, and the pressed look unless turned off.
     void setSelected(bool selected);
     [[nodiscard]] bool isSelected() const { return selected_; }
+    // Off for buttons that only take taps away from what lies below (a dialog's page or panel).
+    void setShowsPress(bool shows);
+    [[nodiscard]] bool showsPress() const { return showsPress_; }
 
     // Swap the images; the content size follows the normal image.
     void setNormalImage(Sprite* sprite);
@@ -55,6 +59,7 @@ private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;
+    bool showsPress_ = true;
 };
 
 // Holds image buttons; placed at the origin by default. It claims and swallows a touch that begins on

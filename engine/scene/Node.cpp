@@ -226,6 +226,24 @@ void Node::setOpacity(uint8_t opacity) {
     opacity_ = opacity;
 }
 
+void Node::setDrawOffset(Vec2 offset) {
+    if (drawOffset_ == offset) return;
+    drawOffset_ = offset;
+    markChanged();
+}
+
+void Node::setDrawScale(float s) {
+    if (drawScale_ == s) return;
+    drawScale_ = s;
+    markChanged();
+}
+
+void Node::setPressedLook(bool pressed) {
+    if (pressedLook_ == pressed) return;
+    pressedLook_ = pressed;
+    markChanged();
+}
+
 void Node::setColor(Color3B color) {
     if (color_ == color) return;
     markChanged();
@@ -274,6 +292,23 @@ Affine Node::nodeToParentTransform() const {
     const float ay = anchor_.y * contentSize_.height;
     t.tx = position_.x - (t.a * ax + t.c * ay);
     t.ty = position_.y - (t.b * ax + t.d * ay);
+    return t;
+}
+
+Affine Node::presentedToParentTransform() const {
+    Affine t = nodeToParentTransform();
+    const float s = pressedLook_ ? drawScale_ * kPressedScale : drawScale_;
+    if (s != 1) {
+        const float cx = contentSize_.width / 2, cy = contentSize_.height / 2;
+        Affine about;
+        about.a = s;
+        about.d = s;
+        about.tx = cx * (1 - s);
+        about.ty = cy * (1 - s);
+        t = t * about;
+    }
+    t.tx += drawOffset_.x;
+    t.ty += drawOffset_.y;
     return t;
 }
 
@@ -380,12 +415,12 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, uint8_t pare
                  Color3B parentColor) {
     if (!visible_ || isSkippedByDrawPass()) return;
     if (gPass.beforeCover && this == gPass.cover) gPass.beforeCover = false;
-    const Affine transform = parentTransform * nodeToParentTransform();
+    const Affine transform = parentTransform * presentedToParentTransform();
     if (children_.empty() && !gPass.clips.empty() &&
         !worldBox(transform, contentSize_).intersects(gPass.clips.back()))
         return;
     const uint8_t opacity = multiply(parentOpacity, opacity_);
-    const Color3B color = multiply(parentColor, color_);
+    const Color3B color = multiply(parentColor, pressedLook_ ? multiply(color_, kPressedTint) : color_);
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
@@ -423,7 +458,7 @@ namespace {
 void findCover(const Node* node, const Affine& parentTransform, uint8_t parentOpacity, const Rect& screen,
                std::vector<const Node*>& stack, DrawPass& pass) {
     if (!node->isVisible()) return;
-    const Affine t = parentTransform * node->nodeToParentTransform();
+    const Affine t = parentTransform * node->presentedToParentTransform();
     const uint8_t opacity = multiply(parentOpacity, node->opacity());
     if (opacity == 0) return;
     stack.push_back(node);

@@ -89,9 +89,26 @@ public:
     virtual void setColor(Color3B color);
     [[nodiscard]] Color3B color() const { return color_; }
 
+    // ---- presentation: how the node is drawn over its geometry, never where it is. Positions, sizes
+    // and hit tests ignore it, so feedback (a press, a shake, a pulse) cannot change what a tap does.
+    // Moves the drawing by `offset` in the parent's space.
+    void setDrawOffset(Vec2 offset);
+    [[nodiscard]] Vec2 drawOffset() const { return drawOffset_; }
+    // Scales the drawing about the centre of the content, on top of the node's own scale.
+    void setDrawScale(float s);
+    [[nodiscard]] float drawScale() const { return drawScale_; }
+    // The look of a held button (a little smaller and darker), the same on every screen. The Menu
+    // sets it on the button it tracks; a touch listener made with setShowsPress sets it on its node.
+    void setPressedLook(bool pressed);
+    [[nodiscard]] bool hasPressedLook() const { return pressedLook_; }
+    static constexpr float kPressedScale = 0.94f;
+    static constexpr Color3B kPressedTint{200, 200, 200};
+
     // ---- transforms
     [[nodiscard]] Affine nodeToParentTransform() const;
     [[nodiscard]] Affine nodeToWorldTransform() const;
+    // nodeToParentTransform with the presentation (offset, draw scale, pressed look) applied.
+    [[nodiscard]] Affine presentedToParentTransform() const;
     [[nodiscard]] Vec2 convertToNodeSpace(Vec2 worldPoint) const;
     [[nodiscard]] Vec2 convertToWorldSpace(Vec2 nodePoint) const;
 
@@ -177,6 +194,9 @@ private:
     bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3B color_;
+    Vec2 drawOffset_;
+    float drawScale_ = 1;
+    bool pressedLook_ = false;
     bool running_ = false;
     bool opaque_ = false;
     friend class Scene;

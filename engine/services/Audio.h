@@ -9,6 +9,8 @@ class Audio {
 public:
     virtual ~Audio() = default;
 
+    // A track that is already playing (or paused) keeps going from where it is, so screens that all
+    // ask for the same music do not restart it; another track, or one that has stopped, starts anew.
     virtual void playMusic(std::string_view path, bool loop) = 0;
     virtual void stopMusic() = 0;
     virtual void pauseMusic() = 0;

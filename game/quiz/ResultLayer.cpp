@@ -1,7 +1,12 @@
 #include "game/quiz/ResultLayer.h"
 
+#include <cmath>
+
+#include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Tween.h"
 #include "engine/services/Audio.h"
 #include "game/data/ClearRules.h"
 #include "game/data/ContentFiles.h"
@@ -12,6 +17,7 @@
 #include "game/quiz/MsgLayer.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
+#include "game/ui/Feel.h"
 #include "game/ui/Routes.h"
 
 using engine::Director;
@@ -21,6 +27,31 @@ using ContentFiles::kMode;
 using ContentFiles::kQuestsPerStage;
 GameData& data() {
     return *GameData::getInstance();
+}
+
+// The first clear of the last open quest of a stage: a banner, sparkles and a fanfare over the
+// result, gone after a moment. It takes no touch.
+void markStageComplete(engine::Node* dialog, const std::string& lang) {
+    const engine::Size vs = Director::getInstance().visibleSize();
+    Director::getInstance().audio().playEffect("sound/StageComplete.wav", false, 1.0f, 0.0f, 1.0f);
+    auto* banner = engine::Sprite::create("images/Feel/StageComplete_" + lang + ".png");
+    banner->setName("stageComplete");
+    banner->setPosition(vs.width / 2, vs.height / 2 + 360);
+    dialog->addChild(banner, 4);
+    if (isReducedMotion()) return;
+    banner->setDrawScale(0.2f);
+    banner->runAction(engine::Sequence::create(
+        {engine::Tween::create(0.35f,
+                               [](engine::Node* n, float t) {
+                                   n->setDrawScale(0.2f + 0.8f * t + 0.25f * std::sin(t * 3.14159f));
+                               }),
+         engine::CallFuncN::create([](engine::Node* n) {
+             const engine::Vec2 at = centreOf(n);
+             sparkle(n, {at.x - 150, at.y}, 6);
+             sparkle(n, {at.x + 150, at.y}, 6);
+         }),
+         engine::DelayTime::create(2.0f), engine::motion::fadeTo(0.4f, 0),
+         engine::CallFuncN::create([](engine::Node* n) { n->removeFromParent(); })}));
 }
 }  // namespace
 
@@ -56,8 +87,10 @@ bool ResultLayer::InitLayer(int wasCleared) {
     const int stage = data().currentStage;
     engine::Node* coinAdd = layout->findByName("coin_add5");
     if (coinAdd) coinAdd->setVisible(wasCleared == 0);
-    if (const int coins = ClearRules::coinsFor(wasCleared == 0); coins > 0)
+    if (const int coins = ClearRules::coinsFor(wasCleared == 0); coins > 0) {
+        if (coinAdd) setCoinSource(centreOf(coinAdd));
         data().markPaidAndAddCoins(GameData::questClearKey(kMode, stage, data().currentQuest), coins);
+    }
 
     const int q = ContentFiles::globalQuest(stage, data().currentQuest);
     const std::string line1 = questDesDataFile.getData(ContentFiles::descriptionRow(q), 1);
@@ -80,6 +113,11 @@ bool ResultLayer::InitLayer(int wasCleared) {
     }
 
     const int stages = stageDataFile.getRows();
+    int clearedInStage = 0;
+    for (int k = 1; k <= kQuestsPerStage; ++k)
+        clearedInStage += data().getIsStageQuestClear(kMode, stage, k) == 1;
+    if (wasCleared == 0 && clearedInStage == kQuestsPerStage) markStageComplete(this, lang);
+
     const ClearRules::Outcome outcome =
         ClearRules::afterClear(stage, data().clearedInStages(stages), stages,
                                [](int n) { return data().isStageUnlock(kMode, n) != 0; });

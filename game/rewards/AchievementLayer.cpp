@@ -16,6 +16,7 @@
 #include "game/data/Messages.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
+#include "game/ui/Feel.h"
 #include "game/ui/Routes.h"
 
 namespace {
@@ -70,6 +71,7 @@ void AchievementLayer::initLayer() {
     background->setPosition(W / 2, H / 2);
     // A screen-sized opaque picture: the stage list under it is not drawn.
     background->setOpaque(true);
+    background->setShowsPress(false);
     auto* close = engine::ImageButton::create("images/AchievementLayer/Btn_esc2.png",
                                               "images/AchievementLayer/Btn_esc2_click.png",
                                               [this](engine::Ref* s) { menuOnBtnClose(s); });
@@ -174,6 +176,8 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
     director.audio().playEffect("sound/AchievementBtn.wav", false, 1.0f, 0.0f, 1.0f);
 
     const AchievementKind& kind = achievementKinds()[static_cast<size_t>(index)];
+    if (engine::Node* button = listContainer ? listContainer->childByTag(kButtonTagBase + index) : nullptr)
+        setCoinSource(centreOf(button));
     GameData::getInstance()->markPaidAndAddCoins(achievementClaimKey(kind.tag, target), kind.reward);
 
     engine::Node* parent = this->parent();

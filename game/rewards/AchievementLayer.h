@@ -32,6 +32,9 @@ public:
     void update(float dt) override;
     void onExit() override;
 
+    // The scrolling list (a claim's rebuilt dialog opens where this one was scrolled).
+    [[nodiscard]] engine::ScrollView* list() const { return scrollView; }
+
     static constexpr int kButtonTagBase = 500;  // + achievement index
     static constexpr int kRowHeight = 155;
 

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <ctime>
 
+#include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Tween.h"
 #include "engine/services/Clock.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/MessageBox.h"
@@ -14,7 +16,9 @@
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
 #include "game/data/Messages.h"
+#include "game/rewards/MoreGameLayer.h"
 #include "game/ui/DialogParts.h"
+#include "game/ui/Feel.h"
 
 namespace {
 
@@ -92,6 +96,7 @@ void FreeCoinLayer::InitLayer() {
                                                    "images/FreeCoinLayer/FreeCoinDlg.png",
                                                    [this](engine::Ref* s) { menuOnBtnNull(s); });
     background->setPosition(W / 2, H / 2);
+    background->setShowsPress(false);
 
     auto* title = engine::Sprite::create("images/FreeCoinLayer/Title" + code + ".png");
     title->setPosition(W / 2, H / 2 + 481);
@@ -170,11 +175,36 @@ void FreeCoinLayer::RefreshBtnType() {
     label(0, likeButton, kTextFreeCoinLike);
     label(1, shareButton, kTextFreeCoinShare);
     for (int k = 0; k < 5; ++k) label(2 + k, downloadButtons[k], kTextFreeCoinDownload);
+
+    if (!likeButton->isEnabled()) showRowNote(0, RowNote::Claimed);
+    if (!shareButton->isEnabled()) showRowNote(1, RowNote::Tomorrow);
+    for (int k = 0; k < 5; ++k)
+        if (!downloadButtons[k]->isEnabled()) showRowNote(2 + k, RowNote::Claimed);
+}
+
+void FreeCoinLayer::showRowNote(int row, RowNote note) {
+    if (row < 0 || row >= 7) return;
+    static constexpr const char* kNotes[] = {"Claimed", "Tomorrow", "NotInstalled", "Done"};
+    const std::string image = std::string("images/Feel/Note") + kNotes[static_cast<int>(note)] + "_" +
+                              GameData::getInstance()->languageCode + ".png";
+    engine::Sprite*& sprite = rowNotes[static_cast<size_t>(row)];
+    if (sprite) {
+        sprite->setTexture(image);
+    } else {
+        const engine::Size visible = engine::Director::getInstance().visibleSize();
+        sprite = engine::Sprite::create(image);
+        sprite->setPosition(visible.width / 2 + 165,
+                            visible.height / 2 + 370 - 114 * static_cast<float>(row));
+        addChild(sprite, 3);
+    }
+    if (note == RowNote::Done || note == RowNote::NotInstalled)
+        sprite->runAction(engine::motion::pulse(0.25f, 1.15f));
 }
 
 void FreeCoinLayer::menuOnBtnLike(engine::Ref*) {
     SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("LikeOnFB");
     likePressed = 1;
+    showRowNote(0, RowNote::Done);
 }
 
 void FreeCoinLayer::menuOnBtnShare(engine::Ref*) {
@@ -183,11 +213,14 @@ void FreeCoinLayer::menuOnBtnShare(engine::Ref*) {
     // is in front neither closes the day's share nor loses its coins.
     if (!sharePressed) shareSeconds = nowSeconds();
     sharePressed = true;
+    showRowNote(1, RowNote::Done);
 }
 
 void FreeCoinLayer::menuOnBtnDownload(engine::Ref*, int index) {
     if (index < 0 || index >= 5) return;
     SDKInterfaceJNI::getInstance()->CallJavaVoidVoid(std::string("Download") + kButtonTitles[index]);
+    // Paid on closing once the title is installed.
+    showRowNote(2 + index, RowNote::NotInstalled);
 }
 
 void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {
@@ -195,6 +228,7 @@ void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {
     engine::KeyValueStore& kv = store();
     // Each offer's paid mark and its coins reach the disk together.
     GameData::ProgressBatch batch;
+    const int before = data->getUserCoin();
 
     if (likePressed == 1) {
         likePressed = 0;
@@ -215,6 +249,17 @@ void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {
         if (SDKInterfaceJNI::getInstance()->CallJavaVoidInt(key) != 1) continue;
         data->markPaidAndAddCoins(key, kDownloadCoins);
         showDownloadMessage(title);
+    }
+
+    // The start screen has no counter: the coins fly to the button they were won from.
+    if (data->getUserCoin() > before) {
+        auto* panel = dynamic_cast<MoreGameLayer*>(parent());
+        if (engine::Node* target = panel ? panel->freeCoinsNode() : nullptr) {
+            const engine::Size visible = engine::Director::getInstance().visibleSize();
+            if (flyCoins(this, {visible.width / 2, visible.height / 2}, centreOf(target), 6) > 0)
+                target->runAction(engine::Sequence::create(
+                    {engine::DelayTime::create(0.55f), engine::motion::pulse(0.3f, 1.2f)}));
+        }
     }
 
     removeFromParent(true);

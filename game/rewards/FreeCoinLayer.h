@@ -8,6 +8,7 @@
 
 namespace engine {
 class ImageButton;
+class Sprite;
 class Label;
 class Ref;
 }  // namespace engine
@@ -52,4 +53,8 @@ private:
     int likePressed = 0;
     bool sharePressed = false;
     int32_t shareSeconds = 0;  // the moment Share was pressed in this opening
+    // Why a row cannot be taken, or what taking it did; drawn where the action word stands.
+    enum class RowNote { Claimed, Tomorrow, NotInstalled, Done };
+    void showRowNote(int row, RowNote note);
+    std::array<engine::Sprite*, 7> rowNotes{};  // in the tree, null until a row has a note
 };

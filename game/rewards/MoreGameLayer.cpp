@@ -106,3 +106,7 @@ void MoreGameLayer::onExit() {
     unscheduleUpdate();
     engine::Layer::onExit();
 }
+
+engine::Node* MoreGameLayer::freeCoinsNode() const {
+    return freeCoinsButton;
+}

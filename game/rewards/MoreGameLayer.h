@@ -22,6 +22,8 @@ public:
     void menuOnBtnOpenGame(engine::Ref* sender, int index);
     // The more-games and free-coins pictures of the current language; the title buttons keep theirs.
     void refreshLanguage();
+    // Where coins won in the free-coins dialog fly to.
+    [[nodiscard]] engine::Node* freeCoinsNode() const;
 
     void update(float dt) override;
     void onExit() override;

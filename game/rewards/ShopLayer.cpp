@@ -48,6 +48,7 @@ void ShopLayer::LayerInit() {
     auto* panel = engine::ImageButton::create("images/ShopPage/ShopPage.png", "images/ShopPage/ShopPage.png",
                                               [this](engine::Ref* s) { menuNull(s); });
     panel->setPosition(W / 2, H / 2);
+    panel->setShowsPress(false);
 
     auto* title = engine::Sprite::create("images/ShopPage/ShopPageTitle_" + code + ".png");
     title->setPosition(W / 2, H / 2 + 473);

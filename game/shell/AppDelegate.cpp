@@ -2,6 +2,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
+#include "engine/services/KeyValueStore.h"
 #include "game/shell/HostCallbacks.h"
 #include "game/shell/ScreenRoutes.h"
 #include "game/ui/Routes.h"
@@ -28,6 +29,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
+    director.setReducedMotion(director.store().getInt(kReducedMotionKey, 0) == 1);
     installScreenRoutes();
     director.runWithScene(makeScene(SceneRoute::Start));
     // Purchases recorded by an earlier run that ended before crediting them.

@@ -49,11 +49,13 @@ inline bool endsAsTap(int beginX, int beginY, const engine::Node* reference) {
 
 // Registers a non-swallowing listener on `sprite` that calls the owner's onTouchBegan, onTouchMoved
 // and onTouchEnded. Each member gets the `bound` values after (touch, event) when it takes them, and
-// only (touch, event) otherwise. Returns the listener so an owner can add its own cancel handler.
+// only (touch, event) otherwise. The sprite looks pressed while it is held. Returns the listener so an
+// owner can add its own cancel handler.
 template <class Owner, class... Bound>
 engine::TouchListener* bindSpriteTouch(Owner* owner, engine::Node* sprite, Bound... bound) {
     auto* listener = engine::TouchListener::create();
     listener->setSwallowTouches(false);
+    listener->setShowsPress(true);
     listener->onTouchBegan = [owner, bound...](engine::Touch* t, engine::TouchEvent* e) -> bool {
         if constexpr (requires { owner->onTouchBegan(t, e, bound...); })
             return owner->onTouchBegan(t, e, bound...);

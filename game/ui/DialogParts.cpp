@@ -10,12 +10,14 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
 #include "game/data/GameData.h"
+#include "game/ui/Feel.h"
 
 engine::Menu* addBlockingPage(engine::Node* layer, int z, engine::ImageButton::Callback onTap) {
     const engine::Size visible = engine::Director::getInstance().visibleSize();
     auto* page =
         engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png", std::move(onTap));
     page->setPosition(visible.width / 2, visible.height / 2);
+    page->setShowsPress(false);
     auto* menu = engine::Menu::create({page});
     menu->setPosition(0, 0);
     layer->addChild(menu, z);
@@ -58,7 +60,9 @@ void refreshCoinLabel(engine::Label* label) {
     GameData* data = GameData::getInstance();
     if (!data->isCoinChanged) return;
     data->isCoinChanged = false;
-    label->setString(Convert2String(data->getUserCoin()));
+    int shown = 0;
+    convertFromString(shown, label->string());
+    showCoinChange(label, shown, data->getUserCoin());
 }
 
 void addBackKey(engine::Node* node, std::function<void()> back) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
+#include "engine/services/Texture.h"
 
 namespace engine {
 namespace {
@@ -34,12 +35,14 @@ bool isWide(uint32_t cp) {
 
 }  // namespace
 
-void HeadlessRenderer::drawTexture(Texture&, const Affine&, Size, Color4B) {
+void HeadlessRenderer::drawTexture(Texture& texture, const Affine& transform, Size size, Color4B tint) {
     ++drawCalls_;
+    frame_.push_back({texture.path(), transform, size, tint});
 }
 
-void HeadlessRenderer::drawLabel(Label&, const Affine&, Color4B) {
+void HeadlessRenderer::drawLabel(Label& label, const Affine& transform, Color4B tint) {
     ++drawCalls_;
+    frame_.push_back({"text:" + label.string(), transform, label.contentSize(), tint});
 }
 
 void HeadlessRenderer::pushClip(const Rect& worldRect) {
@@ -57,6 +60,7 @@ void HeadlessRenderer::popClip() {
 
 void RecordingAudio::playMusic(std::string_view path, bool loop) {
     records_.push_back({Call::PlayMusic, std::string(path), loop});
+    if (!(playing_ && music_ == path)) ++musicStarts_;
     music_ = path;
     playing_ = true;
     paused_ = false;

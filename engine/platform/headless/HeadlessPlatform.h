@@ -13,10 +13,27 @@
 
 namespace engine {
 
-// Counts what the node tree draws; draws nothing.
+// Counts what the node tree draws and keeps the draws of the last frame; draws nothing.
 class HeadlessRenderer : public Renderer {
 public:
-    void beginFrame() override { clipDepth_ = 0; }
+    // One picture or text as it was put on screen.
+    struct Draw {
+        std::string what;  // the texture's path, or "text:" and the label's string
+        Affine transform;
+        Size size;
+        Color4B tint;
+        bool operator==(const Draw& o) const {
+            const Affine& a = transform;
+            const Affine& b = o.transform;
+            return what == o.what && size == o.size && tint == o.tint && a.a == b.a && a.b == b.b &&
+                   a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+        }
+    };
+
+    void beginFrame() override {
+        clipDepth_ = 0;
+        frame_.clear();
+    }
     void drawTexture(Texture& texture, const Affine& transform, Size size, Color4B tint) override;
     void drawLabel(Label& label, const Affine& transform, Color4B tint) override;
     void pushClip(const Rect& worldRect) override;
@@ -26,8 +43,11 @@ public:
     [[nodiscard]] const std::vector<Rect>& clips() const { return clips_; }
     void clearClips() { clips_.clear(); }
     [[nodiscard]] int clipDepth() const { return clipDepth_; }
+    // The draws of the last frame, in drawing order.
+    [[nodiscard]] const std::vector<Draw>& lastFrame() const { return frame_; }
 
 private:
+    std::vector<Draw> frame_;
     std::vector<Rect> clips_;
     int clipDepth_ = 0;
 };
@@ -69,6 +89,8 @@ public:
     [[nodiscard]] std::vector<std::string> effects() const;
     [[nodiscard]] const std::string& currentMusic() const { return music_; }
     [[nodiscard]] bool isMusicPaused() const { return paused_; }
+    // How often a track started from its beginning (a request for the playing track continues it).
+    [[nodiscard]] int musicStarts() const { return musicStarts_; }
     void clear() { records_.clear(); }
 
 private:
@@ -76,6 +98,7 @@ private:
     std::string music_;
     bool playing_ = false;
     bool paused_ = false;
+    int musicStarts_ = 0;
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
     unsigned nextEffect_ = 1;

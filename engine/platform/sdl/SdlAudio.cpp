@@ -67,6 +67,11 @@ std::string SdlAudio::resolve(std::string_view path) const {
 
 void SdlAudio::playMusic(std::string_view path, bool loop) {
     if (!open_) return;
+    if (path == musicPath_ && music_ && Mix_PlayingMusic()) {
+        if (paused_) Mix_ResumeMusic();
+        paused_ = false;
+        return;
+    }
     if (path != musicPath_ || !music_) {
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);

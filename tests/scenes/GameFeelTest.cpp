@@ -1,0 +1,289 @@
+// The feedback layer over the screens, seen as a player sees it: held buttons drawn pressed, a wrong
+// answer shaking, coins flying to a counter that ends at the stored balance, and reduced motion
+// making all of it instant. Nothing here may change what a tap does or what is stored.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/scene/ScrollView.h"
+#include "game/navigation/StageScene.h"
+#include "game/navigation/StartScene.h"
+#include "game/rewards/ShopLayer.h"
+#include "game/shell/HostCallbacks.h"
+#include "tests/scenes/NavigationFixture.h"
+#include "tests/scenes/QuizBoard.h"
+
+using quiz::Fixture;
+using quiz::Quiz;
+
+namespace {
+
+using Draw = engine::HeadlessRenderer::Draw;
+
+// The last draw of `picture` in the frame just shown, or null.
+const Draw* drawOf(test::HeadlessHarness& h, const std::string& picture) {
+    const Draw* found = nullptr;
+    for (const Draw& d : h.platform().headlessRenderer().lastFrame())
+        if (d.what == picture) found = &d;
+    return found;
+}
+
+bool drawnPressed(const Draw* d) {
+    return d && d->tint.r == engine::Node::kPressedTint.r && d->transform.a < 0.99f;
+}
+
+bool drawnAtRest(const Draw* d) {
+    return d && d->tint.r == 255 && d->transform.a > 0.99f && d->transform.a < 1.01f;
+}
+
+engine::Node* feelLayerOf(test::HeadlessHarness& h) {
+    engine::Scene* scene = h.runningScene();
+    return scene ? scene->childByName("feelLayer") : nullptr;
+}
+
+size_t feelNodes(test::HeadlessHarness& h) {
+    engine::Node* layer = feelLayerOf(h);
+    return layer ? layer->children().size() : 0;
+}
+
+struct Feel : ::testing::Test {
+    // Thirty quests, each answered AB.
+    Feel() {
+        fx.writeQuests(
+            "EN", std::vector<std::pair<std::string, std::string>>(30, {",,,A,B,,,,,", ",,,,,,,,,"}), "C");
+    }
+    Quiz make() { return Quiz({.code = "EN", .fixtureFolder = fx.root()}); }
+    Fixture fx;
+};
+
+// ---- pressed look
+
+TEST_F(Feel, AHeldButtonIsDrawnPressedAndReturnsOnReleaseAndOnCancel) {
+    Quiz quiz = make();
+    quiz.open();
+    test::HeadlessHarness& h = *quiz.harness;
+    const engine::Vec2 hint = Quiz::kHint;
+
+    h.touchDown(hint.x, hint.y);
+    EXPECT_TRUE(drawnPressed(drawOf(h, "images/GameScene/HintBtnPressed.png")));
+    h.touchUp(hint.x, hint.y);
+    h.step();
+    EXPECT_TRUE(drawnAtRest(drawOf(h, "images/GameScene/HintBtn.png")));
+    ASSERT_NE(quiz.dialog<MsgLayer>(), nullptr) << "the tap still does what it did";
+    quiz.dialog<MsgLayer>()->removeFromParent();
+    h.step();
+
+    // Slid off the button: no longer pressed while the finger is still down.
+    h.touchDown(hint.x, hint.y);
+    h.touchMove(hint.x - 200, hint.y);
+    EXPECT_TRUE(drawnAtRest(drawOf(h, "images/GameScene/HintBtn.png")));
+    h.touchUp(hint.x - 200, hint.y);
+
+    // Cancelled (a scene change does this to every touch in flight).
+    h.touchDown(hint.x, hint.y);
+    EXPECT_TRUE(drawnPressed(drawOf(h, "images/GameScene/HintBtnPressed.png")));
+    h.director().eventDispatcher().cancelAllTouches();
+    h.step();
+    EXPECT_TRUE(drawnAtRest(drawOf(h, "images/GameScene/HintBtn.png")));
+    EXPECT_EQ(quiz.dialog<MsgLayer>(), nullptr);
+}
+
+TEST(FeelSprites, ATappableSpriteIsPressedWhileHeldAndLetsGoWhenTheListScrolls) {
+    nav::Game game;
+    game.language("EN");
+    game.open(StageScene::createScene());
+    auto* stages = game.find<StageScene>();
+    ASSERT_NE(stages, nullptr);
+    engine::Node* stage1 = stages->stageButton(0);
+    const engine::Vec2 at = nav::Game::centre(stage1);
+    const engine::Vec2 before = stage1->position();
+
+    game.harness.touchDown(at.x, at.y);
+    EXPECT_TRUE(drawnPressed(drawOf(game.harness, "images/StageScene/StageBtn1.png")));
+    EXPECT_EQ(stage1->position(), before) << "the look is drawn, the node stays where it is";
+    for (int i = 1; i <= 6; ++i) game.harness.touchMove(at.x, at.y - 12.0f * float(i));
+    EXPECT_TRUE(drawnAtRest(drawOf(game.harness, "images/StageScene/StageBtn1.png")))
+        << "a drag that scrolls the list is no press";
+    game.harness.touchUp(at.x, at.y - 72);
+    game.harness.advance(2);
+
+    const engine::Vec2 now = nav::Game::centre(stage1);
+    game.harness.touchDown(now.x, now.y);
+    EXPECT_TRUE(drawnPressed(drawOf(game.harness, "images/StageScene/StageBtn1.png")));
+    game.harness.touchUp(now.x, now.y);
+    EXPECT_TRUE(drawnAtRest(drawOf(game.harness, "images/StageScene/StageBtn1.png")));
+}
+
+// ---- a wrong answer and a right one
+
+TEST_F(Feel, AWrongAnswerShakesTheRowWithoutMovingIt) {
+    Quiz quiz = make();
+    quiz.open();
+    const engine::Vec2 slot0 = quiz.slotPos(0);
+    quiz.tapLetter("B");
+    quiz.tapLetter("A");
+    ASSERT_EQ(quiz.slotImage(0), "images/GameScene/AnsBgWrong.png");
+    float widest = 0;
+    for (int f = 0; f < 10; ++f) {
+        widest = std::max(widest, std::fabs(quiz.board()->ansBtn[0]->drawOffset().x));
+        EXPECT_EQ(quiz.board()->ansLabel[0]->drawOffset(), quiz.board()->ansBtn[0]->drawOffset());
+        quiz.harness->step();
+    }
+    EXPECT_GT(widest, 4.0f);
+    EXPECT_EQ(quiz.slotPos(0), slot0) << "taps still land where the slot stands";
+    quiz.harness->advance(0.5f);
+    EXPECT_EQ(quiz.board()->ansBtn[0]->drawOffset(), engine::Vec2(0, 0));
+    quiz.tapSlot(0);
+    EXPECT_EQ(quiz.slot(0), "") << "the shaken slot still takes its tap";
+}
+
+TEST_F(Feel, ARightAnswerOpensTheResultAtOnceAndLetsTheBoardShowFirst) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.solve();
+    ResultLayer* result = quiz.dialog<ResultLayer>();
+    ASSERT_NE(result, nullptr) << "the result is there on the frame of the win";
+    EXPECT_LT(result->opacity(), 255);
+    float biggest = 1;
+    for (int f = 0; f < 30; ++f) {
+        biggest = std::max(biggest, quiz.board()->ansBtn[0]->drawScale());
+        quiz.harness->step();
+    }
+    EXPECT_GT(biggest, 1.05f) << "the slots pulse";
+    EXPECT_EQ(result->opacity(), 255) << "covered within half a second";
+}
+
+// ---- coins
+
+TEST_F(Feel, CoinsFlyToTheCounterWhichEndsAtTheStoredBalance) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.solve();  // a first clear pays 5
+    quiz.harness->step();
+    EXPECT_EQ(quiz.board()->coinLabel->string(), "205") << "the label holds the balance at once";
+    EXPECT_GT(feelNodes(*quiz.harness), 1u) << "coins in flight and the rolling figure";
+    EXPECT_TRUE(quiz.harness->findByName("feelLayer") != nullptr);
+    quiz.harness->advance(2.0f);
+    EXPECT_EQ(feelNodes(*quiz.harness), 0u) << "nothing left on screen";
+    EXPECT_EQ(quiz.board()->coinLabel->opacity(), 255);
+    EXPECT_EQ(quiz.board()->coinLabel->string(), std::to_string(quiz.data().getUserCoin()));
+}
+
+TEST(FeelCoins, OverlappingGainsEndAtTheBalanceAndLeavingMidFlightLeavesNothing) {
+    nav::Game game;
+    game.language("EN");
+    game.open(StageScene::createScene());
+    auto* stages = game.find<StageScene>();
+    ASSERT_NE(stages, nullptr);
+
+    HostCallbacks::nativePaySuccess(300);
+    game.harness.step(8);
+    HostCallbacks::nativePaySuccess(945);
+    game.harness.step(4);
+    GameData::getInstance()->setUserCoinDiff(-30);
+    game.harness.step();
+    std::string shown;
+    for (engine::Node* n : feelLayerOf(game.harness)->children())
+        if (auto* l = nav::Game::findIn<engine::Label>(n)) shown = l->string();
+    EXPECT_FALSE(shown.empty()) << "a rolling figure is on screen";
+    EXPECT_NE(shown, "1415");
+    game.harness.advance(2.0f);
+    EXPECT_EQ(feelNodes(game.harness), 0u);
+    EXPECT_EQ(stages->coins()->string(), "1415");
+    EXPECT_EQ(stages->coins()->opacity(), 255);
+
+    // Left in the middle of a flight: the scene goes with everything on it.
+    HostCallbacks::nativePaySuccess(300);
+    game.harness.step(6);
+    ASSERT_GT(feelNodes(game.harness), 0u);
+    game.harness.tap(720 / 2 - 324, 1136 / 2 + 527);  // back to the start scene
+    game.harness.step(3);
+    EXPECT_NE(game.find<StartScene>(), nullptr);
+    EXPECT_EQ(feelNodes(game.harness), 0u);
+    game.harness.advance(1.0f);
+    EXPECT_TRUE(game.harness.errors().empty());
+}
+
+TEST_F(Feel, LeavingTheBoardMidShakeAndMidFlightIsSafe) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.tapLetter("B");
+    quiz.tapLetter("A");
+    quiz.data().setUserCoinDiff(50);
+    quiz.harness->step(3);
+    quiz.tap(Quiz::kBack);
+    quiz.harness->step(2);
+    EXPECT_EQ(GameScene::getInstance(), nullptr) << "the board is gone";
+    quiz.harness->advance(1.0f);
+    EXPECT_EQ(feelNodes(*quiz.harness), 0u);
+}
+
+// ---- the refusal offers the shop
+
+TEST_F(Feel, NotEnoughCoinsOffersTheShopInOneTap) {
+    Quiz quiz = make();
+    quiz.open();
+    quiz.setCoins(10);
+    quiz.tap(Quiz::kHint);
+    quiz.confirmYes();
+    EXPECT_EQ(quiz.messages(), std::vector<std::string>{"Not enough coins | Message"});
+    engine::Node* offer = quiz.harness->findByName("coinShopOffer");
+    ASSERT_NE(offer, nullptr);
+    quiz.harness->step(30);
+    const engine::Size s = offer->contentSize();
+    quiz.harness->tap(offer->convertToWorldSpace({s.width / 2, s.height / 2}));
+    EXPECT_NE(quiz.dialog<ShopLayer>(), nullptr);
+    EXPECT_EQ(quiz.harness->findByName("coinShopOffer"), nullptr);
+    EXPECT_EQ(quiz.data().getUserCoin(), 10);
+}
+
+// ---- the thirtieth clear of a stage
+
+TEST_F(Feel, TheThirtiethClearOfAStageIsMarked) {
+    for (const bool againAfter : {false, true}) {
+        SCOPED_TRACE(againAfter);
+        Quiz quiz = make();
+        for (int q = 1; q <= 29; ++q) quiz.data().setStageQuestClear("Normal", 1, q);
+        if (againAfter) quiz.data().setStageQuestClear("Normal", 1, 30);
+        quiz.open(1, 30);
+        quiz.solve();
+        ASSERT_NE(quiz.dialog<ResultLayer>(), nullptr);
+        EXPECT_EQ(quiz.harness->findByName("stageComplete") != nullptr, !againAfter);
+        const auto effects = quiz.harness->audio().effects();
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/StageComplete.wav"), againAfter ? 0 : 1);
+        quiz.harness->advance(3.0f);
+        EXPECT_EQ(quiz.harness->findByName("stageComplete"), nullptr) << "a moment, not a fixture";
+    }
+}
+
+// ---- reduced motion
+
+TEST_F(Feel, WithReducedMotionNothingMovesAfterTheFrameOfAChange) {
+    Quiz quiz = make();
+    quiz.harness->director().setReducedMotion(true);
+    quiz.open();
+    test::HeadlessHarness& h = *quiz.harness;
+    auto still = [&](const char* what) {
+        SCOPED_TRACE(what);
+        h.step();
+        const std::vector<Draw> settled = h.platform().headlessRenderer().lastFrame();
+        h.step(5);
+        EXPECT_EQ(h.platform().headlessRenderer().lastFrame(), settled);
+        EXPECT_EQ(feelNodes(h), 0u);
+    };
+    quiz.tapLetter("B");
+    quiz.tapLetter("A");
+    still("a wrong answer");
+    quiz.tapSlot(0);
+    quiz.tapSlot(1);
+    quiz.data().setUserCoinDiff(40);
+    still("a coin gain");
+    EXPECT_EQ(quiz.board()->coinLabel->string(), "240");
+    quiz.solve();
+    still("a win and its dialog");
+    ASSERT_NE(quiz.dialog<ResultLayer>(), nullptr);
+    EXPECT_EQ(quiz.dialog<ResultLayer>()->opacity(), 255);
+}
+
+}  // namespace
