@@ -94,6 +94,15 @@ std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
                 frame().touches.push_back({TouchPhase::Moved, a + (b - a) * t});
             }
             frame().touches.push_back({TouchPhase::Ended, b});
+        } else if (cmd == "down" || cmd == "move" || cmd == "up") {
+            // A finger held over frames: a pressed button can be seen (and shot) before it lifts.
+            engine::Vec2 p;
+            if (w.size() != 3 || !number(w[1], p.x) || !number(w[2], p.y))
+                return fail("expected '" + cmd + " X Y' with two numbers");
+            const TouchPhase phase = cmd == "down"   ? TouchPhase::Began
+                                     : cmd == "move" ? TouchPhase::Moved
+                                                     : TouchPhase::Ended;
+            frame().touches.push_back({phase, p});
         } else if (cmd == "wait") {
             int n = 0;
             if (w.size() != 2 || !count(w[1], n)) return fail("expected 'wait FRAMES' with a frame count");
@@ -138,7 +147,8 @@ std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
             for (std::string& c : characters(s))
                 frame().keys.push_back({engine::KeyCode::Character, std::move(c)});
         } else {
-            return fail("unknown command '" + cmd + "' (expected tap, drag, wait, shot, key or text)");
+            return fail("unknown command '" + cmd +
+                        "' (expected tap, drag, down, move, up, wait, shot, key or text)");
         }
     }
     return frames;

@@ -31,7 +31,8 @@ struct ScriptFrame {
 };
 
 // A line-based script, in design units with the origin at the bottom left:
-//   tap X Y | drag X1 Y1 X2 Y2 STEPS | wait FRAMES | shot NAME [WxH] | key NAME | text STRING
+//   tap X Y | drag X1 Y1 X2 Y2 STEPS | down X Y | move X Y | up X Y | wait FRAMES | shot NAME [WxH] | key
+//   NAME | text STRING
 // '#' starts a comment line; blank lines are skipped. Every command takes at least one frame.
 // Parsing reads the whole file first, so a malformed line stops the run before anything happens;
 // `error` is "FILE:LINE: what was expected".

@@ -182,7 +182,11 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
 
     engine::Node* parent = this->parent();
     if (!parent) return;
-    showDialog(parent, AchievementLayer::createLayer(), 5);
+    AchievementLayer* rebuilt = AchievementLayer::createLayer();
+    // The rebuilt list stays where the player scrolled this one.
+    if (rebuilt && rebuilt->scrollView && scrollView)
+        rebuilt->scrollView->setContentOffset(scrollView->contentOffset(), false);
+    showDialog(parent, rebuilt, 5);
     // Removing the dialog drops the tree's reference; stay alive to the end of the handler.
     engine::RefPtr<AchievementLayer> keep(this);
     removeFromParent(true);

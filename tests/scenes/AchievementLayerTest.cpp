@@ -145,10 +145,12 @@ TEST(AchievementLayer, EveryGroupsTierPaidShowsTheLastTargetNotClaimable) {
     EXPECT_EQ(a.countSound(), 0u);
 }
 
-TEST(AchievementLayer, ASingleTierIsPaidOnceAndTheRebuiltListStartsAtTheTop) {
+TEST(AchievementLayer, ASingleTierIsPaidOnceAndTheRebuiltListStaysWhereItWasScrolled) {
     Achievements a("EN", 120);
     ASSERT_NE(a.open(), nullptr);
     a.scrollTo(11);
+    const float scrolled = a.list()->positionY();
+    ASSERT_GT(scrolled, (H - 107) - 2756) << "the list was scrolled down";
     EXPECT_EQ(a.texts(11), (std::vector<std::string>{"Answer 30 questions to complete Level 3", "30/30"}));
     EXPECT_EQ(a.picture(11), "images/AchievementLayer/Btn_Reward60_EN.png");
     a.tapRow(11);
@@ -156,7 +158,7 @@ TEST(AchievementLayer, ASingleTierIsPaidOnceAndTheRebuiltListStartsAtTheTop) {
     EXPECT_EQ(a.game.store().getInt("isAchievementlevel330Get", 0), 1);
     EXPECT_EQ(a.texts(11), (std::vector<std::string>{"Answer 30 questions to complete Level 3", "30/30"}));
     EXPECT_EQ(a.picture(11), "images/AchievementLayer/Btn_Reward602_EN.png");
-    EXPECT_FLOAT_EQ(a.list()->positionY(), (H - 107) - 2756);
+    EXPECT_FLOAT_EQ(a.list()->positionY(), scrolled) << "the claim leaves the list where it was";
 }
 
 TEST(AchievementLayer, BarsNeverOutgrowTheirBackground) {
