@@ -257,6 +257,23 @@ TEST_F(Feel, TheThirtiethClearOfAStageIsMarked) {
     }
 }
 
+// ---- music
+
+TEST_F(Feel, TheSameTrackOnTheNextBoardContinuesInsteadOfRestarting) {
+    Quiz quiz = make();
+    auto& audio = quiz.harness->audio();
+    std::vector<std::string> asked;
+    for (int board = 0; board < 8; ++board) {
+        quiz.open(1, 1 + board);
+        asked.push_back(audio.currentMusic());
+    }
+    int changes = 1;
+    for (size_t i = 1; i < asked.size(); ++i) changes += asked[i] != asked[i - 1];
+    ASSERT_LT(changes, 8) << "the random draws never repeated a track; pick another run";
+    EXPECT_EQ(audio.musicStarts(), changes) << "a repeated track goes on where it was";
+    EXPECT_TRUE(audio.isMusicPlaying());
+}
+
 // ---- reduced motion
 
 TEST_F(Feel, WithReducedMotionNothingMovesAfterTheFrameOfAChange) {
