@@ -107,6 +107,14 @@ void AchievementLayer::initLayer() {
         button->setPosition(W / 2 + 228, top - 85);
         setSpriteTouchListener(button, i, tier.claimable, tier.target);
         listContainer->addChild(button, 1, kButtonTagBase + i);
+        // Greyed with every tier paid: say so (a tier not reached yet shows why in its count).
+        const AchievementKind& kind = achievementKinds()[static_cast<size_t>(i)];
+        if (!tier.claimable && store.getInt(achievementClaimKey(kind.tag, tier.target), 0) == 1) {
+            auto* note = engine::Sprite::create("images/Feel/NoteClaimed_" + code + ".png");
+            note->setName("claimedNote");
+            note->setPosition(W / 2 + 228, top - 85);
+            listContainer->addChild(note, 2);
+        }
 
         auto* description = engine::Label::createWithSystemFont(
             messageText(kTextAchievements[static_cast<size_t>(i)], code, tier.target), "", 28, {435, 200},

@@ -9,10 +9,13 @@
 #include "engine/scene/ScrollView.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
+#include "game/rewards/AchievementLayer.h"
+#include "game/rewards/FreeCoinLayer.h"
 #include "game/rewards/ShopLayer.h"
 #include "game/shell/HostCallbacks.h"
 #include "tests/scenes/NavigationFixture.h"
 #include "tests/scenes/QuizBoard.h"
+#include "tests/scenes/RewardsFixture.h"
 
 using quiz::Fixture;
 using quiz::Quiz;
@@ -236,6 +239,43 @@ TEST_F(Feel, NotEnoughCoinsOffersTheShopInOneTap) {
     EXPECT_NE(quiz.dialog<ShopLayer>(), nullptr);
     EXPECT_EQ(quiz.harness->findByName("coinShopOffer"), nullptr);
     EXPECT_EQ(quiz.data().getUserCoin(), 10);
+}
+
+// ---- rows that cannot be taken say why
+
+TEST(FeelNotes, AnAchievementWithEveryTierPaidSaysClaimed) {
+    nav::Game game;
+    game.language("EN");
+    game.harness.store().setInt("IsGetLikeCoinAlready", 1);
+    for (int t = 5; t <= 100; t += 5)
+        game.harness.store().setInt("isAchievementgroups" + std::to_string(t) + "Get", 1);
+    game.open(StageScene::createScene());
+    game.tapNamed("achievement_icon");
+    auto* list = nav::Game::findIn<AchievementLayer>(game.harness.runningScene());
+    ASSERT_NE(list, nullptr);
+    std::vector<engine::Node*> notes;
+    for (engine::Node* n : list->list()->container()->children())
+        if (n->name() == "claimedNote") notes.push_back(n);
+    ASSERT_EQ(notes.size(), 1u) << "only the row with every tier paid";
+    EXPECT_EQ(rewards::Game::picture(dynamic_cast<engine::Sprite*>(notes[0])),
+              "images/Feel/NoteClaimed_EN.png");
+}
+
+TEST(FeelNotes, GreyedFreeCoinRowsSayWhyAndATakenOfferSaysWhatItDid) {
+    rewards::Game game("EN");
+    game.store().setInt(FreeCoinLayer::kLikeKey, 1);
+    game.store().setInt(FreeCoinLayer::kShareTimeKey, 1'700'000'000 - 60);
+    game.store().setInt(FreeCoinLayer::kShareDayKey, FreeCoinLayer::GetTime("day"));
+    ASSERT_NE(game.open([] { return FreeCoinLayer::CreateLayer(); }), nullptr);
+    auto shown = [&](const char* note) {
+        return game.sprites(std::string("images/Feel/") + note + "_EN.png").size();
+    };
+    EXPECT_EQ(shown("NoteClaimed"), 1u) << "the like was paid";
+    EXPECT_EQ(shown("NoteTomorrow"), 1u) << "shared today";
+    EXPECT_EQ(shown("NoteDone"), 0u);
+    game.tap("images/FreeCoinLayer/Share/ProjectAlderBtn.png");
+    EXPECT_EQ(shown("NoteNotInstalled"), 1u) << "paid on closing once installed";
+    EXPECT_EQ(game.calls("DownloadProjectAlder"), 1u) << "the tap still does what it did";
 }
 
 // ---- the thirtieth clear of a stage
