@@ -1,7 +1,9 @@
 // The busiest frame of the feedback layer: the quiz board with its answer row shaking and a coin
 // flight to the counter running at once (eight coins, the rolling figure), restarted every 24 frames
 // so every measured frame has both. Headless (nothing drawn) and on the desktop renderer (SDL,
-// offscreen GL). Target: under 4 ms a frame on the desktop renderer.
+// offscreen GL, each frame finished): CPU of the whole process a frame, the GL driver's threads
+// included. Target: under 4 ms a frame on the desktop renderer.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ProcessStats.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Director.h"
@@ -60,7 +63,9 @@ void startShakeAndFlight(GameScene* board) {
     GameData::getInstance()->setUserCoinDiff(80);
 }
 
-void busiestFrames(benchmark::State& state, Platform& platform, BenchServices& s) {
+// `finish` waits for the GL driver to draw the frame (null headless).
+void busiestFrames(benchmark::State& state, Platform& platform, BenchServices& s,
+                   void (*finish)() = nullptr) {
     Director director(platform, s.services);
     GLView* view = GLView::create("bench");
     director.setOpenGLView(view);
@@ -78,11 +83,15 @@ void busiestFrames(benchmark::State& state, Platform& platform, BenchServices& s
     }
     int frame = 0;
     uint64_t drawCalls = 0;
+    const double start = bench::processCpuSeconds();
     for (auto _ : state) {
         if (frame++ % 24 == 0) startShakeAndFlight(board);
         director.tick(1.0f / 60);
+        if (finish) finish();
         drawCalls = director.frameStats().lastDrawCalls;
     }
+    state.counters["process_ms"] =
+        state.iterations() ? (bench::processCpuSeconds() - start) * 1e3 / double(state.iterations()) : 0;
     state.counters["draw_calls"] = double(drawCalls);
 }
 
@@ -103,7 +112,7 @@ void BM_FeelBusiestFrameDesktop(benchmark::State& state) {
         state.SkipWithError("no SDL renderer");
         return;
     }
-    busiestFrames(state, *platform, s);
+    busiestFrames(state, *platform, s, reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish")));
     state.SetLabel(platform->rendererName());
 }
 BENCHMARK(BM_FeelBusiestFrameDesktop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
