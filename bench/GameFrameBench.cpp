@@ -6,7 +6,8 @@
 //   - a still title screen: process CPU a frame (target: under 5 % of a 60 Hz frame);
 //   - the quest grid opened for the first time: main-thread CPU of the frame that builds and draws it
 //     (target: under 16 ms);
-//   - peak memory after visiting all eight quest grids, over the peak after the first (target: 1.3).
+//   - peak memory after visiting all eight quest grids, over the peak after the first (target: 1.3);
+//   - peak memory of an hour-long monkey run, over its peak after the first minute (target: 1.1).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "bench/ProcessStats.h"
+#include "engine/input/KeyEvent.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
@@ -252,6 +254,39 @@ void BM_PeakMemoryAllGrids(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PeakMemoryAllGrids)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A monkey over the whole game for an hour of game time, in ticks of half a second (7,200 ticks):
+// a tap at a random point every tick, the back key now and then. Peak resident memory after the
+// first minute and at the end.
+void BM_MonkeyHourPeakMemory(benchmark::State& state) {
+    constexpr float kTick = 0.5f;
+    constexpr int kMinute = int(60 / kTick);
+    constexpr int kHour = int(3600 / kTick);
+    for (auto _ : state) {
+        Game g;
+        if (!g.director) {
+            state.SkipWithError("no SDL renderer");
+            return;
+        }
+        g.open(StartScene::createScene());
+        uint32_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        double minute = 0;
+        for (int t = 1; t <= kHour; ++t) {
+            const Vec2 at{float(next() % 720), float(next() % 1136)};
+            g.platform->injectTouch(*g.director, TouchPhase::Began, 0, at);
+            g.platform->injectTouch(*g.director, TouchPhase::Ended, 0, at);
+            if (next() % 16 == 0) g.platform->injectKey(*g.director, KeyEvent{KeyCode::Escape, {}});
+            g.director->tick(kTick);
+            if (t == kMinute) minute = bench::statusMegabytes("VmHWM");
+        }
+        const double hour = bench::statusMegabytes("VmHWM");
+        state.counters["minute_MB"] = minute;
+        state.counters["hour_MB"] = hour;
+        state.counters["ratio"] = minute > 0 ? hour / minute : 0;
+    }
+}
+BENCHMARK(BM_MonkeyHourPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
