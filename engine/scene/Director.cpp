@@ -170,11 +170,14 @@ void Director::drawScene() {
     drawnFrame_ = frame;
     Renderer& renderer = platform_.renderer();
     renderer.resetDrawCalls();
-    renderer.beginFrame();
     Rect screen{visibleOrigin(), visibleSize()};
     if (screen.size.isZero()) screen = Rect{Vec2{}, winSize()};
-    if (running_) Node::drawTree(running_.get(), renderer, screen);
-    if (notification_ && notification_->isVisible()) Node::drawTree(notification_.get(), renderer, screen);
+    // Letterboxed, the screen is more than the visible area: nothing may skip clearing it.
+    const bool letterboxed = view_ && view_->resolutionPolicy() == ResolutionPolicy::ShowAll;
+    Node::drawTree(running_.get(), renderer, letterboxed ? Rect{} : screen);
+    // Over the scene, in the same frame.
+    if (notification_ && notification_->isVisible())
+        Node::drawTree(notification_.get(), renderer, screen, /*beginsFrame=*/false);
     renderer.endFrame();
     platform_.present();
     stats_.lastDrawCalls = renderer.drawCalls();

@@ -78,6 +78,13 @@ Sprite* ImageButton::currentImage() const {
     return normal_.get();
 }
 
+bool ImageButton::isOpaque() const {
+    if (Node::isOpaque()) return true;
+    const Sprite* image = currentImage();
+    return image && image->texture() && image->texture()->isOpaque() && image->opacity() == 255 &&
+           image->contentSize() == contentSize();
+}
+
 void ImageButton::draw(Renderer& renderer, const Affine& transform, uint8_t opacity, Color3B color) {
     Sprite* image = currentImage();
     if (!image || !image->texture()) return;

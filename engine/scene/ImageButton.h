@@ -48,6 +48,7 @@ public:
     [[nodiscard]] Sprite* currentImage() const;
 
     void draw(Renderer& renderer, const Affine& transform, uint8_t opacity, Color3B color) override;
+    [[nodiscard]] bool isOpaque() const override;
 
 protected:
     ImageButton();

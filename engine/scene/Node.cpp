@@ -8,6 +8,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Renderer.h"
 
 namespace engine {
 namespace {
@@ -483,14 +484,17 @@ void findCover(const Node* node, const Affine& parentTransform, uint8_t parentOp
 
 }  // namespace
 
-void Node::drawTree(Node* root, Renderer& renderer, const Rect& screen) {
-    if (!root) return;
+void Node::drawTree(Node* root, Renderer& renderer, const Rect& screen, bool beginsFrame) {
     gPass = DrawPass{};
     std::vector<const Node*> stack;
-    if (screen.size.width > 0 && screen.size.height > 0)
+    if (root && screen.size.width > 0 && screen.size.height > 0)
         findCover(root, Affine::identity(), 255, screen, stack, gPass);
+    if (beginsFrame) {
+        renderer.setFrameCovered(gPass.cover != nullptr);
+        renderer.beginFrame();
+    }
     gPass.beforeCover = gPass.cover != nullptr;
-    root->visit(renderer, Affine::identity(), 255, Color3B::kWhite);
+    if (root) root->visit(renderer, Affine::identity(), 255, Color3B::kWhite);
     gPass = DrawPass{};
 }
 

@@ -150,15 +150,18 @@ public:
     // The node's own content paints every pixel of its rectangle at full opacity (a screen-sized
     // page, a background). Shown, upright, at full opacity and covering the whole visible area, it
     // hides everything drawn before it, which drawTree then skips.
+    // A sprite or button showing an image without an alpha channel at its size is opaque by itself.
     void setOpaque(bool opaque) { opaque_ = opaque; }
-    [[nodiscard]] bool isOpaque() const { return opaque_; }
+    [[nodiscard]] virtual bool isOpaque() const { return opaque_; }
     // Whether descendants are drawn only inside this node's rectangle (a scroll view).
     [[nodiscard]] virtual bool clipsChildren() const { return false; }
-    // Draws the tree under `root` for one frame, skipping what cannot show: everything drawn before
-    // the last opaque node that covers `screen` (world space), and, inside a clipping node, childless
-    // nodes whose rectangle lies outside the clip. Platform-independent: every renderer gets the same
+    // Draws the tree under `root` for one frame, from the renderer's beginFrame on, skipping what
+    // cannot show: everything drawn before the last opaque node that covers `screen` (world space),
+    // and, inside a clipping node, childless nodes whose rectangle lies outside the clip. Such a cover
+    // also tells the renderer that the frame needs no clearing. With `beginsFrame` false the tree is
+    // drawn over what the frame holds already. Platform-independent: every renderer gets the same
     // calls.
-    static void drawTree(Node* root, Renderer& renderer, const Rect& screen);
+    static void drawTree(Node* root, Renderer& renderer, const Rect& screen, bool beginsFrame = true);
     // Changes whenever anything a frame shows changes in any node: geometry, look, children, a
     // sprite's image, a label's text. Equal values mean an unchanged picture.
     [[nodiscard]] static uint64_t sceneRevision();

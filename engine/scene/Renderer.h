@@ -24,11 +24,17 @@ public:
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
 
+    // Set before beginFrame: an opaque node will paint every pixel of the screen, so the frame need
+    // not be cleared first.
+    void setFrameCovered(bool covered) { frameCovered_ = covered; }
+    [[nodiscard]] bool isFrameCovered() const { return frameCovered_; }
+
     [[nodiscard]] uint64_t drawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }
 
 protected:
     uint64_t drawCalls_ = 0;
+    bool frameCovered_ = false;
 };
 
 }  // namespace engine

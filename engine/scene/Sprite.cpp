@@ -40,6 +40,10 @@ void Sprite::setTexture(Texture* texture) {
     setContentSize(texture ? texture->size() : Size{});
 }
 
+bool Sprite::isOpaque() const {
+    return Node::isOpaque() || (texture_ && texture_->isOpaque());
+}
+
 void Sprite::draw(Renderer& renderer, const Affine& transform, uint8_t opacity, Color3B color) {
     if (!texture_) return;
     renderer.drawTexture(*texture_, transform, contentSize(), Color4B{color.r, color.g, color.b, opacity});

@@ -21,6 +21,7 @@ public:
     [[nodiscard]] Texture* texture() const { return texture_.get(); }
 
     void draw(Renderer& renderer, const Affine& transform, uint8_t opacity, Color3B color) override;
+    [[nodiscard]] bool isOpaque() const override;
 
 protected:
     Sprite();

@@ -14,6 +14,7 @@ struct DecodedImage {
     int width = 0;
     int height = 0;
     std::shared_ptr<void> pixels;  // platform-specific; may be null (headless: size only)
+    bool opaque = false;           // the file has no alpha channel: every pixel is fully opaque
 };
 
 // An image known to the texture cache: its size is always real (read from the file, also headless);
@@ -26,6 +27,8 @@ public:
     [[nodiscard]] Size size() const { return {float(image_.width), float(image_.height)}; }
     // True for the stand-in drawn where an image is missing.
     [[nodiscard]] bool isPlaceholder() const { return placeholder_; }
+    // Every pixel fully opaque (an image without an alpha channel).
+    [[nodiscard]] bool isOpaque() const { return image_.opaque && !placeholder_; }
     [[nodiscard]] const DecodedImage& image() const { return image_; }
     // What the texture costs in memory, decoded or uploaded: four bytes a pixel.
     [[nodiscard]] size_t byteSize() const { return size_t(image_.width) * size_t(image_.height) * 4; }

@@ -19,9 +19,9 @@ namespace {
 // A sprite (the 64 x 64 placeholder) that counts how often it was drawn.
 class Probe : public Sprite {
 public:
-    static Probe* make(Size size = {64, 64}) {
+    static Probe* make(Size size = {64, 64}, Texture* texture = nullptr) {
         auto* p = new Probe();
-        p->initWithTexture(Director::getInstance().textureCache().load("images/none.png"));
+        p->initWithTexture(texture ? texture : Director::getInstance().textureCache().load("images/none.png"));
         p->setScale(size.width / 64, size.height / 64);
         p->autorelease();
         return p;
@@ -84,6 +84,24 @@ TEST_F(DrawWhatShowsTest, NothingUnderAnOpaqueFullScreenPageIsDrawn) {
         EXPECT_EQ(onPage->draws, 1);
         EXPECT_EQ(beside->draws, 1);
     }
+}
+
+// A picture without an alpha channel is opaque by itself, and a frame it covers is not cleared first.
+TEST_F(DrawWhatShowsTest, AnImageWithoutAlphaCoversWithoutAFlag) {
+    RefPtr<Texture> rgb(Texture::create("rgb", DecodedImage{64, 64, nullptr, true}));
+    HeadlessRenderer& renderer = h.platform().headlessRenderer();
+    Probe* below = Probe::make();
+    scene->addChild(below, 0);
+    Probe* page = Probe::make({720, 1136}, rgb.get());
+    page->setPosition(360, 568);
+    scene->addChild(page, 1);
+    h.step();
+    EXPECT_EQ(below->draws, 0);
+    EXPECT_TRUE(renderer.isFrameCovered());
+    page->setOpacity(200);  // see-through now: what is below shows, and the frame is cleared
+    h.step();
+    EXPECT_EQ(below->draws, 1);
+    EXPECT_FALSE(renderer.isFrameCovered());
 }
 
 TEST_F(DrawWhatShowsTest, AScrollViewWithAHundredRowsDrawsOnlyTheVisibleOnes) {

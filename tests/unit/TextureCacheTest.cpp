@@ -113,6 +113,29 @@ TEST_F(TextureCacheTest, TheAsyncCallbackRunsOnceOnTheMainThreadForCachedNewAndM
     EXPECT_EQ(mentions, 1);
 }
 
+TEST_F(TextureCacheTest, AnImageWithoutAnAlphaChannelIsOpaque) {
+    // The colour type is byte 25 of a PNG: 2 RGB, 6 RGBA; a tRNS chunk makes RGB see-through.
+    auto withColourType = [&](const char* name, uint8_t type, bool trns) {
+        writePng(fixtures + "/images/" + name, 4, 4);
+        std::fstream f(fixtures + "/images/" + name, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(25);
+        f.put(char(type));
+        f.seekp(0, std::ios::end);
+        const uint8_t crc[4] = {0, 0, 0, 0};
+        f.write(reinterpret_cast<const char*>(crc), 4);  // IHDR's CRC (not checked here)
+        if (trns) f.write("\0\0\0\x06tRNS\0\0\0\0\0\0\0\0\0\0", 18);
+        f.write("\0\0\0\0IEND\0\0\0\0", 12);
+    };
+    withColourType("rgb.png", 2, false);
+    withColourType("rgba.png", 6, false);
+    withColourType("keyed.png", 2, true);
+    TextureCache& cache = h.director().textureCache();
+    EXPECT_TRUE(cache.load("images/rgb.png")->isOpaque());
+    EXPECT_FALSE(cache.load("images/rgba.png")->isOpaque());
+    EXPECT_FALSE(cache.load("images/keyed.png")->isOpaque());
+    EXPECT_FALSE(cache.load("images/none.png")->isOpaque()) << "the placeholder";
+}
+
 TEST_F(TextureCacheTest, PurgeDropsOnlyWhatNoNodeHolds) {
     TextureCache& cache = h.director().textureCache();
     RefPtr<Texture> held(cache.load("images/a.png"));

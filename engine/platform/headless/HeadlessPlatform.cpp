@@ -123,7 +123,18 @@ std::optional<DecodedImage> PngHeaderDecoder::decode(const std::vector<uint8_t>&
         logError("PNG with an impossible size %ux%u: \"%.*s\"", width, height, int(path.size()), path.data());
         return std::nullopt;
     }
-    return DecodedImage{int(width), int(height), nullptr};
+    // Grey or RGB without a transparency chunk before the pixel data: fully opaque.
+    bool opaque = bytes.size() > 25 && (bytes[25] == 0 || bytes[25] == 2);
+    for (size_t at = 33; opaque && at + 8 <= bytes.size();) {
+        const uint32_t length = be32(at);
+        const std::string_view type(reinterpret_cast<const char*>(bytes.data()) + at + 4, 4);
+        if (type == "tRNS") opaque = false;
+        if (type == "IDAT" || type == "IEND") break;
+        at += 12 + size_t(length);
+    }
+    DecodedImage image{int(width), int(height), nullptr};
+    image.opaque = opaque;
+    return image;
 }
 
 Size EstimatingTextMeasurer::measure(std::string_view text, const TextStyle& style) {

@@ -32,13 +32,17 @@ std::optional<DecodedImage> SdlImageDecoder::decode(const std::vector<uint8_t>& 
         logError("%.*s: cannot decode image: %s", int(path.size()), path.data(), IMG_GetError());
         return std::nullopt;
     }
+    // No alpha channel and no colour key: the picture paints every pixel of its rectangle.
+    const bool opaque = loaded->format->Amask == 0 && SDL_HasColorKey(loaded) == SDL_FALSE;
     SDL_Surface* converted = loaded;
     if (loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
         converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
         if (!converted) return std::nullopt;
     }
-    return fromSurface(converted);
+    DecodedImage image = fromSurface(converted);
+    image.opaque = opaque;
+    return image;
 }
 
 DecodedImage SdlImageDecoder::placeholder() {

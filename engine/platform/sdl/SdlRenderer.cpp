@@ -80,6 +80,8 @@ void SdlRenderer::beginFrame() {
     toPixels_ = designToPixels();
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // A full-screen opaque picture paints every pixel anyway: a clear would fill the screen twice.
+    if (isFrameCovered()) return;
     SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
     SDL_RenderClear(renderer_);
 }
