@@ -479,8 +479,14 @@ def card_svg(icons, quest, style):
 
 
 def render(job):
-    svg_path, png_path = job
-    subprocess.run(["rsvg-convert", "-w", str(W), "-h", str(H), "-o", str(png_path), str(svg_path)], check=True)
+    svg_path, png_path, svg = job
+    # Into a temporary file first, and the SVG into the cache only after a good render: a build
+    # killed mid-render leaves no truncated picture that the cache would then keep for good.
+    tmp_svg, tmp_png = svg_path.with_suffix(".tmp.svg"), png_path.with_suffix(".tmp.png")
+    tmp_svg.write_text(svg, encoding="utf-8")
+    subprocess.run(["rsvg-convert", "-w", str(W), "-h", str(H), "-o", str(tmp_png), str(tmp_svg)], check=True)
+    tmp_png.replace(png_path)
+    tmp_svg.replace(svg_path)
 
 
 def build(out_dir: Path, repo: Path) -> list:
@@ -496,12 +502,17 @@ def build(out_dir: Path, repo: Path) -> list:
         svg = card_svg(icons, quest, style)
         svg_path = cache / f"{quest['pic']}.svg"
         png_path = target / f"{quest['pic']}.png"
-        if not (png_path.exists() and svg_path.exists() and svg_path.read_text(encoding="utf-8") == svg):
-            svg_path.write_text(svg, encoding="utf-8")
-            jobs.append((svg_path, png_path))
+        fresh = png_path.exists() and png_path.stat().st_size > 0 and svg_path.exists()
+        if not (fresh and svg_path.read_text(encoding="utf-8") == svg):
+            jobs.append((svg_path, png_path, svg))
         written.append(f"images/QuestPic/{quest['pic']}.png")
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
         list(pool.map(render, jobs))
+    # Pictures of quests the master no longer has (an earlier pack, a killed render) go.
+    keep = {Path(w).name for w in written}
+    for stale in target.iterdir():
+        if stale.name not in keep:
+            stale.unlink()
     return written
 
 
