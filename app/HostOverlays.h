@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/sdl/OverlaySource.h"
+#include "engine/scene/OverlaySource.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace app {

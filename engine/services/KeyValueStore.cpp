@@ -654,31 +654,4 @@ bool SqliteKeyValueStore::executeForTesting(std::string_view sql) {
     return execute(impl_->connection.db, std::string(sql).c_str()) == SQLITE_OK;
 }
 
-bool KeyValueStore::commitAndNote() {
-    const bool ok = commit();
-    saveFailing_ = !ok;
-    return ok;
-}
-
-bool KeyValueStore::flush() {
-    if (groupDepth_ > 0) {
-        flushRequested_ = true;
-        return false;
-    }
-    return commitAndNote();
-}
-
-KeyValueStore::FlushGroup::FlushGroup(KeyValueStore& store) : store_(store) {
-    ++store_.groupDepth_;
-}
-
-bool KeyValueStore::FlushGroup::close() {
-    if (!open_) return true;
-    open_ = false;
-    if (--store_.groupDepth_ > 0) return false;
-    if (!store_.flushRequested_) return true;
-    store_.flushRequested_ = false;
-    return store_.commitAndNote();
-}
-
 }  // namespace engine

@@ -14,6 +14,16 @@
 
 namespace engine {
 
+namespace {
+// A browser build without threads decodes in the request itself; the callback still comes at a later
+// drain, so callers see the same order either way.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+}  // namespace
+
 // One decoding thread, started on the first asynchronous request.
 struct TextureCache::Worker {
     struct Request {
@@ -122,6 +132,10 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
         });
         return;
     }
+    if (!kWorkerThread) {
+        decodeAndDeliver(std::move(key), std::move(done));
+        return;
+    }
     Worker& w = *worker_;
     {
         std::lock_guard lock(w.mutex);
@@ -137,18 +151,7 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
                     worker.queue.pop_front();
                     worker.busy = true;
                     lock.unlock();
-                    std::optional<DecodedImage> image;
-                    if (files_.exists(request.path)) {
-                        if (auto bytes = files_.readBytes(request.path))
-                            image = decoder_.decode(*bytes, request.path);
-                    }
-                    mainThread_.post([this, path = std::move(request.path), image = std::move(image),
-                                      done = std::move(request.done)]() mutable {
-                        Texture* texture = find(path);
-                        if (!texture && image) texture = insert(path, std::move(*image));
-                        if (!texture) texture = placeholderFor(path);
-                        if (done) done(texture);
-                    });
+                    decodeAndDeliver(std::move(request.path), std::move(request.done));
                     lock.lock();
                     worker.busy = false;
                     if (worker.queue.empty()) worker.idle.notify_all();
@@ -157,6 +160,20 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
         }
     }
     w.wake.notify_one();
+}
+
+void TextureCache::decodeAndDeliver(std::string path, std::function<void(Texture*)> done) {
+    std::optional<DecodedImage> image;
+    if (files_.exists(path)) {
+        if (auto bytes = files_.readBytes(path)) image = decoder_.decode(*bytes, path);
+    }
+    mainThread_.post(
+        [this, path = std::move(path), image = std::move(image), done = std::move(done)]() mutable {
+            Texture* texture = find(path);
+            if (!texture && image) texture = insert(path, std::move(*image));
+            if (!texture) texture = placeholderFor(path);
+            if (done) done(texture);
+        });
 }
 
 void TextureCache::removeAll() {

@@ -68,6 +68,9 @@ private:
     Texture* placeholderFor(const std::string& path);
     Texture* insert(const std::string& path, DecodedImage image);
     void trimToBudget(const Texture* keep);
+    // Decodes on the calling thread (the worker, or the caller where there are no threads) and hands
+    // the result to the main thread.
+    void decodeAndDeliver(std::string path, std::function<void(Texture*)> done);
 };
 
 }  // namespace engine

@@ -21,8 +21,8 @@ struct DesktopHostOptions {
     bool network = true;
     int newVersion = 0;               // IsNewVersionAvailable
     std::set<std::string> installed;  // {"Alder", "Birch"}: IsDownloadProjectAlder and ...Birch answer 1
-    // Recording mode (tests): no host thread and no delays; what would complete later waits until
-    // completePending() or advance().
+    // Recording mode (tests, headless runs, the browser): no host thread; what would complete later
+    // waits until completePending() or advance() moves the host's clock past it.
     bool recording = false;
     double purchaseSeconds = 0.4;      // sandbox store
     double loginSeconds = 0.5;         // Facebook login
@@ -75,6 +75,8 @@ public:
     [[nodiscard]] bool isLoggedIn() const;
     // A tap on the interstitial placeholder closes it.
     void dismissInterstitial();
+    // A line of host notice over the scene (what a Facebook post would send, a copied link).
+    void notify(std::string text);
     void setNetwork(bool on);
     void setNewVersion(int value);
     void setInstalled(std::set<std::string> titles);

@@ -290,7 +290,7 @@ TEST_F(SdlPlatformTest, MessageBoxesQueueAndTakeAllInput) {
     director_->runWithScene(scene);
     director_->tick(1.0f / 60);
 
-    SdlMessageBox& box = platform_->messageBox();
+    MessageBoxOverlay& box = platform_->messageBox();
     platform_->messageBoxPresenter().present("first", "Title");
     platform_->messageBoxPresenter().present("second", "");
     const Rect ok = box.okButtonRect(Size{kW, kH});

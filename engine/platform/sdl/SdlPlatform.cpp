@@ -25,9 +25,6 @@ constexpr int kWindowHeight = 710;
 constexpr int kShotWidth = 720;
 constexpr int kShotHeight = 1136;
 
-const char kScene = 1;
-const char kMessageBoxOwner = 2;
-
 // One engine Character event per UTF-8 character.
 std::vector<std::string> splitUtf8(const char* text) {
     std::vector<std::string> out;
@@ -218,15 +215,13 @@ void SdlPlatform::updateFrameSize() {
 }
 
 void SdlPlatform::addOverlay(OverlaySource* overlay) {
-    if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
-        overlays_.push_back(overlay);
+    overlays_.addOverlay(overlay);
     windowChanged_ = true;
 }
 
 void SdlPlatform::removeOverlay(OverlaySource* overlay) {
-    std::erase(overlays_, overlay);
+    overlays_.removeOverlay(overlay);
     windowChanged_ = true;
-    std::erase_if(touchOwners_, [&](const auto& kv) { return kv.second == overlay; });
 }
 
 Vec2 SdlPlatform::windowPointToDesign(float x, float y) const {
@@ -239,39 +234,11 @@ Vec2 SdlPlatform::windowPointToDesign(float x, float y) const {
 }
 
 void SdlPlatform::injectTouch(Director& director, TouchPhase phase, int id, Vec2 location) {
-    const void* owner = &kScene;
-    if (phase == TouchPhase::Began) {
-        if (messageBox_.isShowing()) {
-            owner = &kMessageBoxOwner;
-        } else {
-            for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
-                if ((*it)->touchOverlay(phase, location)) {
-                    owner = *it;
-                    break;
-                }
-            }
-        }
-        touchOwners_[id] = owner;
-    } else {
-        auto it = touchOwners_.find(id);
-        if (it == touchOwners_.end()) return;  // its began never arrived
-        owner = it->second;
-        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touchOwners_.erase(it);
-    }
-    if (owner == &kMessageBoxOwner) {
-        messageBox_.touchOverlay(phase, location);
-    } else if (owner == &kScene) {
-        // A box that opened during the touch takes its end, so the scene's button does not fire under it.
-        if (messageBox_.isShowing() && phase == TouchPhase::Ended) phase = TouchPhase::Cancelled;
-        director.injectTouch(phase, id, location);
-    } else if (phase != TouchPhase::Began) {
-        const_cast<OverlaySource*>(static_cast<const OverlaySource*>(owner))->touchOverlay(phase, location);
-    }
+    overlays_.injectTouch(director, phase, id, location);
 }
 
 void SdlPlatform::injectKey(Director& director, const KeyEvent& event) {
-    if (messageBox_.key(event)) return;
-    director.injectKey(event);
+    overlays_.injectKey(director, event);
 }
 
 bool SdlPlatform::pollEvents(Director& director) {
@@ -387,16 +354,14 @@ void SdlPlatform::drawStats(Director& director) {
 }
 
 bool SdlPlatform::needsRedraw() {
-    if (windowChanged_ || !screenshotPath_.empty() || messageBox_.isShowing() || boxShown_) return true;
+    if (windowChanged_ || !screenshotPath_.empty()) return true;
     if (Director::exists() && Director::getInstance().isDisplayStats()) return true;
-    return std::any_of(overlays_.begin(), overlays_.end(), [](const OverlaySource* o) { return o->needsRedraw(); });
+    return overlays_.needsRedraw();
 }
 
 void SdlPlatform::present() {
     windowChanged_ = false;
-    boxShown_ = messageBox_.isShowing();
-    for (OverlaySource* overlay : overlays_) overlay->drawOverlay(*renderer_);
-    messageBox_.drawOverlay(*renderer_);
+    overlays_.draw(*renderer_);
     if (Director::exists()) drawStats(Director::getInstance());
     renderer_->flush();
     if (!screenshotPath_.empty()) saveScreenshot();

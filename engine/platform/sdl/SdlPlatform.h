@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
-#include "engine/platform/sdl/OverlaySource.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlImageDecoder.h"
-#include "engine/platform/sdl/SdlMessageBox.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlText.h"
 #include "engine/scene/GLView.h"
+#include "engine/scene/OverlaySource.h"
+#include "engine/scene/OverlayStack.h"
 #include "engine/scene/Platform.h"
 
 struct SDL_Window;
@@ -61,7 +61,7 @@ public:
     void present() override;
     bool needsRedraw() override;
     Audio& audio() override { return *audio_; }
-    MessageBoxPresenter& messageBoxPresenter() override { return messageBox_; }
+    MessageBoxPresenter& messageBoxPresenter() override { return overlays_.messageBox(); }
     ImageDecoder& imageDecoder() override { return decoder_; }
     TextMeasurer& textMeasurer() override { return text_; }
 
@@ -86,7 +86,7 @@ public:
     [[nodiscard]] std::string rendererName() const;
     [[nodiscard]] Size pixelSize() const;
     [[nodiscard]] SdlRenderer& sdlRenderer() { return *renderer_; }
-    [[nodiscard]] SdlMessageBox& messageBox() { return messageBox_; }
+    [[nodiscard]] MessageBoxOverlay& messageBox() { return overlays_.messageBox(); }
     [[nodiscard]] SdlText& text() { return text_; }
     [[nodiscard]] SDL_Window* window() const { return window_; }
 
@@ -109,11 +109,8 @@ private:
     SdlImageDecoder decoder_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SdlRenderer> renderer_;
-    SdlMessageBox messageBox_{text_};
+    OverlayStack overlays_{text_};
     RefPtr<GLView> view_;
-    std::vector<OverlaySource*> overlays_;
-    // Who took each touch at its began: kScene, kMessageBox, or an overlay.
-    std::map<int, const void*> touchOwners_;
     std::map<int64_t, int> fingerIds_;
     int nextFingerId_ = 1;
     bool mouseDown_ = false;
@@ -123,7 +120,6 @@ private:
     int screenshotHeight_ = 0;
     bool screenshotOk_ = false;
     bool windowChanged_ = true;  // exposed, resized or restored since the last present
-    bool boxShown_ = false;      // the message box was in the last presented frame
     void (*glFinish_)() = nullptr;  // headless GL: each frame is finished before the next starts
     uint64_t lastPresent_ = 0;
     double smoothedFrame_ = 0;

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/platform/sdl/OverlaySource.h"
+#include "engine/scene/OverlaySource.h"
 #include "engine/scene/Renderer.h"
 
 namespace engine {

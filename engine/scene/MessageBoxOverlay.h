@@ -3,21 +3,21 @@
 #include <deque>
 #include <string>
 
-#include "engine/platform/sdl/OverlaySource.h"
+#include "engine/scene/OverlaySource.h"
 #include "engine/services/MessageBox.h"
 
 namespace engine {
 
-class SdlText;
+class TextMeasurer;
 struct KeyEvent;
 
-// The desktop's message box: an in-game modal (dimmed scene, rounded panel, title, wrapped text, OK)
-// drawn over the scene. While one is shown it takes all input; boxes shown meanwhile wait in order.
-// OK closes it by tap, Enter or Escape. Main thread.
-class SdlMessageBox : public MessageBoxPresenter, public OverlaySource {
+// The message box of the desktop and the browser: an in-game modal (dimmed scene, rounded panel, title,
+// wrapped text, OK) drawn over the scene. While one is shown it takes all input; boxes shown meanwhile wait
+// in order. OK closes it by tap, Enter or Escape. Main thread.
+class MessageBoxOverlay : public MessageBoxPresenter, public OverlaySource {
 public:
-    // `text` measures the wrapped text; not owned.
-    explicit SdlMessageBox(SdlText& text) : text_(text) {}
+    // `text` measures the wrapped text as the platform draws it; not owned.
+    explicit MessageBoxOverlay(TextMeasurer& text) : text_(text) {}
 
     void present(const std::string& text, const std::string& title) override;
     [[nodiscard]] bool isShowing() const { return !queue_.empty(); }
@@ -44,7 +44,7 @@ private:
         Rect panel, title, text, ok;
     };
     [[nodiscard]] Geometry layout(Size design) const;
-    SdlText& text_;
+    TextMeasurer& text_;
     std::deque<Box> queue_;
     Size design_{720, 1136};  // of the last drawn frame
     bool pressed_ = false;

@@ -1,10 +1,10 @@
-#include "engine/platform/sdl/SdlMessageBox.h"
+#include "engine/scene/MessageBoxOverlay.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/input/KeyEvent.h"
-#include "engine/platform/sdl/SdlText.h"
+#include "engine/scene/Platform.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ constexpr float kOkHeight = 76;
 constexpr float kOkWidth = 220;
 }  // namespace
 
-void SdlMessageBox::present(const std::string& text, const std::string& title) {
+void MessageBoxOverlay::present(const std::string& text, const std::string& title) {
     log("message box: %s: %s", title.c_str(), text.c_str());
     Box box{text, title};
     TextStyle style;
@@ -27,17 +27,17 @@ void SdlMessageBox::present(const std::string& text, const std::string& title) {
     queue_.push_back(std::move(box));
 }
 
-const std::string& SdlMessageBox::currentText() const {
+const std::string& MessageBoxOverlay::currentText() const {
     static const std::string kEmpty;
     return queue_.empty() ? kEmpty : queue_.front().text;
 }
 
-void SdlMessageBox::dismiss() {
+void MessageBoxOverlay::dismiss() {
     if (!queue_.empty()) queue_.pop_front();
     pressed_ = false;
 }
 
-SdlMessageBox::Geometry SdlMessageBox::layout(Size design) const {
+MessageBoxOverlay::Geometry MessageBoxOverlay::layout(Size design) const {
     Geometry g;
     const Box& box = queue_.front();
     const float textH = std::clamp(box.textHeight, 0.0f, design.height * 0.6f);
@@ -52,11 +52,11 @@ SdlMessageBox::Geometry SdlMessageBox::layout(Size design) const {
     return g;
 }
 
-Rect SdlMessageBox::okButtonRect(Size design) const {
+Rect MessageBoxOverlay::okButtonRect(Size design) const {
     return queue_.empty() ? Rect{} : layout(design).ok;
 }
 
-void SdlMessageBox::drawOverlay(OverlayCanvas& canvas) {
+void MessageBoxOverlay::drawOverlay(OverlayCanvas& canvas) {
     if (queue_.empty()) return;
     const Size design = canvas.designSize();
     design_ = design;
@@ -75,7 +75,7 @@ void SdlMessageBox::drawOverlay(OverlayCanvas& canvas) {
     canvas.drawText("OK", 32, g.ok, Color4B{255, 255, 255, 255}, TextHAlign::Center, TextVAlign::Center);
 }
 
-bool SdlMessageBox::touchOverlay(TouchPhase phase, Vec2 location) {
+bool MessageBoxOverlay::touchOverlay(TouchPhase phase, Vec2 location) {
     if (queue_.empty()) return false;
     const Rect ok = layout(design_).ok;
     switch (phase) {
@@ -95,7 +95,7 @@ bool SdlMessageBox::touchOverlay(TouchPhase phase, Vec2 location) {
     return true;
 }
 
-bool SdlMessageBox::key(const KeyEvent& event) {
+bool MessageBoxOverlay::key(const KeyEvent& event) {
     if (queue_.empty()) return false;
     if (event.code == KeyCode::Enter || event.code == KeyCode::Escape) dismiss();
     return true;

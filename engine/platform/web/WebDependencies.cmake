@@ -1,0 +1,23 @@
+# What the web build takes from Debian: emcc refuses /usr/include, so the header-only libraries are
+# copied into the build's own include folder. No threads (no SharedArrayBuffer needed from the server).
+set(LUMO_WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
+foreach(header IN ITEMS stb/stb_image.h stb/stb_truetype.h)
+    if(NOT EXISTS /usr/include/${header})
+        message(FATAL_ERROR "/usr/include/${header} is missing: install the Debian package libstb-dev")
+    endif()
+    configure_file(/usr/include/${header} ${LUMO_WEB_INCLUDE}/${header} COPYONLY)
+endforeach()
+if(NOT EXISTS /usr/include/nlohmann/json.hpp)
+    message(FATAL_ERROR "/usr/include/nlohmann/json.hpp is missing: install nlohmann-json3-dev")
+endif()
+file(GLOB_RECURSE json_headers RELATIVE /usr/include /usr/include/nlohmann/*.hpp)
+foreach(header IN LISTS json_headers)
+    configure_file(/usr/include/${header} ${LUMO_WEB_INCLUDE}/${header} COPYONLY)
+endforeach()
+
+add_library(Threads::Threads INTERFACE IMPORTED)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${LUMO_WEB_INCLUDE})
+add_library(lumo_stb INTERFACE)
+target_include_directories(lumo_stb INTERFACE ${LUMO_WEB_INCLUDE})
+set(LUMO_PYTHON python3)

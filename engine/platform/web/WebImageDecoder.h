@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/services/ImageDecoder.h"
+
+namespace engine {
+
+// Decoded RGBA pixels, rows top down, as DecodedImage::pixels holds them on the web.
+struct RgbaPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// PNG and JPEG with stb_image into RgbaPixels. Any thread.
+class WebImageDecoder : public ImageDecoder {
+public:
+    std::optional<DecodedImage> decode(const std::vector<uint8_t>& bytes, std::string_view path) override;
+    // 64 x 64 magenta and black checks, 8 pixels a square, as on the desktop.
+    DecodedImage placeholder() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,290 @@
+#include "engine/platform/web/WebText.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/services/Files.h"
+
+namespace engine {
+
+namespace {
+
+// Rasterised glyphs are small; past this the cache starts again (window resizes ask for new sizes).
+constexpr size_t kMaxGlyphBytes = 24u << 20;
+
+char32_t nextCodepoint(std::string_view s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + size_t(len) > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
+    i += size_t(len);
+    return cp;
+}
+
+// Where a wrapped line may break without a space: around ideographs, kana, Hangul and CJK punctuation.
+bool breaksAround(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+}  // namespace
+
+struct WebText::Glyph {
+    int advance = 0;                            // pixels, rounded
+    int x0 = 0, y0 = 0, width = 0, height = 0;  // bitmap box relative to the pen on the baseline
+    std::vector<uint8_t> alpha;
+};
+
+struct WebText::Font {
+    std::shared_ptr<std::vector<uint8_t>> bytes;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0, unitsPerEm = 1000;
+    std::unordered_map<uint64_t, Glyph> glyphs;  // (pixel size << 32) | codepoint
+    [[nodiscard]] float scale(int px) const { return float(px) / float(unitsPerEm); }
+};
+
+WebText::WebText() = default;
+WebText::~WebText() = default;
+
+void WebText::setSystemFontFace(int face) {
+    if (face >= 0 && face <= 4) face_ = face;
+}
+
+WebText::Font* WebText::font(const std::string& fontPath) {
+    std::string path = fontPath;
+    const bool system = fontPath.empty();
+    if (system) {
+        if (systemPath_.empty() && files_) {
+            for (const char* candidate : kSystemFontPaths) {
+                if (files_->exists(candidate)) {
+                    systemPath_ = candidate;
+                    break;
+                }
+            }
+        }
+        if (systemPath_.empty()) {
+            if (!reported_["<system>"])
+                logError("no system font in the asset root (looked for %s); text is not drawn",
+                         kSystemFontPaths[0]);
+            reported_["<system>"] = true;
+            return nullptr;
+        }
+        path = systemPath_;
+    }
+    const int face = system ? face_ : 0;
+    const auto key = std::make_pair(path, face);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+
+    std::shared_ptr<std::vector<uint8_t>> bytes;
+    for (auto& [k, f] : fonts_)
+        if (k.first == path) bytes = f->bytes;
+    if (!bytes) {
+        std::optional<std::vector<uint8_t>> read =
+            files_ && files_->exists(path) ? files_->readBytes(path) : std::nullopt;
+        if (!read) {
+            // A missing TTF falls back to the system font, so the text still shows.
+            if (!reported_[path]) logError("%s: font not found; using the system font", path.c_str());
+            reported_[path] = true;
+            return system ? nullptr : font("");
+        }
+        bytes = std::make_shared<std::vector<uint8_t>>(std::move(*read));
+    }
+    auto f = std::make_unique<Font>();
+    f->bytes = bytes;
+    const int offset = stbtt_GetFontOffsetForIndex(bytes->data(), face);
+    if (offset < 0 || !stbtt_InitFont(&f->info, bytes->data(), offset)) {
+        if (!reported_[path]) logError("%s: cannot read the font (face %d)", path.c_str(), face);
+        reported_[path] = true;
+        return system ? nullptr : font("");
+    }
+    stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
+    // The em in font units: head.unitsPerEm, which stb reads for us through this scale.
+    f->unitsPerEm = std::max(1, int(std::lround(1.0f / stbtt_ScaleForMappingEmToPixels(&f->info, 1.0f))));
+    Font* raw = f.get();
+    fonts_.emplace(key, std::move(f));
+    return raw;
+}
+
+const WebText::Glyph& WebText::glyph(Font& font, int px, char32_t c) {
+    const uint64_t key = (uint64_t(uint32_t(px)) << 32) | uint32_t(c);
+    if (auto it = font.glyphs.find(key); it != font.glyphs.end()) return it->second;
+    if (glyphBytes_ > kMaxGlyphBytes) {
+        for (auto& [k, f] : fonts_) f->glyphs.clear();
+        glyphBytes_ = 0;
+    }
+    Glyph g;
+    const float scale = font.scale(px);
+    const int index = stbtt_FindGlyphIndex(&font.info, int(c));
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&font.info, index, &advance, &bearing);
+    g.advance = int(std::lround(float(advance) * scale));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&font.info, index, scale, scale, &x0, &y0, &x1, &y1);
+    g.x0 = x0;
+    g.y0 = y0;
+    g.width = std::max(0, x1 - x0);
+    g.height = std::max(0, y1 - y0);
+    if (g.width > 0 && g.height > 0) {
+        g.alpha.assign(size_t(g.width) * size_t(g.height), 0);
+        stbtt_MakeGlyphBitmap(&font.info, g.alpha.data(), g.width, g.height, g.width, scale, scale, index);
+    }
+    glyphBytes_ += g.alpha.size() + sizeof(Glyph);
+    return font.glyphs.emplace(key, std::move(g)).first->second;
+}
+
+int WebText::fontHeight(Font& font, int px) const {
+    return int(std::lround(float(font.ascent - font.descent) * font.scale(px)));
+}
+
+int WebText::lineSkip(Font& font, int px) const {
+    return int(std::lround(float(font.ascent - font.descent + font.lineGap) * font.scale(px)));
+}
+
+std::vector<WebText::Line> WebText::layout(Font& font, std::string_view text, int px, int wrap) {
+    std::vector<Line> lines(1);
+    // The current line, and where it may break: the index of a space (dropped at the break) or of the
+    // first character after a CJK boundary, with the line's width up to there.
+    size_t breakAt = 0;
+    int widthAtBreak = 0;
+    bool breakIsSpace = false;
+    bool haveBreak = false;
+    char32_t previous = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char32_t c = nextCodepoint(text, i);
+        Line* line = &lines.back();
+        if (c == '\n') {
+            lines.emplace_back();
+            haveBreak = false;
+            previous = 0;
+            continue;
+        }
+        if (c == '\r') continue;
+        const int advance = glyph(font, px, c).advance;
+        if (wrap > 0 && !line->chars.empty()) {
+            if (c == ' ') {
+                breakAt = line->chars.size();
+                widthAtBreak = line->width;
+                breakIsSpace = true;
+                haveBreak = true;
+            } else if (breaksAround(c) || breaksAround(previous)) {
+                breakAt = line->chars.size();
+                widthAtBreak = line->width;
+                breakIsSpace = false;
+                haveBreak = true;
+            }
+            if (c != ' ' && line->width + advance > wrap) {
+                Line next;
+                if (haveBreak) {
+                    next.chars.assign(line->chars.begin() + long(breakAt) + (breakIsSpace ? 1 : 0),
+                                      line->chars.end());
+                    line->chars.resize(breakAt);
+                    line->width = widthAtBreak;
+                } else {
+                    // One word longer than the box: break inside it.
+                }
+                for (char32_t k : next.chars) next.width += glyph(font, px, k).advance;
+                // Spaces left at the start of the new line do not count.
+                while (!next.chars.empty() && next.chars.front() == ' ') {
+                    next.width -= glyph(font, px, ' ').advance;
+                    next.chars.erase(next.chars.begin());
+                }
+                lines.push_back(std::move(next));
+                line = &lines.back();
+                haveBreak = false;
+            }
+        }
+        if (wrap > 0 && c == ' ' && line->chars.empty() && lines.size() > 1) {
+            previous = c;
+            continue;
+        }
+        int kern = 0;
+        if (!line->chars.empty())
+            kern = int(std::lround(
+                float(stbtt_GetCodepointKernAdvance(&font.info, int(line->chars.back()), int(c))) *
+                font.scale(px)));
+        line->chars.push_back(c);
+        line->width += advance + kern;
+        previous = c;
+    }
+    // Trailing spaces of wrapped lines take no room.
+    for (Line& line : lines) {
+        while (wrap > 0 && !line.chars.empty() && line.chars.back() == ' ') {
+            line.width -= glyph(font, px, ' ').advance;
+            line.chars.pop_back();
+        }
+    }
+    return lines;
+}
+
+TextBitmap WebText::render(std::string_view text, const std::string& fontPath, int px, int wrap,
+                           TextHAlign hAlign) {
+    TextBitmap out;
+    if (text.empty()) return out;
+    px = std::clamp(px, 1, 1000);
+    Font* f = font(fontPath);
+    if (!f) return out;
+    const std::vector<Line> lines = layout(*f, text, px, wrap);
+    int width = 0;
+    for (const Line& line : lines) width = std::max(width, line.width);
+    const int skip = lineSkip(*f, px);
+    const int height = fontHeight(*f, px) + int(lines.size() - 1) * skip;
+    if (width <= 0 || height <= 0) return out;
+    out.width = width;
+    out.height = height;
+    out.alpha.assign(size_t(width) * size_t(height), 0);
+    const int ascent = int(std::lround(float(f->ascent) * f->scale(px)));
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const Line& line = lines[n];
+        int pen = hAlign == TextHAlign::Center  ? (width - line.width) / 2
+                  : hAlign == TextHAlign::Right ? width - line.width
+                                                : 0;
+        const int baseline = ascent + int(n) * skip;
+        char32_t before = 0;
+        for (char32_t c : line.chars) {
+            if (before)
+                pen += int(std::lround(float(stbtt_GetCodepointKernAdvance(&f->info, int(before), int(c))) *
+                                       f->scale(px)));
+            const Glyph& g = glyph(*f, px, c);
+            for (int y = 0; y < g.height; ++y) {
+                const int ty = baseline + g.y0 + y;
+                if (ty < 0 || ty >= height) continue;
+                for (int x = 0; x < g.width; ++x) {
+                    const int tx = pen + g.x0 + x;
+                    if (tx < 0 || tx >= width) continue;
+                    uint8_t& dst = out.alpha[size_t(ty) * size_t(width) + size_t(tx)];
+                    dst = std::max(dst, g.alpha[size_t(y) * size_t(g.width) + size_t(x)]);
+                }
+            }
+            pen += g.advance;
+            before = c;
+        }
+    }
+    return out;
+}
+
+Size WebText::measure(std::string_view text, const TextStyle& style) {
+    const int px = std::clamp(int(std::lround(style.size)), 1, 1000);
+    Font* f = font(style.font);
+    if (!f || text.empty()) return {style.dimensions.width, style.dimensions.height};
+    const int wrap = style.dimensions.width > 0 ? int(style.dimensions.width) : 0;
+    const std::vector<Line> lines = layout(*f, text, px, wrap);
+    const float height = float(fontHeight(*f, px) + int(lines.size() - 1) * lineSkip(*f, px));
+    if (style.dimensions.width > 0) {
+        Size size{style.dimensions.width, height};
+        if (style.dimensions.height > 0) size.height = style.dimensions.height;
+        return size;
+    }
+    int width = 0;
+    for (const Line& line : lines) width = std::max(width, line.width);
+    return {float(width), height};
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/services/NativeHostBridge.h"
+#include "game/bridge/SDKInterfaceJNI.h"
+#include "host/web/WebHost.h"
+#include "tests/support/HostMethods.h"
+
+namespace {
+
+using test::callHost;
+using test::kHostMethods;
+
+// The page as the web host sees it, recording what the host asked of it.
+struct FakePage : host::Browser {
+    bool isOnline = true;
+    Shared answer = Shared::Copied;
+    std::vector<std::string> tabs;
+    std::vector<std::string> shared;
+    bool online() override { return isOnline; }
+    std::string link(const std::string& method) override {
+        return method == "OpenMoreGame" ? "" : "https://lumo.example/" + method;
+    }
+    void openTab(const std::string& url) override { tabs.push_back(url); }
+    Shared share(const std::string& text, const std::string& url) override {
+        shared.push_back(text + " | " + url);
+        return answer;
+    }
+    std::string pageUrl() override { return "https://lumo.example/play/"; }
+};
+
+struct WebHostTest : ::testing::Test {
+    engine::NativeHostBridge bridge;
+    FakePage page;
+    std::vector<int> credits;
+    host::WebHost webHost{bridge, page, {.classPath = AppActivityClassName}, [this](int coins) { credits.push_back(coins); }};
+};
+
+TEST_F(WebHostTest, AnswersEveryHostMethodByNameAndSignature) {
+    for (const auto& m : kHostMethods) {
+        SCOPED_TRACE(m.name);
+        callHost(bridge, m.name, m.signature, "text");
+    }
+    EXPECT_EQ(webHost.desktopHost().pendingCount(), 9u);  // six purchases, the login, two ads
+}
+
+TEST_F(WebHostTest, AskTheBrowserWhatAPageCanDo) {
+    page.isOnline = false;
+    EXPECT_EQ(callHost(bridge, "isNetwork", "()Z"), 0);
+    page.isOnline = true;
+    EXPECT_EQ(callHost(bridge, "isNetwork", "()Z"), 1);
+
+    callHost(bridge, "DownloadProjectAlder", "()V");
+    callHost(bridge, "LikeOnFB", "()V");
+    callHost(bridge, "OpenMoreGame", "()V");  // the page has no link for it: nothing opens
+    EXPECT_EQ(page.tabs, (std::vector<std::string>{"https://lumo.example/DownloadProjectAlder",
+                                                   "https://lumo.example/LikeOnFB"}));
+
+    callHost(bridge, "ShareOnAndroid", "()V");
+    ASSERT_EQ(page.shared.size(), 1u);
+    EXPECT_NE(page.shared[0].find("https://lumo.example/play/"), std::string::npos);
+    // Copied rather than shared: the player is told.
+    EXPECT_NE(webHost.desktopHost().overlay().notice.find("Copied"), std::string::npos);
+
+    page.answer = host::Browser::Shared::Sheet;
+    webHost.desktopHost().notify("");
+    callHost(bridge, "FBPostWithDialog", "(Ljava/lang/String;)V", "I cleared stage 1");
+    EXPECT_EQ(page.shared.back(), "I cleared stage 1 | https://lumo.example/play/");
+    EXPECT_EQ(webHost.desktopHost().overlay().notice, "");
+}
+
+TEST_F(WebHostTest, PurchasesCompleteOnTheFrameClock) {
+    callHost(bridge, "buy945Coins", "()V");
+    webHost.advance(0.1);
+    EXPECT_TRUE(credits.empty());
+    webHost.advance(1.0);
+    EXPECT_EQ(credits, std::vector<int>{945});
+}
+
+}  // namespace

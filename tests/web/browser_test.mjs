@@ -1,0 +1,127 @@
+// The web build played in a real headless Chromium, as a player on a phone would: from the title
+// screen to a cleared quest by taps, then the browser closed and opened again on the same profile, and
+// the clear and the coins are still there. No errors in the console on the way. Then a page without
+// browser storage (as in a private window) tells the player and still plays, and a page with a picture
+// missing logs its path once and draws the placeholder. Screenshots go to $LUMO_WEB_SHOTS when set.
+//   node tests/web/browser_test.mjs        (exit 77: skipped, no Chromium here)
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync } from "node:fs";
+import { join } from "node:path";
+
+import { answerLetters, findChromium, LumoPage, openBrowser, REPO, serve, WEB } from "./lumo_page.mjs";
+
+const kSkipped = 77;
+const assetRoot = process.env.LUMO_ASSET_ROOT || join(REPO, "build", "release", "assets");
+const shots = process.env.LUMO_WEB_SHOTS || "";
+
+const chromium = findChromium();
+if (!chromium) {
+  console.log("web: SKIPPED: no Chromium on this machine (./lumo installs Debian's chromium)");
+  process.exit(kSkipped);
+}
+for (const file of ["index.html", "lumo.js", "lumo.wasm", "assets.js", "assets.data"]) {
+  assert.ok(existsSync(join(WEB, file)), `${join(WEB, file)} is missing: run ./lumo web first`);
+}
+if (shots) mkdirSync(shots, { recursive: true });
+
+const server = await serve();
+const session = await openBrowser(chromium);
+let passed = 0;
+const check = async (name, body) => {
+  await body();
+  console.log(`web: ${name}: passed`);
+  ++passed;
+};
+const shot = async (game, name) => {
+  if (shots) await game.page.screenshot({ path: join(shots, name + ".png") });
+};
+
+try {
+  await check("a quest cleared by taps is kept after closing the browser", async () => {
+    const game = new LumoPage(await session.context.newPage());
+    await game.load(server.url + "?seed=7");
+    // Each screen's layout slides in first; a player taps what stands still.
+    await game.waitForNode("node", "Btn_play");
+    await game.step(60);
+    await shot(game, "start");
+    await game.tap(await game.waitForNode("node", "Btn_play"));
+
+    await game.waitForNode("sprite", (p) => p.includes("StageBtn1."));
+    await game.step(30);
+    await shot(game, "stages");
+    await game.tap(await game.waitForNode("sprite", (p) => p.includes("StageBtn1.")));
+
+    await game.waitForNode("sprite", (p) => p.startsWith("images/QuestPic/"));
+    await game.step(30);
+    await shot(game, "quests");
+    await game.tap(await game.waitForNode("sprite", (p) => p.startsWith("images/QuestPic/")));
+
+    // The board: tap the tile of each answer letter in turn, as a player spells it.
+    const letters = answerLetters(assetRoot, "EN", 1);
+    const boardTop = (await game.page.viewportSize()).height * 0.55;
+    await game.waitFor((list) => list.some((n) => n.kind === "label" && n.what === letters[0] && n.y > boardTop),
+                       "the board's letter tiles");
+    await game.step(30);
+    await shot(game, "board");
+    for (const letter of letters) {
+      const tile = (await game.shown()).find((n) => n.kind === "label" && n.what === letter && n.y > boardTop);
+      assert.ok(tile, `no tile shows ${letter}`);
+      await game.tap(tile);
+    }
+    await game.waitForNode("node", "Btn_next");
+    await game.step(70);
+    await shot(game, "result");
+    assert.deepEqual(game.errors(), []);
+
+    await session.reopen();
+    const again = new LumoPage(await session.context.newPage());
+    await again.load(server.url + "?seed=7");
+    // The title counts the clear; the stage list shows the coins: 200 to start, 5 for a first clear.
+    await again.waitForNode("label", (t) => t.startsWith("1/"));
+    await again.step(60);
+    await again.tap(await again.waitForNode("node", "Btn_play"));
+    await again.waitForNode("label", "205");
+    assert.deepEqual(again.errors(), []);
+    await again.page.close();
+  });
+
+  await check("without browser storage the player is told and the game still plays", async () => {
+    const page = await session.context.newPage();
+    await page.addInitScript(() => {
+      Object.defineProperty(window, "indexedDB", { get: () => undefined });
+    });
+    const game = new LumoPage(page);
+    await game.load(server.url);
+    const box = await game.messageBox();
+    assert.match(box?.text ?? "", /does not let the game save/);
+    await game.step(5);
+    await shot(game, "no-storage");
+    await game.click(box.ok);
+    assert.equal(await game.messageBox(), null);
+    await game.step(60);
+    await game.click(await game.waitForNode("node", "Btn_play"));
+    await game.waitForNode("sprite", (p) => p.includes("StageBtn1."));
+    assert.deepEqual(game.errors(), []);
+    await page.close();
+  });
+
+  await check("a missing picture is logged once by its path and drawn as the placeholder", async () => {
+    const missing = "images/animate/images/title_EN.png";
+    const page = await session.context.newPage();
+    await page.addInitScript((path) => {
+      window.lumoBeforeMain = (module) => module.FS.unlink("/assets/" + path);
+    }, missing);
+    const game = new LumoPage(page);
+    await game.load(server.url);
+    await game.waitForNode("sprite", "<placeholder>");
+    await game.step(30);
+    const lines = game.errors();
+    assert.equal(lines.length, 1, lines.join("\n"));
+    assert.ok(lines[0].includes(missing), lines[0]);
+    await page.close();
+  });
+} finally {
+  await session.close();
+  await server.close();
+}
+console.log(`${passed} passed, 0 failed`);

@@ -1,0 +1,163 @@
+// The web build in Debian's Chromium, headless: a local server for build/web, the browser, and what a
+// player does on the page (taps on what the game shows). Shared by the browser test and the benchmarks.
+import { execFileSync } from "node:child_process";
+import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve } from "node:path";
+
+export const REPO = resolve(new URL("../..", import.meta.url).pathname);
+export const WEB = process.env.LUMO_WEB_DIR || join(REPO, "build", "web");
+
+// The chromium on PATH, or null.
+export function findChromium() {
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      const path = execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+      if (path) return path;
+    } catch {}
+  }
+  return null;
+}
+
+const kTypes = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".png": "image/png",
+};
+
+// A static server for `root` on 127.0.0.1 (a free port). Resolves to { url, close }.
+export function serve(root = WEB) {
+  const server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^\/+/, "");
+    const file = join(root, path || "index.html");
+    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": kTypes[extname(file)] || "application/octet-stream" });
+    createReadStream(file).pipe(res);
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((done) => server.close(done)),
+  })));
+}
+
+export function chromiumArgs() {
+  const args = ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
+                "--autoplay-policy=no-user-gesture-required"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return args;
+}
+
+// A browser with its own fresh profile folder; reopen() starts it again on the same profile, as a
+// player closing and reopening the browser would.
+export async function openBrowser(executablePath, options = {}) {
+  const { chromium } = await import("playwright-core");
+  const profile = mkdtempSync(join(tmpdir(), "lumo-chromium-"));
+  const launch = () => chromium.launchPersistentContext(profile, {
+    executablePath, headless: true, args: chromiumArgs(),
+    viewport: { width: 450, height: 710 }, deviceScaleFactor: 2, hasTouch: true, ...options,
+  });
+  const session = { context: await launch(), profile };
+  session.reopen = async () => {
+    await session.context.close();
+    session.context = await launch();
+  };
+  session.close = async () => {
+    await session.context.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return session;
+}
+
+// One page of the game with its console watched.
+export class LumoPage {
+  constructor(page) {
+    this.page = page;
+    this.console = [];
+    page.on("console", (m) => this.console.push({ type: m.type(), text: m.text() }));
+    page.on("pageerror", (e) => this.console.push({ type: "error", text: "page error: " + e.message }));
+  }
+
+  errors() {
+    return this.console.filter((m) => m.type === "error").map((m) => m.text);
+  }
+
+  async load(url) {
+    await this.page.goto(url);
+    await this.page.waitForFunction(() => window.lumoFirstFrameAt !== undefined, null, { timeout: 30000 });
+  }
+
+  async frames() {
+    return this.page.evaluate(() => Module._lumoFrames());
+  }
+
+  // Lets `n` frames pass.
+  async step(n = 1) {
+    const start = await this.frames();
+    await this.page.waitForFunction((until) => Module._lumoFrames() >= until, start + n, { timeout: 30000 });
+  }
+
+  // What shows: [{ kind: "label" | "sprite" | "node", what, x, y, w, h }] in CSS pixels, drawing order.
+  async shown() {
+    const text = await this.page.evaluate(() => Module.UTF8ToString(Module._lumoShownNodes()));
+    return text.split("\n").filter(Boolean).map((line) => {
+      const [kind, what, box] = line.split("\t");
+      const [x, y, w, h] = box.split(" ").map(Number);
+      return { kind, what, x, y, w, h };
+    });
+  }
+
+  // The message box on top: { text, ok: box of its OK button }, or null.
+  async messageBox() {
+    const line = await this.page.evaluate(() => Module.UTF8ToString(Module._lumoMessageBox()));
+    if (!line) return null;
+    const [text, box] = line.split("\t");
+    const [x, y, w, h] = box.split(" ").map(Number);
+    return { text, ok: { x, y, w, h } };
+  }
+
+  // Frames until something shown matches `match`, which gets the list; at most `seconds`.
+  async waitFor(match, what, seconds = 10) {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+      const found = match(await this.shown());
+      if (found) return found;
+      if (Date.now() > end) throw new Error(`the game never showed ${what}`);
+      await this.step(2);
+    }
+  }
+
+  async waitForNode(kind, what, seconds) {
+    const test = typeof what === "function" ? what : (w) => w === what;
+    return this.waitFor((list) => list.find((n) => n.kind === kind && test(n.what) && n.w > 0), `${kind} ${what}`,
+                        seconds);
+  }
+
+  // A finger on the middle of a box.
+  async tap(box) {
+    await this.page.touchscreen.tap(box.x + box.w / 2, box.y + box.h / 2);
+    await this.step(2);
+  }
+
+  async click(box) {
+    await this.page.mouse.click(box.x + box.w / 2, box.y + box.h / 2);
+    await this.step(2);
+  }
+}
+
+// The answer letters of quest `m` (1-based, over all stages) in the content folder of `code`, as the
+// board expects them: three rows a quest, the cells of its two answer rows, special marks left out.
+const kMarks = new Set(["_", "、", "・", "＆", "：", "．", "－", "@S", "。", "…", "，", "？", "！", "／", "@", "～",
+                        "@T", "@M"]);
+export function answerLetters(assetRoot, code, m) {
+  const rows = readFileSync(join(assetRoot, "data", code, "QuestDataNormal.csv"), "utf8")
+    .split(/\r?\n/).filter((line) => line.length > 0);
+  const cells = [rows[3 * (m - 1) + 1], rows[3 * (m - 1) + 2]].flatMap((row) => (row || "").split(","));
+  const letters = cells.filter((c) => c && !kMarks.has(c));
+  if (!letters.length) throw new Error(`quest ${m} has no letters in data/${code}/QuestDataNormal.csv`);
+  return letters;
+}
