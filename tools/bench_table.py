@@ -49,6 +49,19 @@ def time_asset_root():
     return [{"name": "AssetRootFromScratch", "real_time": seconds, "cpu_time": seconds, "time_unit": "s"}]
 
 
+def time_web():
+    """The web build's rows (tests/web/bench.mjs): nothing where there is no build/web or no Chromium."""
+    done = subprocess.run(["node", str(REPO / "tests" / "web" / "bench.mjs")], capture_output=True, text=True)
+    if done.returncode != 0:
+        print(f"bench: web benchmarks failed:\n{done.stderr[-2000:]}", file=sys.stderr)
+        return []
+    try:
+        return json.loads(done.stdout.strip().splitlines()[-1])
+    except (json.JSONDecodeError, IndexError):
+        print("bench: web benchmarks printed no JSON", file=sys.stderr)
+        return []
+
+
 def figure(bench, metric, unit):
     if metric in ("real_time", "cpu_time"):
         seconds = bench[metric] * TIME_SCALE[bench.get("time_unit", "ns")]
@@ -72,6 +85,8 @@ def main():
         results.extend(run_program(program))
     print("bench: building the asset root from scratch ...", file=sys.stderr)
     results.extend(time_asset_root())
+    print("bench: the web build in headless Chromium ...", file=sys.stderr)
+    results.extend(time_web())
     targets = json.loads((REPO / "bench" / "targets.json").read_text(encoding="utf-8"))
 
     def find(pattern):

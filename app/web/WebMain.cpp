@@ -34,9 +34,17 @@
 namespace {
 
 // clang-format off
-// Resolves at the browser's next animation frame, with its time in milliseconds.
+// Resolves at the browser's next animation frame, with its time in milliseconds. Counts the time the
+// frame's own work took (the game's code and its WebGL calls, not the browser's drawing of them).
 EM_ASYNC_JS(double, lumoNextFrame, (), {
-    return await new Promise((resolve) => requestAnimationFrame(resolve));
+    const now = performance.now();
+    if (Module.lumoFrameStart !== undefined) {
+        Module.lumoWorkMs = (Module.lumoWorkMs || 0) + (now - Module.lumoFrameStart);
+        Module.lumoWorkFrames = (Module.lumoWorkFrames || 0) + 1;
+    }
+    const time = await new Promise((resolve) => requestAnimationFrame(resolve));
+    Module.lumoFrameStart = performance.now();
+    return time;
 });
 
 // A query parameter of the page's address ("lang", "seed"); "" when absent. The caller frees it.

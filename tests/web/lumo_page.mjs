@@ -54,12 +54,19 @@ export function chromiumArgs() {
 
 // A browser with its own fresh profile folder; reopen() starts it again on the same profile, as a
 // player closing and reopening the browser would.
+// LUMO_WEB_VIEWPORT=WxH@SCALE sets the page's size (default 450x710@2, a phone's density).
+export function viewport() {
+  const m = /^(\d+)x(\d+)@([\d.]+)$/.exec(process.env.LUMO_WEB_VIEWPORT || "");
+  return m ? { viewport: { width: +m[1], height: +m[2] }, deviceScaleFactor: +m[3] }
+           : { viewport: { width: 450, height: 710 }, deviceScaleFactor: 2 };
+}
+
 export async function openBrowser(executablePath, options = {}) {
   const { chromium } = await import("playwright-core");
   const profile = mkdtempSync(join(tmpdir(), "lumo-chromium-"));
   const launch = () => chromium.launchPersistentContext(profile, {
     executablePath, headless: true, args: chromiumArgs(),
-    viewport: { width: 450, height: 710 }, deviceScaleFactor: 2, hasTouch: true, ...options,
+    ...viewport(), hasTouch: true, ...options,
   });
   const session = { context: await launch(), profile };
   session.reopen = async () => {
