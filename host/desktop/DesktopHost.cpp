@@ -240,11 +240,6 @@ void DesktopHost::dismissInterstitial() {
     overlay_.interstitialShowing = false;
 }
 
-void DesktopHost::notify(std::string text) {
-    std::lock_guard lock(mutex_);
-    overlay_.notice = std::move(text);
-}
-
 void DesktopHost::setNetwork(bool on) {
     std::lock_guard lock(mutex_);
     options_.network = on;

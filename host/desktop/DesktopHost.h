@@ -75,8 +75,8 @@ public:
     [[nodiscard]] bool isLoggedIn() const;
     // A tap on the interstitial placeholder closes it.
     void dismissInterstitial();
-    // A line of host notice over the scene (what a Facebook post would send, a copied link).
-    void notify(std::string text);
+    // Queues a notice (logged at once); one already waiting is not queued twice.
+    void notify(const std::string& text);
     void setNetwork(bool on);
     void setNewVersion(int value);
     void setInstalled(std::set<std::string> titles);
@@ -97,8 +97,6 @@ private:
 
     void registerMethods();
     void record(const std::string& name, const std::string& argument = {});
-    // Queues a notice (logged at once); one already waiting is not queued twice.
-    void notify(const std::string& text);
     // Caller holds mutex_: drops the notices whose time is over at host time `t`.
     void expireNotices(double t) const;
     double hostTime() const;  // caller holds mutex_

@@ -64,8 +64,9 @@ TEST_F(WebHostTest, AskTheBrowserWhatAPageCanDo) {
     // Copied rather than shared: the player is told.
     EXPECT_NE(webHost.desktopHost().overlay().notice.find("Copied"), std::string::npos);
 
+    // The share sheet itself shows what is shared: no notice of it.
     page.answer = host::Browser::Shared::Sheet;
-    webHost.desktopHost().notify("");
+    webHost.advance(60);
     callHost(bridge, "FBPostWithDialog", "(Ljava/lang/String;)V", "I cleared stage 1");
     EXPECT_EQ(page.shared.back(), "I cleared stage 1 | https://lumo.example/play/");
     EXPECT_EQ(webHost.desktopHost().overlay().notice, "");

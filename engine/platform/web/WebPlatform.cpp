@@ -207,7 +207,7 @@ void WebPlatform::updateCanvasSize() {
 }
 
 GLView* WebPlatform::createView(std::string_view title) {
-    emscripten_set_window_title(std::string(title).c_str());
+    // The page keeps its own title (index.html); the view's name is the engine's.
     auto* view = new View(title, {float(pixelWidth_), float(pixelHeight_)});
     view_ = view;
     renderer_->setView(view);

@@ -1,0 +1,56 @@
+// The browser store's snapshot format and its session-only fallback (the parts that need no browser).
+#include <gtest/gtest.h>
+
+#include "engine/platform/web/WebKeyValueStore.h"
+
+namespace {
+
+using engine::WebKeyValueStore;
+
+WebKeyValueStore::Values sample() {
+    WebKeyValueStore::Values values;
+    values["UserCoin"] = std::string("MjA1");
+    values["Normal100101"] = 1;
+    values["Negative"] = -2147483647 - 1;
+    values["Language"] = std::string("KO");
+    values["Empty"] = std::string();
+    values["名前"] = std::string("ルミ\n,\"");
+    return values;
+}
+
+TEST(WebKeyValueStore, SnapshotRoundTripsEveryKindOfValue) {
+    const auto decoded = WebKeyValueStore::decode(WebKeyValueStore::encode(sample()));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, sample());
+    EXPECT_EQ(WebKeyValueStore::decode(WebKeyValueStore::encode({})), WebKeyValueStore::Values{});
+}
+
+TEST(WebKeyValueStore, ADamagedOrCutSnapshotIsRefusedWhole) {
+    const std::vector<uint8_t> good = WebKeyValueStore::encode(sample());
+    for (size_t cut : {size_t(0), size_t(5), good.size() / 2, good.size() - 1}) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(WebKeyValueStore::decode({good.begin(), good.begin() + long(cut)}));
+    }
+    for (size_t at : {size_t(0), size_t(9), good.size() / 2, good.size() - 1}) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> bad = good;
+        bad[at] ^= 0x20;
+        EXPECT_FALSE(WebKeyValueStore::decode(bad));
+    }
+}
+
+// Without the browser's storage (here: no browser at all) the game still plays the session.
+TEST(WebKeyValueStore, WithoutStorageValuesLastTheSessionAndNoFlushClaimsDurability) {
+    auto store = WebKeyValueStore::open("/nonexistent/progress");
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->persistent());
+    ASSERT_TRUE(store->openProblem().has_value());
+    store->setString("UserCoin", "205 coins");
+    store->setInt("Normal100101", 1);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(store->getInt("UserCoin", 0), 205);
+    EXPECT_EQ(store->getString("Normal100101", ""), "1");
+    EXPECT_EQ(store->getInt("Missing", 7), 7);
+}
+
+}  // namespace
