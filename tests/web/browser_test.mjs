@@ -1,6 +1,6 @@
 // The web build played in a real headless Chromium, as a player on a phone would: from the title
-// screen to a cleared quest by taps, then the browser closed and opened again on the same profile, and
-// the clear and the coins are still there. No errors in the console on the way. Then a page without
+// screen to a cleared quest by taps, the next one typed on the keyboard, then the browser closed and
+// opened again on the same profile, and the clears and the coins are still there. No errors in the console on the way. Then a page without
 // browser storage (as in a private window) tells the player and still plays, and a page with a picture
 // missing logs its path once and draws the placeholder. Screenshots go to $LUMO_WEB_SHOTS when set.
 //   node tests/web/browser_test.mjs        (exit 77: skipped, no Chromium here)
@@ -37,7 +37,7 @@ const shot = async (game, name) => {
 };
 
 try {
-  await check("a quest cleared by taps is kept after closing the browser", async () => {
+  await check("quests cleared by taps and by typing are kept after closing the browser", async () => {
     const game = new LumoPage(await session.context.newPage());
     await game.load(server.url + "?seed=7");
     // Each screen's layout slides in first; a player taps what stands still.
@@ -71,16 +71,28 @@ try {
     await game.waitForNode("node", "Btn_next");
     await game.step(70);
     await shot(game, "result");
+
+    // On to the next quest, spelled on the keyboard this time.
+    await game.tap(await game.waitForNode("node", "Btn_next"));
+    const typed = answerLetters(assetRoot, "EN", 2);
+    await game.waitFor((list) => list.some((n) => n.kind === "label" && n.what === typed[0] && n.y > boardTop),
+                       "the second board's tiles");
+    await game.step(30);
+    for (const letter of typed) {
+      await game.page.keyboard.type(letter);
+      await game.step(2);
+    }
+    await game.waitForNode("node", "Btn_next");
     assert.deepEqual(game.errors(), []);
 
     await session.reopen();
     const again = new LumoPage(await session.context.newPage());
     await again.load(server.url + "?seed=7");
-    // The title counts the clear; the stage list shows the coins: 200 to start, 5 for a first clear.
-    await again.waitForNode("label", (t) => t.startsWith("1/"));
+    // The title counts the clears; the stage list shows the coins: 200 to start, 5 a first clear.
+    await again.waitForNode("label", (t) => t.startsWith("2/"));
     await again.step(60);
     await again.tap(await again.waitForNode("node", "Btn_play"));
-    await again.waitForNode("label", "205");
+    await again.waitForNode("label", "210");
     assert.deepEqual(again.errors(), []);
     await again.page.close();
   });

@@ -34,7 +34,10 @@ std::optional<DecodedImage> WebImageDecoder::decode(const std::vector<uint8_t>& 
     pixels.height = h;
     pixels.bytes.assign(data, data + size_t(w) * size_t(h) * 4);
     stbi_image_free(data);
-    return wrap(std::move(pixels));
+    DecodedImage image = wrap(std::move(pixels));
+    // Grey or colour without alpha in the file: nothing below it shows through.
+    image.opaque = channels == 1 || channels == 3;
+    return image;
 }
 
 DecodedImage WebImageDecoder::placeholder() {

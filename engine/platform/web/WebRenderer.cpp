@@ -8,15 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/web/WebImageDecoder.h"
 #include "engine/platform/web/WebText.h"
-#include "engine/scene/GLView.h"
 #include "engine/scene/Label.h"
 #include "engine/services/Texture.h"
 
 namespace engine {
 
 namespace {
-
-constexpr uint64_t kTextKeepFrames = 120;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -98,8 +95,7 @@ WebRenderer::WebRenderer(WebText& text) : text_(text), alive_(std::make_shared<i
 }
 
 WebRenderer::~WebRenderer() {
-    labels_.clear();
-    overlayTexts_.clear();
+    clearTextCache();
     if (white_) glDeleteTextures(1, &white_);
     if (buffer_) glDeleteBuffers(1, &buffer_);
     if (program_) glDeleteProgram(program_);
@@ -137,33 +133,14 @@ void WebRenderer::setPixelSize(int width, int height) {
     pixelHeight_ = std::max(1, height);
 }
 
-Affine WebRenderer::designToPixels() const {
-    if (!view_) return Affine{1, 0, 0, -1, 0, float(pixelHeight_)};
-    const Vec2 o = view_->designToWindow({0, 0});
-    const Vec2 ex = view_->designToWindow({1, 0}) - o;
-    const Vec2 ey = view_->designToWindow({0, 1}) - o;
-    return Affine{ex.x, ex.y, ey.x, ey.y, o.x, o.y};
-}
-
-float WebRenderer::textScale() const {
-    if (!view_) return 1;
-    return std::max({view_->scaleX(), view_->scaleY(), 0.05f});
-}
-
-Size WebRenderer::designSize() const {
-    if (view_ && !view_->designResolutionSize().isZero()) return view_->designResolutionSize();
-    return {float(pixelWidth_), float(pixelHeight_)};
-}
-
 void WebRenderer::beginFrame() {
-    ++frame_;
-    batches_ = 0;
-    toPixels_ = designToPixels();
-    clips_.clear();
+    startFrame();
     glViewport(0, 0, pixelWidth_, pixelHeight_);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(clear_.r / 255.0f, clear_.g / 255.0f, clear_.b / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // A full-screen opaque picture paints every pixel anyway: a clear would fill the screen twice.
+    if (!isFrameCovered()) {
+        glClearColor(clear_.r / 255.0f, clear_.g / 255.0f, clear_.b / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (program_) {
         glUseProgram(program_);
         glUniform2f(viewportUniform_, float(pixelWidth_), float(pixelHeight_));
@@ -178,14 +155,7 @@ void WebRenderer::beginFrame() {
 
 void WebRenderer::endFrame() {
     flush();
-    batchesLastFrame_ = batches_;
-    if (frame_ % 60 == 0) {
-        // Labels that were not drawn for a while are gone or hidden: drop their rasterisation.
-        std::erase_if(labels_,
-                      [&](const auto& kv) { return kv.second.lastFrame + kTextKeepFrames < frame_; });
-        std::erase_if(overlayTexts_,
-                      [&](const auto& kv) { return kv.second.lastFrame + kTextKeepFrames < frame_; });
-    }
+    finishFrame();
 }
 
 void WebRenderer::flush() {
@@ -201,7 +171,6 @@ void WebRenderer::flush() {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
     glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : white_);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
-    ++batches_;
     vertices_.clear();
 }
 
@@ -212,7 +181,7 @@ void WebRenderer::useTexture(unsigned texture) {
     }
 }
 
-unsigned WebRenderer::upload(Texture& texture) {
+QuadRenderer::Handle WebRenderer::upload(Texture& texture) {
     if (texture.gpu) {
         auto* gpu = static_cast<GlTexture*>(texture.gpu.get());
         if (!gpu->alive.expired() && gpu->alive.lock() == alive_) return gpu->id;
@@ -224,11 +193,13 @@ unsigned WebRenderer::upload(Texture& texture) {
     gpu->id = makeTexture(pixels->width, pixels->height, pixels->bytes.data());
     gpu->alive = alive_;
     texture.gpu = gpu;
+    // The pixels live on in the GL texture; a second copy would double what the image costs.
+    texture.releasePixels();
     return gpu->id;
 }
 
-void WebRenderer::quad(unsigned texture, const Affine& m, Size size, Color4B tint) {
-    useTexture(texture);
+void WebRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint) {
+    useTexture(unsigned(texture));
     const uint32_t c = packColor(tint);
     // Content (0,0) is the bottom left, which is the texture's last row.
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
@@ -241,27 +212,11 @@ void WebRenderer::quad(unsigned texture, const Affine& m, Size size, Color4B tin
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(v[i]);
 }
 
-void WebRenderer::drawTexture(Texture& texture, const Affine& transform, Size size, Color4B tint) {
-    ++drawCalls_;
-    if (tint.a == 0) return;
-    const unsigned t = upload(texture);
-    if (!t) {
-        // No pixels to show: still make the spot visible.
-        quad(0, toPixels_ * transform, size, Color4B{255, 0, 255, tint.a});
-        return;
-    }
-    quad(t, toPixels_ * transform, size, tint);
-}
-
-void WebRenderer::rasterise(TextEntry& entry, float scale) {
-    entry.texture.reset();
-    entry.width = entry.height = 0;
-    entry.scale = scale;
-    const int px = std::max(1, int(std::lround(entry.style.size * scale)));
-    const int wrap =
-        entry.style.dimensions.width > 0 ? int(std::lround(entry.style.dimensions.width * scale)) : 0;
-    TextBitmap bitmap = text_.render(entry.text, entry.style.font, px, wrap, entry.style.hAlign);
-    if (bitmap.width <= 0) return;
+QuadRenderer::TextTexture WebRenderer::rasterise(const std::string& text, const TextStyle& style,
+                                                 int pixelSize, int wrapPixels) {
+    TextTexture out;
+    const TextBitmap bitmap = text_.render(text, style.font, pixelSize, wrapPixels, style.hAlign);
+    if (bitmap.width <= 0) return out;
     std::vector<uint8_t> rgba(bitmap.alpha.size() * 4);
     for (size_t i = 0; i < bitmap.alpha.size(); ++i) {
         rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
@@ -271,133 +226,34 @@ void WebRenderer::rasterise(TextEntry& entry, float scale) {
     auto gpu = std::make_shared<GlTexture>();
     gpu->id = makeTexture(bitmap.width, bitmap.height, rgba.data());
     gpu->alive = alive_;
-    entry.texture = gpu;
-    entry.width = bitmap.width;
-    entry.height = bitmap.height;
+    out.handle = gpu->id;
+    out.owner = std::move(gpu);
+    out.width = bitmap.width;
+    out.height = bitmap.height;
+    return out;
 }
 
-void WebRenderer::drawTextEntry(const TextEntry& entry, const Affine& transform, Size box, TextHAlign hAlign,
-                                TextVAlign vAlign, Color4B tint) {
-    if (!entry.texture || entry.scale <= 0) return;
-    const Size q{entry.width / entry.scale, entry.height / entry.scale};
-    const float x = hAlign == TextHAlign::Left     ? 0
-                    : hAlign == TextHAlign::Center ? (box.width - q.width) / 2
-                                                   : box.width - q.width;
-    const float y = vAlign == TextVAlign::Bottom   ? 0
-                    : vAlign == TextVAlign::Center ? (box.height - q.height) / 2
-                                                   : box.height - q.height;
-    const Affine offset{1, 0, 0, 1, x, y};
-    quad(entry.texture->id, toPixels_ * transform * offset, q, tint);
-}
-
-void WebRenderer::drawLabel(Label& label, const Affine& transform, Color4B tint) {
-    ++drawCalls_;
-    if (tint.a == 0 || label.string().empty()) return;
-    const float scale = textScale();
-    TextEntry& entry = labels_[&label];
-    // The revision catches every change; text and style are compared too because a new label may
-    // reuse the address of a dead one.
-    if (!entry.texture || entry.revision != label.revision() || entry.scale != scale ||
-        entry.text != label.string() || !(entry.style == label.style())) {
-        entry.text = label.string();
-        entry.style = label.style();
-        entry.revision = label.revision();
-        rasterise(entry, scale);
-    }
-    entry.lastFrame = frame_;
-    drawTextEntry(entry, transform, label.contentSize(), label.style().hAlign, label.style().vAlign, tint);
-}
-
-void WebRenderer::applyClip() {
-    flush();
-    if (clips_.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
-    const PixelRect& r = clips_.back();
-    glEnable(GL_SCISSOR_TEST);
-    // GL counts rows from the bottom.
-    glScissor(r.x, pixelHeight_ - (r.y + r.h), std::max(0, r.w), std::max(0, r.h));
-}
-
-void WebRenderer::pushClip(const Rect& worldRect) {
-    const Vec2 a = toPixels_.apply(worldRect.origin);
-    const Vec2 b = toPixels_.apply({worldRect.maxX(), worldRect.maxY()});
-    PixelRect r;
-    r.x = int(std::floor(std::min(a.x, b.x)));
-    r.y = int(std::floor(std::min(a.y, b.y)));
-    r.w = int(std::ceil(std::max(a.x, b.x))) - r.x;
-    r.h = int(std::ceil(std::max(a.y, b.y))) - r.y;
-    if (!clips_.empty()) {
-        const PixelRect& o = clips_.back();
-        const int x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
-        const int x1 = std::min(r.x + r.w, o.x + o.w), y1 = std::min(r.y + r.h, o.y + o.h);
-        r = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    }
-    clips_.push_back(r);
-    applyClip();
-}
-
-void WebRenderer::popClip() {
-    if (clips_.empty()) return;
-    clips_.pop_back();
-    applyClip();
-}
-
-void WebRenderer::fillRect(const Rect& rect, Color4B color) {
-    quad(0, toPixels_ * Affine{1, 0, 0, 1, rect.origin.x, rect.origin.y}, rect.size, color);
-}
-
-void WebRenderer::fillRoundedRect(const Rect& rect, float radius, Color4B color) {
-    radius = std::clamp(radius, 0.0f, std::min(rect.size.width, rect.size.height) / 2);
-    if (radius <= 0) {
-        fillRect(rect, color);
-        return;
-    }
+void WebRenderer::fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) {
     useTexture(0);
     const uint32_t c = packColor(color);
-    const Vec2 centre{rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2};
-    const Vec2 corners[4] = {{rect.maxX() - radius, rect.maxY() - radius},
-                             {rect.minX() + radius, rect.maxY() - radius},
-                             {rect.minX() + radius, rect.minY() + radius},
-                             {rect.maxX() - radius, rect.minY() + radius}};
-    constexpr int kSegments = 8;
-    std::vector<Vec2> ring;
-    for (int k = 0; k < 4; ++k) {
-        for (int i = 0; i <= kSegments; ++i) {
-            const float angle = float(M_PI) / 2 * (float(k) + float(i) / kSegments);
-            ring.push_back(toPixels_.apply(corners[k] + Vec2{std::cos(angle), std::sin(angle)} * radius));
-        }
-    }
-    const Vec2 pc = toPixels_.apply(centre);
     for (size_t i = 0; i < ring.size(); ++i) {
         const Vec2& a = ring[i];
         const Vec2& b = ring[(i + 1) % ring.size()];
-        vertices_.push_back(Vertex{pc.x, pc.y, 0, 0, c});
+        vertices_.push_back(Vertex{centre.x, centre.y, 0, 0, c});
         vertices_.push_back(Vertex{a.x, a.y, 0, 0, c});
         vertices_.push_back(Vertex{b.x, b.y, 0, 0, c});
     }
 }
 
-void WebRenderer::drawText(std::string_view text, float size, const Rect& box, Color4B color,
-                           TextHAlign hAlign, TextVAlign vAlign) {
-    if (text.empty()) return;
-    const float scale = textScale();
-    TextStyle style;
-    style.size = size;
-    style.dimensions = Size{box.size.width, 0};
-    style.hAlign = hAlign;
-    std::string key(text);
-    key += '\x1f' + std::to_string(size) + '\x1f' + std::to_string(box.size.width) + '\x1f' +
-           std::to_string(int(hAlign));
-    TextEntry& entry = overlayTexts_[key];
-    if (!entry.texture || entry.scale != scale) {
-        entry.text = std::string(text);
-        entry.style = style;
-        rasterise(entry, scale);
+void WebRenderer::applyClip(const PixelRect* clip) {
+    flush();
+    if (!clip) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
     }
-    entry.lastFrame = frame_;
-    drawTextEntry(entry, Affine{1, 0, 0, 1, box.origin.x, box.origin.y}, box.size, hAlign, vAlign, color);
+    glEnable(GL_SCISSOR_TEST);
+    // GL counts rows from the bottom.
+    glScissor(clip->x, pixelHeight_ - (clip->y + clip->h), std::max(0, clip->w), std::max(0, clip->h));
 }
 
 }  // namespace engine
