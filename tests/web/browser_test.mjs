@@ -51,10 +51,10 @@ try {
     await shot(game, "stages");
     await game.tap(await game.waitForNode("sprite", (p) => p.includes("StageBtn1.")));
 
-    await game.waitForNode("sprite", (p) => p.startsWith("images/QuestPic/"));
+    await game.waitForNode("sprite", (p) => p.startsWith("images/QuestThumb/"));
     await game.step(30);
     await shot(game, "quests");
-    await game.tap(await game.waitForNode("sprite", (p) => p.startsWith("images/QuestPic/")));
+    await game.tap(await game.waitForNode("sprite", (p) => p.startsWith("images/QuestThumb/")));
 
     // The board: tap the tile of each answer letter in turn, as a player spells it.
     const letters = answerLetters(assetRoot, "EN", 1);
