@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Packs an asset root for the web build: build/web/assets.data and the assets.js that loads it.
 
-Every file of the asset root goes into the package under /assets. Pictures are made lighter for the
-download (pngquant, 256-colour palettes that look the same at the game's scale; kept as they are where
-that does not save much). When the asset root has no font of its own for system-font labels, the Noto
-Sans CJK collection the desktop uses is packed in its place. Incremental: a staging folder keeps each
+Every file the asset root's manifest lists goes into the package under /assets. Pictures are made lighter for the
+download (pngquant, 256-colour palettes without dithering that look the same at the game's scale; kept as they are where
+that does not save much). The label fonts are the asset root's own subsets; an asset root without them
+gets the system's whole Noto Sans CJK collection in their place (heavy: about 19 MB). Incremental: a staging folder keeps each
 processed file with the hash of its source, so only changed files are processed again and the package
 is rewritten only when something changed.
 """
@@ -18,25 +18,24 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-SKIP_NAMES = {"CMakeFiles", "Makefile", "cmake_install.cmake", ".stamp", "CTestTestfile.cmake"}
 SYSTEM_FONT = Path("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
 FONT_TARGET = "fonts/NotoSansCJK-Regular.ttc"
-OWN_FONT_PREFIX = "fonts/NotoSansCJK"
+OWN_FONT_PREFIX = "fonts/NotoSansCJK-"  # the asset root's own label faces (subsets)
 PACKAGER = Path("/usr/share/emscripten/tools/file_packager.py")
 # Recompressed pictures are kept only when they save at least this share of the bytes.
 MIN_SAVING = 0.15
-RECIPE = "pngquant --quality=80-100 --speed=3 --strip"  # part of each file's hash: a change redoes all
+RECIPE = "pngquant --quality=80-100 --speed=3 --nofs --strip"  # part of each file's hash: a change redoes all
 
 
 def sources(root: Path) -> dict[str, Path]:
-    found = {}
-    for dirpath, dirnames, filenames in os.walk(root):
-        dirnames[:] = sorted(d for d in dirnames if d not in SKIP_NAMES)
-        for name in filenames:
-            if name in SKIP_NAMES:
-                continue
-            path = Path(dirpath) / name
-            found[path.relative_to(root).as_posix()] = path
+    """What the game may load: the asset root's manifest (caches and stale files beside it stay out)."""
+    listed = (root / "manifest.txt").read_text(encoding="utf-8").split("\n")
+    found = {"manifest.txt": root / "manifest.txt"}
+    for rel in filter(None, (line.strip() for line in listed)):
+        path = root / rel
+        if not path.is_file():
+            sys.exit(f"web: {path} is in the manifest but not in the asset root; build the assets again")
+        found[rel] = path
     if not any(rel.startswith(OWN_FONT_PREFIX) for rel in found):
         if not SYSTEM_FONT.exists():
             sys.exit(f"web: {SYSTEM_FONT} missing; install the Debian package fonts-noto-cjk")
@@ -102,7 +101,7 @@ def main() -> int:
         return 0
     args.stage.mkdir(parents=True, exist_ok=True)
     subprocess.run([sys.executable, str(PACKAGER), str(data), "--preload", f"{stage_files}@/assets",
-                    f"--js-output={loader}", "--no-node"], check=True, stdout=subprocess.DEVNULL)
+                    f"--js-output={loader}", "--no-node"], check=True, capture_output=True)
     index_path.write_text(json.dumps(new_index, indent=0, sort_keys=True))
     size = data.stat().st_size
     print(f"web: {len(wanted)} asset files, {len(todo)} processed, package {size / 1e6:.1f} MB")

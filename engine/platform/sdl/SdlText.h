@@ -5,6 +5,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "engine/scene/LabelFonts.h"
 #include "engine/scene/Platform.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -24,9 +25,7 @@ class SdlText : public TextMeasurer {
 public:
     static constexpr const char* kSystemFontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     enum Face { kJapanese = 0, kKorean = 1, kSimplifiedChinese = 2, kTraditionalChinese = 3, kHongKong = 4 };
-    static constexpr const char* kShippedFaces[5] = {"fonts/NotoSansCJK-JP.otf", "fonts/NotoSansCJK-KR.otf",
-                                                     "fonts/NotoSansCJK-SC.otf", "fonts/NotoSansCJK-TC.otf",
-                                                     "fonts/NotoSansCJK-HK.otf"};
+    static constexpr const auto& kShippedFaces = kShippedLabelFaces;
 
     SdlText();
     ~SdlText() override;

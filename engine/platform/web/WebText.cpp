@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/scene/LabelFonts.h"
 #include "engine/services/Files.h"
 
 namespace engine {
@@ -57,31 +58,10 @@ void WebText::setSystemFontFace(int face) {
     if (face >= 0 && face <= 4) face_ = face;
 }
 
-WebText::Font* WebText::font(const std::string& fontPath) {
-    std::string path = fontPath;
-    const bool system = fontPath.empty();
-    if (system) {
-        if (systemPath_.empty() && files_) {
-            for (const char* candidate : kSystemFontPaths) {
-                if (files_->exists(candidate)) {
-                    systemPath_ = candidate;
-                    break;
-                }
-            }
-        }
-        if (systemPath_.empty()) {
-            if (!reported_["<system>"])
-                logError("no system font in the asset root (looked for %s); text is not drawn",
-                         kSystemFontPaths[0]);
-            reported_["<system>"] = true;
-            return nullptr;
-        }
-        path = systemPath_;
-    }
-    const int face = system ? face_ : 0;
+WebText::Font* WebText::open(const std::string& path, int face) {
     const auto key = std::make_pair(path, face);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-
+    if (reported_[path + "#" + std::to_string(face)]) return nullptr;
     std::shared_ptr<std::vector<uint8_t>> bytes;
     for (auto& [k, f] : fonts_)
         if (k.first == path) bytes = f->bytes;
@@ -89,10 +69,8 @@ WebText::Font* WebText::font(const std::string& fontPath) {
         std::optional<std::vector<uint8_t>> read =
             files_ && files_->exists(path) ? files_->readBytes(path) : std::nullopt;
         if (!read) {
-            // A missing TTF falls back to the system font, so the text still shows.
-            if (!reported_[path]) logError("%s: font not found; using the system font", path.c_str());
-            reported_[path] = true;
-            return system ? nullptr : font("");
+            reported_[path + "#" + std::to_string(face)] = true;
+            return nullptr;
         }
         bytes = std::make_shared<std::vector<uint8_t>>(std::move(*read));
     }
@@ -100,16 +78,33 @@ WebText::Font* WebText::font(const std::string& fontPath) {
     f->bytes = bytes;
     const int offset = stbtt_GetFontOffsetForIndex(bytes->data(), face);
     if (offset < 0 || !stbtt_InitFont(&f->info, bytes->data(), offset)) {
-        if (!reported_[path]) logError("%s: cannot read the font (face %d)", path.c_str(), face);
-        reported_[path] = true;
-        return system ? nullptr : font("");
+        logError("%s: cannot read the font (face %d)", path.c_str(), face);
+        reported_[path + "#" + std::to_string(face)] = true;
+        return nullptr;
     }
     stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
-    // The em in font units: head.unitsPerEm, which stb reads for us through this scale.
+    // The em in font units (head.unitsPerEm), which stb gives through this scale.
     f->unitsPerEm = std::max(1, int(std::lround(1.0f / stbtt_ScaleForMappingEmToPixels(&f->info, 1.0f))));
     Font* raw = f.get();
     fonts_.emplace(key, std::move(f));
     return raw;
+}
+
+WebText::Font* WebText::font(const std::string& fontPath) {
+    if (!fontPath.empty()) {
+        if (Font* f = open(fontPath, 0)) return f;
+        // A missing TTF falls back to the label font, so the text still shows.
+        if (!reported_[fontPath]) logError("%s: font not found; using the label font", fontPath.c_str());
+        reported_[fontPath] = true;
+        return font("");
+    }
+    if (Font* shipped = open(kShippedLabelFaces[face_], 0)) return shipped;
+    if (Font* fallback = open(kFallbackFont, face_)) return fallback;
+    if (!reported_["<label>"])
+        logError("no label font in the asset root (neither %s nor %s); text is not drawn",
+                 kShippedLabelFaces[face_], kFallbackFont);
+    reported_["<label>"] = true;
+    return nullptr;
 }
 
 const WebText::Glyph& WebText::glyph(Font& font, int px, char32_t c) {
@@ -122,6 +117,10 @@ const WebText::Glyph& WebText::glyph(Font& font, int px, char32_t c) {
     Glyph g;
     const float scale = font.scale(px);
     const int index = stbtt_FindGlyphIndex(&font.info, int(c));
+    if (index == 0 && c > ' ' && !reportedGlyphs_[c]) {
+        reportedGlyphs_[c] = true;
+        logError("text: the font has no glyph for U+%04X; it shows as a box", unsigned(c));
+    }
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&font.info, index, &advance, &bearing);
     g.advance = int(std::lround(float(advance) * scale));

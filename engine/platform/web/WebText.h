@@ -23,14 +23,14 @@ struct TextBitmap {
 
 // Text with stb_truetype from font files in the asset root: the same metrics and line breaking as the
 // desktop's SDL_ttf (the em is the pixel size; wrapped lines break at spaces, and between CJK
-// characters), so labels measure and wrap alike on both. A label's TTF path is an asset path; the system
-// font is the first of kSystemFontPaths found, a Noto Sans CJK collection whose face (0 JP, 1 KR, 2 SC,
-// 3 TC, 4 HK) decides the Han glyph shapes. Glyph bitmaps are cached per font, face and pixel size.
-// Main thread.
+// characters), so labels measure and wrap alike on both. A label's TTF path is an asset path. System-font
+// labels use the shipped Noto Sans CJK subset of the current face (kShippedLabelFaces: 0 JP, 1 KR, 2 SC,
+// 3 TC, 4 HK), or, in an asset root without them, the collection kFallbackFont with that face. A
+// character the font lacks is drawn as its box, logged once. Glyph bitmaps are cached per font and
+// pixel size. Main thread.
 class WebText : public TextMeasurer {
 public:
-    static constexpr const char* kSystemFontPaths[] = {"fonts/NotoSansCJK-Regular.ttc",
-                                                       "fonts/NotoSansCJK-Regular.otf"};
+    static constexpr const char* kFallbackFont = "fonts/NotoSansCJK-Regular.ttc";
 
     WebText();
     ~WebText() override;
@@ -57,6 +57,7 @@ private:
         int width = 0;
     };
     [[nodiscard]] Font* font(const std::string& fontPath);
+    [[nodiscard]] Font* open(const std::string& path, int face);
     [[nodiscard]] std::vector<Line> layout(Font& font, std::string_view text, int pixelSize, int wrapPixels);
     [[nodiscard]] const Glyph& glyph(Font& font, int pixelSize, char32_t c);
     [[nodiscard]] int lineSkip(Font& font, int pixelSize) const;
@@ -66,7 +67,7 @@ private:
     int face_ = 0;
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_;  // by file and face
     std::map<std::string, bool> reported_;
-    std::string systemPath_;
+    std::map<char32_t, bool> reportedGlyphs_;
     size_t glyphBytes_ = 0;
 };
 
