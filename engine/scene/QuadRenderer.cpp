@@ -94,8 +94,8 @@ void QuadRenderer::drawLabel(Label& label, const Affine& transform, Color4B tint
     // The revision catches every change; text and style are compared too because a new label may
     // reuse the address of a dead one. A text that could not be drawn is not tried again until it
     // changes.
-    if ((!entry.texture.handle && !entry.failed) || entry.revision != label.revision() || entry.scale != scale ||
-        entry.text != label.string() || !(entry.style == label.style())) {
+    if ((!entry.texture.handle && !entry.failed) || entry.revision != label.revision() ||
+        entry.scale != scale || entry.text != label.string() || !(entry.style == label.style())) {
         entry.text = label.string();
         entry.style = label.style();
         entry.revision = label.revision();

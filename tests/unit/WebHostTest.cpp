@@ -35,7 +35,10 @@ struct WebHostTest : ::testing::Test {
     engine::NativeHostBridge bridge;
     FakePage page;
     std::vector<int> credits;
-    host::WebHost webHost{bridge, page, {.classPath = AppActivityClassName}, [this](int coins) { credits.push_back(coins); }};
+    host::WebHost webHost{bridge, page, {.classPath = AppActivityClassName}, [this](int coins) {
+                              credits.push_back(coins);
+                              return true;
+                          }};
 };
 
 TEST_F(WebHostTest, AnswersEveryHostMethodByNameAndSignature) {

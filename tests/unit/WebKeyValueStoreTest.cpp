@@ -7,22 +7,24 @@ namespace {
 
 using engine::WebKeyValueStore;
 
-WebKeyValueStore::Values sample() {
-    WebKeyValueStore::Values values;
+WebKeyValueStore::Snapshot sample() {
+    WebKeyValueStore::Snapshot snapshot;
+    auto& values = snapshot.values;
     values["UserCoin"] = std::string("MjA1");
     values["Normal100101"] = 1;
     values["Negative"] = -2147483647 - 1;
     values["Language"] = std::string("KO");
     values["Empty"] = std::string();
     values["名前"] = std::string("ルミ\n,\"");
-    return values;
+    snapshot.inbox = {{1, 300}, {(int64_t(1) << 40) + 7, 60000}};
+    return snapshot;
 }
 
-TEST(WebKeyValueStore, SnapshotRoundTripsEveryKindOfValue) {
+TEST(WebKeyValueStore, SnapshotRoundTripsEveryKindOfValueAndTheInbox) {
     const auto decoded = WebKeyValueStore::decode(WebKeyValueStore::encode(sample()));
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, sample());
-    EXPECT_EQ(WebKeyValueStore::decode(WebKeyValueStore::encode({})), WebKeyValueStore::Values{});
+    EXPECT_EQ(WebKeyValueStore::decode(WebKeyValueStore::encode({})), WebKeyValueStore::Snapshot{});
 }
 
 TEST(WebKeyValueStore, ADamagedOrCutSnapshotIsRefusedWhole) {
@@ -51,6 +53,9 @@ TEST(WebKeyValueStore, WithoutStorageValuesLastTheSessionAndNoFlushClaimsDurabil
     EXPECT_EQ(store->getInt("UserCoin", 0), 205);
     EXPECT_EQ(store->getString("Normal100101", ""), "1");
     EXPECT_EQ(store->getInt("Missing", 7), 7);
+    // A purchase that cannot be kept is not listed: the game credits it itself, once.
+    EXPECT_FALSE(store->recordPurchase(300));
+    EXPECT_TRUE(store->recordedPurchases().empty());
 }
 
 }  // namespace

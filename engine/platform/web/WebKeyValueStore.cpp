@@ -233,10 +233,15 @@ void WebKeyValueStore::setString(std::string_view key, std::string_view value) {
 }
 
 bool WebKeyValueStore::recordPurchase(int amount) {
-    inbox_.push_back({nextPurchase_++, amount});
-    dirty_ = true;
+    // Not kept when it cannot be stored: the caller then credits it itself, so it must not stay here
+    // to be credited a second time.
     if (!persistent_) return false;
-    return commit();
+    const int64_t id = nextPurchase_++;
+    inbox_.push_back({id, amount});
+    dirty_ = true;
+    if (commit()) return true;
+    std::erase_if(inbox_, [id](const Purchase& p) { return p.id == id; });
+    return false;
 }
 
 void WebKeyValueStore::settlePurchase(int64_t id) {
