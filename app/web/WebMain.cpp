@@ -26,8 +26,8 @@
 #include "engine/services/Locale.h"
 #include "engine/services/NativeHostBridge.h"
 #include "engine/services/Random.h"
-#include "game/bridge/SDKInterfaceJNI.h"
 #include "engine/services/Texture.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "host/web/BrowserPage.h"
 #include "host/web/WebHost.h"
 
