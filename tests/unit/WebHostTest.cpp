@@ -31,11 +31,17 @@ struct FakePage : host::Browser {
     std::string pageUrl() override { return "https://lumo.example/play/"; }
 };
 
+host::DesktopHostOptions options() {
+    host::DesktopHostOptions o;
+    o.classPath = AppActivityClassName;
+    return o;
+}
+
 struct WebHostTest : ::testing::Test {
     engine::NativeHostBridge bridge;
     FakePage page;
     std::vector<int> credits;
-    host::WebHost webHost{bridge, page, {.classPath = AppActivityClassName}, [this](int coins) {
+    host::WebHost webHost{bridge, page, options(), [this](int coins) {
                               credits.push_back(coins);
                               return true;
                           }};
