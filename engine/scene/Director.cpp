@@ -5,9 +5,9 @@
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Platform.h"
 #include "engine/scene/Renderer.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Tween.h"
 #include "engine/services/Files.h"
 #include "engine/services/KeyValueStore.h"
