@@ -63,6 +63,13 @@ void Node::markChanged() {
     ++gRevision;
 }
 
+template <class T>
+void Node::assignChanged(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    markChanged();
+}
+
 Node* Node::create() {
     auto* node = new Node();
     if (!node->init()) {
@@ -185,15 +192,11 @@ void Node::setLocalZOrder(int z) {
 // ---- geometry
 
 void Node::setPosition(Vec2 p) {
-    if (position_ == p) return;
-    markChanged();
-    position_ = p;
+    assignChanged(position_, p);
 }
 
 void Node::setAnchorPoint(Vec2 anchor) {
-    if (anchor_ == anchor) return;
-    markChanged();
-    anchor_ = anchor;
+    assignChanged(anchor_, anchor);
 }
 
 void Node::setScale(float sx, float sy) {
@@ -204,51 +207,35 @@ void Node::setScale(float sx, float sy) {
 }
 
 void Node::setRotation(float degrees) {
-    if (rotation_ == degrees) return;
-    markChanged();
-    rotation_ = degrees;
+    assignChanged(rotation_, degrees);
 }
 
 void Node::setContentSize(Size size) {
-    if (contentSize_ == size) return;
-    markChanged();
-    contentSize_ = size;
+    assignChanged(contentSize_, size);
 }
 
 void Node::setVisible(bool visible) {
-    if (visible_ == visible) return;
-    markChanged();
-    visible_ = visible;
+    assignChanged(visible_, visible);
 }
 
 void Node::setOpacity(uint8_t opacity) {
-    if (opacity_ == opacity) return;
-    markChanged();
-    opacity_ = opacity;
+    assignChanged(opacity_, opacity);
 }
 
 void Node::setDrawOffset(Vec2 offset) {
-    if (drawOffset_ == offset) return;
-    drawOffset_ = offset;
-    markChanged();
+    assignChanged(drawOffset_, offset);
 }
 
 void Node::setDrawScale(float s) {
-    if (drawScale_ == s) return;
-    drawScale_ = s;
-    markChanged();
+    assignChanged(drawScale_, s);
 }
 
 void Node::setPressedLook(bool pressed) {
-    if (pressedLook_ == pressed) return;
-    pressedLook_ = pressed;
-    markChanged();
+    assignChanged(pressedLook_, pressed);
 }
 
 void Node::setColor(Color3B color) {
-    if (color_ == color) return;
-    markChanged();
-    color_ = color;
+    assignChanged(color_, color);
 }
 
 Rect Node::boundingBox() const {

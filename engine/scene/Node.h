@@ -173,6 +173,9 @@ protected:
     void sortChildrenIfNeeded() const;
     // Subclasses call it when something they draw changes outside the setters of Node.
     static void markChanged();
+    // Sets `field` and marks the tree changed, only when the value differs.
+    template <class T>
+    void assignChanged(T& field, const T& value);
     // For visit overrides, first thing: true when the draw pass skips this node and its subtree.
     [[nodiscard]] bool isSkippedByDrawPass() const;
     // For clipping visit overrides, around their children: childless nodes outside `worldRect` are
