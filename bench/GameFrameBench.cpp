@@ -10,35 +10,24 @@
 //   - peak memory of an hour-long monkey run, over its peak after the first minute (target: 1.1).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
 
+#include "bench/BenchGame.h"
 #include "bench/ProcessStats.h"
 #include "engine/input/KeyEvent.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/GLView.h"
 #include "engine/scene/ScrollView.h"
-#include "engine/services/Clock.h"
-#include "engine/services/Files.h"
-#include "engine/services/KeyValueStore.h"
-#include "engine/services/Locale.h"
-#include "engine/services/NativeHostBridge.h"
-#include "engine/services/Random.h"
 #include "engine/services/TextureCache.h"
-#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
 #include "game/rewards/AchievementLayer.h"
-#include "game/shell/ScreenRoutes.h"
 
 using namespace engine;
 
@@ -49,42 +38,17 @@ constexpr float kFrame = 1.0f / 60;
 // The game's services and the desktop platform, headless; every stage open.
 struct Game {
     Game() {
-        std::string pattern = "/tmp/lumo-framebench-XXXXXX";
-        dir = mkdtemp(pattern.data()) ? pattern : "/tmp";
-        files.addSearchPath(LUMO_ASSET_ROOT);
-        store = SqliteKeyValueStore::open(dir + "/progress.db");
-        for (int s = 1; s <= 4; ++s)
-            for (int q = 1; q <= 30; ++q)
-                store->setInt(GameData::questClearKey(ContentFiles::kMode, s, q), 1);
-        store->flush();
-        services.store = store.get();
-        services.files = &files;
-        services.javaBridge = &bridge;
-        services.random = &random;
-        services.clock = &clock;
-        services.locale = &locale;
-        SdlPlatformOptions options;
-        options.headless = true;
-        options.files = &files;
-        platform = SdlPlatform::create(options);
+        s.clearStages(4);
+        platform = bench::desktopPlatform(s);
         if (!platform) return;
-        director = std::make_unique<Director>(*platform, services);
-        installScreenRoutes();
-        GLView* view = GLView::create("bench");
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(720, 1136, ResolutionPolicy::ExactFit);
-        GameData* data = GameData::getInstance();
-        data->resetRunState();
-        data->languageCode = "EN";
+        director = bench::startDirector(*platform, s);
         director->runWithScene(Scene::create());
         director->tick(kFrame);
     }
     ~Game() {
         director.reset();
         platform.reset();
-        store.reset();
         GameData::getInstance()->resetRunState();
-        std::filesystem::remove_all(dir);
     }
     void open(Scene* scene, int frames = 3) {
         director->replaceScene(scene);
@@ -117,14 +81,7 @@ struct Game {
         return longest;
     }
 
-    std::string dir;
-    Files files;
-    std::unique_ptr<SqliteKeyValueStore> store;
-    NativeHostBridge bridge;
-    SystemRandom random{1};
-    FixedClock clock;
-    FixedLocale locale{"en"};
-    Services services;
+    bench::BenchServices s;
     std::unique_ptr<SdlPlatform> platform;
     std::unique_ptr<Director> director;
 };

@@ -4,33 +4,21 @@
 // most the stage list reads: 30 clear keys per stage twice, every badge key). Targets: each scene
 // under 4 ms; at 1,000 stages a reopened board and the achievements dialog under 2 ms.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/BenchGame.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/GLView.h"
-#include "engine/services/Clock.h"
-#include "engine/services/Files.h"
-#include "engine/services/KeyValueStore.h"
-#include "engine/services/Locale.h"
-#include "engine/services/NativeHostBridge.h"
-#include "engine/services/Random.h"
-#include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
-#include "game/data/HCSVFile.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
 #include "game/quiz/GameScene.h"
 #include "game/rewards/AchievementLayer.h"
-#include "game/shell/ScreenRoutes.h"
 
 using namespace engine;
 
@@ -39,47 +27,24 @@ namespace {
 struct Bench {
     // `stages` 0: the shipped pack, untouched; else a generated pack of that many stages, all cleared.
     explicit Bench(int stages) {
-        std::string pattern = "/tmp/lumo-navbench-XXXXXX";
-        dir = mkdtemp(pattern.data()) ? pattern : "/tmp";
         if (stages > 0) {
             writeLargePack(stages);
-            files.addSearchPath(dir + "/pack");
+            s.files.addSearchPath(s.folder() + "/pack", true);
         }
-        files.addSearchPath(LUMO_ASSET_ROOT);
-        store = SqliteKeyValueStore::open(dir + "/progress.db");
-        services.store = store.get();
-        services.files = &files;
-        services.javaBridge = &bridge;
-        services.random = &random;
-        services.clock = &clock;
-        services.locale = &locale;
-        director = std::make_unique<Director>(platform, services);
-        installScreenRoutes();
-        GLView* view = GLView::create("bench");
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(720, 1136, ResolutionPolicy::ExactFit);
-        GameData* data = GameData::getInstance();
-        data->resetRunState();
-        data->languageCode = "EN";
-        data->currentStage = 1;
-        for (int s = 1; s <= stages; ++s)
-            for (int q = 1; q <= 30; ++q)
-                store->setInt(GameData::questClearKey(ContentFiles::kMode, s, q), 1);
-        store->flush();
+        s.clearStages(stages);
+        director = bench::startDirector(platform, s);
         director->runWithScene(Scene::create());
         director->tick(1.0f / 60);
     }
     ~Bench() {
         director.reset();
-        store.reset();
         GameData::getInstance()->resetRunState();
-        std::filesystem::remove_all(dir);
     }
 
     // The shipped English content multiplied to `stages` stages, as the content checker accepts it.
     void writeLargePack(int stages) {
         const std::string command =
-            "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT "' '" + dir +
+            "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT "' '" + s.folder() +
             "/pack' --lang EN --stages " + std::to_string(stages) + " >/dev/null";
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "bench: %s failed\n", command.c_str());
     }
@@ -94,14 +59,7 @@ struct Bench {
         }
     }
 
-    std::string dir;
-    Files files;
-    std::unique_ptr<SqliteKeyValueStore> store;
-    NativeHostBridge bridge;
-    SystemRandom random{1};
-    FixedClock clock;
-    FixedLocale locale{"en"};
-    Services services;
+    bench::BenchServices s;
     HeadlessPlatform platform;
     std::unique_ptr<Director> director;
 };
