@@ -12,15 +12,10 @@ STYLE = json.loads((REPO / "assets" / "src" / "style.json").read_text(encoding="
 LANGS = STYLE["languages"]
 KINDS = {"node", "sprite", "label"}
 
-# layout file name pattern -> node names the game finds in it
-REQUIRED_NODES = {
-    "index_{}.csb": ["Btn_play", "invite_btn", "FbBtn2", "Btn_guest2", "setting_btn"],
-    "Result_{}.csb": ["Btn_back", "Btn_next", "coin_add5"],
-    "info_{}.csb": ["YesBtn", "NoBtn", "info_panel"],
-    "infoUnlock_{}.csb": ["YesBtn", "infoUnlock_panel"],
-    "Setting{}.csb": ["Btn_esc", "MusicOnBtn", "SoundOnBtn", "TW", "CN", "EN", "KO", "JP"],
-}
-SINGLE_LAYOUTS = {"LoadinfPage2.csb": [], "achievement_icon.csb": ["achievement_icon"]}
+# layout file name ("{}": each language) -> node names the game finds in it; the content checker reads
+# the same table
+REQUIRED_NODES = {entry["layout"]: entry["nodes"] for entry in
+                  json.loads((REPO / "tools" / "layout_nodes.json").read_text(encoding="utf-8"))["layouts"]}
 
 
 def game_paths():
@@ -135,10 +130,8 @@ def main(argv):
         if rel not in listed or not (root / rel).is_file():
             problems.append(f"{rel}: the game loads it but it was not built")
     for pattern, required in REQUIRED_NODES.items():
-        for lang in LANGS:
-            check_layout(root, "images/animate/" + pattern.format(lang), required, problems)
-    for rel, required in SINGLE_LAYOUTS.items():
-        check_layout(root, "images/animate/" + rel, required, problems)
+        for rel in dict.fromkeys(pattern.format(lang) for lang in LANGS):  # once when no "{}"
+            check_layout(root, "images/animate/" + rel, required, problems)
     for rel, size in STYLE["sizes"].items():
         path = root / rel
         if not path.is_file():

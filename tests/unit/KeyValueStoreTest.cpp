@@ -12,37 +12,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/KeyValueStore.h"
+#include "tests/support/StoreFolder.h"
 
 namespace fs = std::filesystem;
 using engine::SqliteKeyValueStore;
+using test::readFile;
+using test::writeFile;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-class KeyValueStoreTest : public ::testing::Test {
+class KeyValueStoreTest : public test::StoreFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "kvstore-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = (dir_ / "progress.db").string();
-        previousSink_ = engine::setLogSink([this](const engine::LogLine& line) {
-            if (line.level == engine::LogLevel::Error) errors_.push_back(line.text);
-        });
-    }
-    void TearDown() override {
-        engine::setLogSink(previousSink_);
-        fs::remove_all(dir_);
-    }
-
     std::unique_ptr<SqliteKeyValueStore> open() {
         auto store = SqliteKeyValueStore::open(path_);
         EXPECT_NE(store, nullptr);
@@ -63,11 +43,6 @@ protected:
         sqlite3_close(db);
         return type;
     }
-
-    fs::path dir_;
-    std::string path_;
-    std::vector<std::string> errors_;
-    engine::LogSink previousSink_;
 };
 
 TEST_F(KeyValueStoreTest, ValuesSurviveReopening) {

@@ -10,6 +10,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "game/data/Language.h"
 #include "tools/content_check/FileSafety.h"
+#include "tools/content_check/LayoutNodes.inc"  // kLayoutNodesJson, generated
 
 namespace content_check {
 
@@ -18,25 +19,23 @@ using nlohmann::json;
 
 namespace {
 
-// Layout file name ("{}" is the language code) and the node names the game finds in it.
+// Layout file name ("{}" is the language code) and the node names the game finds in it, from
+// tools/layout_nodes.json (built in).
 struct NeededLayout {
-    const char* pattern;
-    std::vector<const char*> nodes;
+    std::string pattern;
+    std::vector<std::string> nodes;
 };
 const std::vector<NeededLayout>& neededLayouts() {
-    static const std::vector<NeededLayout> kLayouts = {
-        {"index_{}.csb", {"Btn_play", "invite_btn", "FbBtn2", "Btn_guest2", "setting_btn"}},
-        {"Result_{}.csb", {"Btn_back", "Btn_next", "coin_add5"}},
-        {"info_{}.csb", {"YesBtn", "NoBtn", "info_panel"}},
-        {"infoUnlock_{}.csb", {"YesBtn", "infoUnlock_panel"}},
-        {"Setting{}.csb", {"Btn_esc", "MusicOnBtn", "SoundOnBtn", "TW", "CN", "EN", "KO", "JP"}},
-        {"LoadinfPage2.csb", {}},
-        {"achievement_icon.csb", {"achievement_icon"}},
-    };
+    static const std::vector<NeededLayout> kLayouts = [] {
+        std::vector<NeededLayout> layouts;
+        for (const json& entry : json::parse(kLayoutNodesJson).at("layouts"))
+            layouts.push_back({entry.at("layout").get<std::string>(), entry.at("nodes").get<std::vector<std::string>>()});
+        return layouts;
+    }();
     return kLayouts;
 }
 
-void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vector<const char*>& needed,
+void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vector<std::string>& needed,
                  Report& report) {
     const std::string display = file.string();
     auto add = [&](std::string message) { report.problems.push_back({Severity::Error, display, 0, 0, std::move(message)}); };
@@ -85,8 +84,8 @@ void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vec
                 stack.emplace_back(&(*children)[i], path + ".children[" + std::to_string(i) + "]");
         }
     }
-    for (const char* name : needed)
-        if (!names.contains(name)) add(std::string("no node named \"") + name + "\", the game looks it up");
+    for (const std::string& name : needed)
+        if (!names.contains(name)) add("no node named \"" + name + "\", the game looks it up");
 }
 
 }  // namespace
@@ -96,7 +95,7 @@ void checkLayouts(const fs::path& assetRoot, Report& report) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;
     for (const NeededLayout& layout : neededLayouts()) {
-        const std::string pattern = layout.pattern;
+        const std::string& pattern = layout.pattern;
         const size_t at = pattern.find("{}");
         if (at == std::string::npos) {
             checkLayout(assetRoot, folder / pattern, layout.nodes, report);
