@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/FontFace.h"
 #include "app/FrameLoop.h"
@@ -54,27 +57,33 @@ std::string defaultDataDir() {
     return ".lumo";
 }
 
-}  // namespace
+// The command line, checked: the options, the scene to start at and the script to play.
+struct Run {
+    app::Options options;
+    const app::StartAtEntry* startAt = nullptr;
+    std::optional<app::ScriptRunner> script;
+};
 
-int main(int argc, char** argv) {
+// Fills `run`; the exit status when there is nothing to run (help shown, or an error told).
+std::optional<int> readCommandLine(int argc, char** argv, Run& run) {
     std::string error;
     std::optional<app::Options> parsed = app::parseOptions(argc, argv, error);
     if (!parsed) {
         std::fprintf(stderr, "lumo: %s\n", error.c_str());
         return 2;
     }
-    const app::Options& o = *parsed;
+    run.options = std::move(*parsed);
+    const app::Options& o = run.options;
     if (o.help) {
         std::fputs(app::helpText(), stdout);
         return 0;
     }
-    const app::StartAtEntry* startAt = app::findStartAt(o.startAt);
-    if (!startAt) {
+    run.startAt = app::findStartAt(o.startAt);
+    if (!run.startAt) {
         std::fprintf(stderr, "lumo: --start-at: unknown scene '%s' (known: %s)\n", o.startAt.c_str(),
                      app::startAtNames().c_str());
         return 2;
     }
-    std::optional<app::ScriptRunner> script;
     if (!o.script.empty()) {
         auto frames = app::parseScript(o.script, error);
         if (!frames) {
@@ -84,121 +93,168 @@ int main(int argc, char** argv) {
         std::string shots = o.shots.empty() ? std::string(".") : o.shots;
         std::error_code ec;
         fs::create_directories(shots, ec);
-        script.emplace(std::move(*frames), shots);
+        run.script.emplace(std::move(*frames), shots);
     }
-    const bool headless = o.headless;
+    return std::nullopt;
+}
 
-    // ---- services
+// What the game reaches through the Director: assets, the progress store, the host bridge,
+// randomness, clock and locale.
+struct GameServices {
     engine::Files files;
+    std::unique_ptr<engine::SqliteKeyValueStore> store;
+    engine::NativeHostBridge bridge;
+    std::unique_ptr<engine::SystemRandom> random;
+    engine::SystemClock clock;
+    std::unique_ptr<engine::Locale> locale;
+    engine::Services services;
+};
+
+// False when the progress store cannot be opened (told on stderr and, with a window, in a box).
+bool openServices(const app::Options& o, GameServices& s) {
     const std::string assets = o.assets.empty() ? defaultAssetRoot() : o.assets;
     if (!fs::is_directory(assets))
         engine::logError("%s: no asset root there; images and texts will be missing", assets.c_str());
-    files.addSearchPath(assets);
+    s.files.addSearchPath(assets);
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     std::string storeError;
-    std::unique_ptr<engine::SqliteKeyValueStore> store =
-        engine::SqliteKeyValueStore::open((fs::path(dataDir) / "progress.db").string(), &storeError);
-    if (!store) {
+    s.store = engine::SqliteKeyValueStore::open((fs::path(dataDir) / "progress.db").string(), &storeError);
+    if (!s.store) {
         // Nothing was touched: the player fixes the cause and starts again with all progress.
         std::fprintf(stderr, "lumo: %s\n", storeError.c_str());
-        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Lumo", storeError.c_str(), nullptr);
-        return 1;
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Lumo", storeError.c_str(), nullptr);
+        return false;
     }
     if (o.reducedMotion) {
-        store->setInt(kReducedMotionKey, *o.reducedMotion ? 1 : 0);
-        store->flush();
+        s.store->setInt(kReducedMotionKey, *o.reducedMotion ? 1 : 0);
+        s.store->flush();
     }
-    engine::NativeHostBridge bridge;
-    std::unique_ptr<engine::SystemRandom> random =
-        o.seed ? std::make_unique<engine::SystemRandom>(*o.seed) : std::make_unique<engine::SystemRandom>();
-    engine::SystemClock clock;
-    std::unique_ptr<engine::Locale> locale;
+    s.random = o.seed ? std::make_unique<engine::SystemRandom>(*o.seed) : std::make_unique<engine::SystemRandom>();
     if (o.lang.empty())
-        locale = std::make_unique<engine::SystemLocale>();
+        s.locale = std::make_unique<engine::SystemLocale>();
     else
-        locale = std::make_unique<engine::FixedLocale>(o.lang);
+        s.locale = std::make_unique<engine::FixedLocale>(o.lang);
+    s.services.store = s.store.get();
+    s.services.files = &s.files;
+    s.services.javaBridge = &s.bridge;
+    s.services.random = s.random.get();
+    s.services.clock = &s.clock;
+    s.services.locale = s.locale.get();
+    return true;
+}
 
-    // ---- platform and Director
+// The SDL window (or, headless, its offscreen stand-in); null when it cannot be made (logged).
+std::unique_ptr<engine::SdlPlatform> openPlatform(const app::Options& o, engine::Files& files) {
     engine::SdlPlatformOptions po;
-    po.headless = headless;
+    po.headless = o.headless;
     po.width = o.windowWidth;
     po.height = o.windowHeight;
     po.files = &files;
     po.windowTitle = "Lumo";
-    std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::create(po);
-    if (!platform) {
-        // The platform logged why, in one line.
-        return 1;
+    return engine::SdlPlatform::create(po);
+}
+
+host::DesktopHostOptions hostOptions(const app::Options& o) {
+    host::DesktopHostOptions h;
+    h.classPath = AppActivityClassName;
+    h.network = !o.offline;
+    h.newVersion = o.newVersion ? 1 : 0;
+    h.installed = o.installed;
+    // Headless, the host's delays (purchases, login, ads) run on the frame clock, so a script sees
+    // the same screens on every run.
+    h.recording = o.headless;
+    return h;
+}
+
+// The desktop host standing in for the phone's host activity, its overlays drawn by the platform.
+struct Host {
+    Host(const app::Options& o, engine::NativeHostBridge& bridge, engine::SdlPlatform& platform)
+        : options(hostOptions(o)),
+          desktop(bridge, options, app::paySuccessCallback()),
+          overlays(desktop, options.videoSeconds),
+          platform_(platform) {
+        platform_.addOverlay(&overlays);
     }
-    engine::Services services;
-    services.store = store.get();
-    services.files = &files;
-    services.javaBridge = &bridge;
-    services.random = random.get();
-    services.clock = &clock;
-    services.locale = locale.get();
-    int exitCode = 0;
-    {
-        engine::Director director(*platform, services);
-        // Headless, a scripted run must show the same pictures every time: decodes finish on frames.
-        director.textureCache().setFrameClock(headless);
+    ~Host() { platform_.removeOverlay(&overlays); }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
 
-        host::DesktopHostOptions hostOptions;
-        hostOptions.classPath = AppActivityClassName;
-        hostOptions.network = !o.offline;
-        hostOptions.newVersion = o.newVersion ? 1 : 0;
-        hostOptions.installed = o.installed;
-        // Headless, the host's delays (purchases, login, ads) run on the frame clock, so a script
-        // sees the same screens on every run.
-        hostOptions.recording = headless;
-        host::DesktopHost desktopHost(bridge, hostOptions, app::paySuccessCallback());
-        app::HostOverlays hostOverlays(desktopHost, hostOptions.videoSeconds);
-        platform->addOverlay(&hostOverlays);
+    host::DesktopHostOptions options;
+    host::DesktopHost desktop;
+    app::HostOverlays overlays;
 
-        // The game's language code decides the Han glyph shapes; until the start scene chooses it,
-        // the code the device's language will give.
-        std::string faceCode;
-        auto followLanguage = [&] {
-            std::string code = GameData::getInstance()->languageCode;
-            if (!isLanguageCode(code)) code = languageForDevice(locale->deviceLanguage());
-            if (code == faceCode) return;
-            faceCode = code;
-            const int face = app::fontFaceFor(code);
-            platform->setSystemFontFace(face);
-            engine::logTagged(engine::LogLevel::Info, "lumo", "text: %s glyph shapes, font face %d",
-                              code.c_str(), face);
-        };
-        followLanguage();
-        if (!app::launchGame(director)) {
-            engine::logError("launch: the game did not start");
-            platform->removeOverlay(&hostOverlays);
-            return 1;
-        }
-        if (const auto& repair = store->repair())
-            director.messageBox().show(app::repairNotice(*repair), "Message");
-        if (o.stats) director.setDisplayStats(true);
-        if (!o.preview.empty()) {
-            platform->sdlRenderer().setClearColor(engine::Color4B{92, 96, 108, 255});
-            director.replaceScene(app::makePreviewScene(o.preview, files));
-        } else if (engine::Scene* first = startAt->make(o.stage, o.quest)) {
-            director.replaceScene(first);
-        }
+private:
+    engine::SdlPlatform& platform_;
+};
 
-        app::FrameLoopOptions loop;
-        loop.headless = headless;
-        loop.frames = o.frames;
-        loop.beforeTick = followLanguage;
-        if (!app::runFrameLoop(*platform, director, desktopHost, script ? &*script : nullptr, loop))
-            exitCode = 1;
-        director.textureCache().waitForWorker();
-        // What the host handed over in the last frame (a completed purchase's credit) still lands.
-        director.mainThreadQueue().drain();
-        platform->removeOverlay(&hostOverlays);
-        if (!store->flush()) {
-            std::fprintf(stderr, "lumo: the latest progress could not be saved in %s (see the log above)\n",
-                         store->path().c_str());
-            exitCode = 1;
-        }
+// Called before every frame: the game's language code decides the Han glyph shapes; until the start
+// scene chooses it, the code the device's language will give.
+std::function<void()> fontFollowingLanguage(engine::SdlPlatform& platform, const engine::Locale& locale) {
+    return [&platform, &locale, faceCode = std::string()]() mutable {
+        std::string code = GameData::getInstance()->languageCode;
+        if (!isLanguageCode(code)) code = languageForDevice(locale.deviceLanguage());
+        if (code == faceCode) return;
+        faceCode = code;
+        const int face = app::fontFaceFor(code);
+        platform.setSystemFontFace(face);
+        engine::logTagged(engine::LogLevel::Info, "lumo", "text: %s glyph shapes, font face %d", code.c_str(), face);
+    };
+}
+
+// The game launched as on a device, a repaired store told, then the first scene: the previewed
+// layout or the --start-at scene. False when the launch failed.
+bool startGame(engine::Director& director, engine::SdlPlatform& platform, const Run& run, GameServices& s) {
+    const app::Options& o = run.options;
+    if (!app::launchGame(director)) {
+        engine::logError("launch: the game did not start");
+        return false;
     }
-    return exitCode;
+    if (const auto& repair = s.store->repair()) director.messageBox().show(app::repairNotice(*repair), "Message");
+    if (o.stats) director.setDisplayStats(true);
+    if (!o.preview.empty()) {
+        platform.sdlRenderer().setClearColor(engine::Color4B{92, 96, 108, 255});
+        director.replaceScene(app::makePreviewScene(o.preview, s.files));
+    } else if (engine::Scene* first = run.startAt->make(o.stage, o.quest)) {
+        director.replaceScene(first);
+    }
+    return true;
+}
+
+// After the last frame: the decodes and hand-overs still under way land (a purchase completed in
+// the last frame is credited), then the progress is saved. False when it could not be.
+bool finishRun(engine::Director& director, engine::SqliteKeyValueStore& store) {
+    director.textureCache().waitForWorker();
+    director.mainThreadQueue().drain();
+    if (store.flush()) return true;
+    std::fprintf(stderr, "lumo: the latest progress could not be saved in %s (see the log above)\n",
+                 store.path().c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Run run;
+    if (std::optional<int> status = readCommandLine(argc, argv, run)) return *status;
+    const app::Options& o = run.options;
+    GameServices services;
+    if (!openServices(o, services)) return 1;
+    std::unique_ptr<engine::SdlPlatform> platform = openPlatform(o, services.files);
+    if (!platform) return 1;  // the platform logged why, in one line
+
+    engine::Director director(*platform, services.services);
+    // Headless, a scripted run must show the same pictures every time: decodes finish on frames.
+    director.textureCache().setFrameClock(o.headless);
+    Host host(o, services.bridge, *platform);
+    app::FrameLoopOptions loop;
+    loop.headless = o.headless;
+    loop.frames = o.frames;
+    loop.beforeTick = fontFollowingLanguage(*platform, *services.locale);
+    loop.beforeTick();
+    if (!startGame(director, *platform, run, services)) return 1;
+
+    app::ScriptRunner* script = run.script ? &*run.script : nullptr;
+    const bool played = app::runFrameLoop(*platform, director, host.desktop, script, loop);
+    const bool saved = finishRun(director, *services.store);
+    return played && saved ? 0 : 1;
 }

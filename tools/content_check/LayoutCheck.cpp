@@ -28,8 +28,10 @@ struct NeededLayout {
 const std::vector<NeededLayout>& neededLayouts() {
     static const std::vector<NeededLayout> kLayouts = [] {
         std::vector<NeededLayout> layouts;
-        for (const json& entry : json::parse(kLayoutNodesJson).at("layouts"))
-            layouts.push_back({entry.at("layout").get<std::string>(), entry.at("nodes").get<std::vector<std::string>>()});
+        const json table = json::parse(kLayoutNodesJson);
+        for (const json& entry : table.at("layouts"))
+            layouts.push_back(
+                {entry.at("layout").get<std::string>(), entry.at("nodes").get<std::vector<std::string>>()});
         return layouts;
     }();
     return kLayouts;
