@@ -38,18 +38,23 @@ void busiestFrames(benchmark::State& state, Platform& platform, BenchServices& s
         state.SkipWithError("no board");
         return;
     }
+    auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
     int frame = 0;
     uint64_t drawCalls = 0;
+    double drawnShare = 0;
     const double start = bench::processCpuSeconds();
     for (auto _ : state) {
         if (frame++ % 24 == 0) startShakeAndFlight(board);
         director.tick(1.0f / 60);
         if (finish) finish();
         drawCalls = director.frameStats().lastDrawCalls;
+        if (sdl && director.frameStats().lastFrameDrawn) drawnShare += sdl->sdlRenderer().lastRedrawShare();
     }
     state.counters["process_ms"] =
         state.iterations() ? (bench::processCpuSeconds() - start) * 1e3 / double(state.iterations()) : 0;
     state.counters["draw_calls"] = double(drawCalls);
+    // How much of the screen a frame drew again, on average (the rest was kept from the last one).
+    if (sdl && state.iterations()) state.counters["drawn_percent"] = drawnShare * 100 / double(state.iterations());
 }
 
 void BM_FeelBusiestFrameHeadless(benchmark::State& state) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 
 #include "engine/core/RefPtr.h"
 #include "engine/input/TouchListener.h"
@@ -106,6 +109,7 @@ protected:
 
     void checkQuads();
     void checkClips();
+    void checkKeptFrames();
 
     fs::path dir_;
     Files files_;
@@ -424,3 +428,85 @@ TEST_F(SdlPlatformTest, WindowInputArrivesInDesignUnitsAfterAResize) {
 }
 
 }  // namespace
+
+// A frame built on the kept one shows exactly what drawing it whole shows: sprites moving, fading,
+// coming and going, changing places and clips, a texture made again, over many frames.
+void SdlPlatformTest::checkKeptFrames() {
+    SdlRenderer& r = platform_->sdlRenderer();
+    (void)platform_->createView("kept frames");
+    ASSERT_TRUE(r.keepsFrames()) << "the offscreen surface keeps its pixels between presents";
+    auto soft = [](uint32_t rgb) {
+        // Alpha falls off across the picture, so order and blending show in the pixels.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = uint32_t(255 - x * 12) << 24 | rgb;
+        return std::shared_ptr<void>(s, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
+    };
+    std::vector<RefPtr<Texture>> textures;
+    for (uint32_t rgb : {0xFF4020u, 0x20C0FFu, 0xF0F020u})
+        textures.push_back(Texture::create("soft", DecodedImage{16, 16, soft(rgb)}));
+    struct Item {
+        int texture;
+        float x, y, w, h, turn;
+        uint8_t alpha;
+        bool clipped;
+    };
+    std::mt19937 random(11);
+    auto roll = [&](int n) { return int(random() % uint32_t(n)); };
+    auto make = [&] {
+        return Item{roll(3), float(roll(600)), float(roll(1000)), float(20 + roll(200)), float(20 + roll(200)),
+                    float(roll(4)) * 0.3f, uint8_t(100 + roll(156)), roll(4) == 0};
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < 30; ++i) items.push_back(make());
+    auto draw = [&](SdlRenderer& rr) {
+        rr.fillRect(Rect(0, 0, kW, kH), Color4B{30, 30, 60, 255});
+        for (const Item& it : items) {
+            if (it.clipped) rr.pushClip(Rect(100, 200, 400, 500));
+            const float c = std::cos(it.turn), s = std::sin(it.turn);
+            rr.drawTexture(*textures[size_t(it.texture)], Affine{c, s, -s, c, it.x, it.y}, Size{it.w, it.h},
+                           Color4B{255, 255, 255, it.alpha});
+            if (it.clipped) rr.popClip();
+        }
+        rr.fillRoundedRect(Rect(500, 40, 180, 60), 20, Color4B{250, 250, 250, 200});
+    };
+    int partial = 0;
+    for (int f = 0; f < 60; ++f) {
+        // A few changes a frame, as a game's frame has.
+        for (int k = 0; k < 1 + roll(3); ++k) {
+            Item& it = items[size_t(roll(int(items.size())))];
+            switch (roll(6)) {
+                case 0: it.x += float(roll(9) - 4); it.y += float(roll(9) - 4); break;
+                case 1: it.alpha = uint8_t(100 + roll(156)); break;
+                case 2: items.insert(items.begin() + roll(int(items.size())), make()); break;
+                case 3: if (items.size() > 5) items.erase(items.begin() + roll(int(items.size()))); break;
+                case 4: std::swap(it, items[size_t(roll(int(items.size())))]); break;
+                case 5: it.clipped = !it.clipped; break;
+            }
+        }
+        if (f % 17 == 16) {
+            const int t = roll(3);
+            textures[size_t(t)] = Texture::create("soft", DecodedImage{16, 16, soft(0x10FF10u + uint32_t(f))});
+        }
+        SDL_Surface* kept = frame(draw);
+        ASSERT_NE(kept, nullptr);
+        partial += r.lastRedrawShare() < 1;
+        r.invalidateFrame();
+        SDL_Surface* whole = frame(draw);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(r.lastRedrawShare(), 1);
+        ASSERT_EQ(std::memcmp(kept->pixels, whole->pixels, size_t(kept->pitch) * size_t(kept->h)), 0)
+            << "frame " << f << " built on the kept one differs from the whole frame";
+        SDL_FreeSurface(kept);
+        SDL_FreeSurface(whole);
+    }
+    EXPECT_GT(partial, 40) << "most frames drew only what changed";
+}
+
+TEST_F(SdlPlatformTest, AFrameBuiltOnTheKeptOneMatchesTheWholeFrame) {
+    checkKeptFrames();
+}
+TEST_F(SdlSoftwareTest, AFrameBuiltOnTheKeptOneMatchesTheWholeFrame) {
+    checkKeptFrames();
+}

@@ -203,11 +203,28 @@ GLView* SdlPlatform::createView(std::string_view title) {
         if (options_.windowTitle.empty()) SDL_SetWindowTitle(window_, std::string(title).c_str());
         if (!options_.headless) SDL_ShowWindow(window_);
     }
+    renderer_->setKeepsFrames(surfaceKeepsFrames());
     auto* view = new View(title, pixelSize());
     view_ = view;
     renderer_->setView(view);
     view->autorelease();
     return view;
+}
+
+bool SdlPlatform::surfaceKeepsFrames() {
+    // Two presents of two colours, each read back: a driver that hands out another buffer after a
+    // present shows the other colour (or nothing) at least once.
+    const SDL_Rect pixel{0, 0, 1, 1};
+    for (const uint32_t colour : {0xFF203040u, 0xFF000000u}) {
+        SDL_SetRenderDrawColor(sdlRenderer_, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), 255);
+        SDL_RenderSetClipRect(sdlRenderer_, nullptr);
+        SDL_RenderClear(sdlRenderer_);
+        if (window_ && !surface_) SDL_RenderPresent(sdlRenderer_);
+        uint32_t read = 0;
+        if (SDL_RenderReadPixels(sdlRenderer_, &pixel, SDL_PIXELFORMAT_ARGB8888, &read, 4) != 0 || read != colour)
+            return false;
+    }
+    return true;
 }
 
 void SdlPlatform::updateFrameSize() {
@@ -252,8 +269,10 @@ bool SdlPlatform::pollEvents(Director& director) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepRunning = false;
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     windowChanged_ = true;
+                    renderer_->invalidateFrame();
+                }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateFrameSize();
                 // A minimised window is the desktop's "app in the background".
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
@@ -344,10 +363,11 @@ void SdlPlatform::drawStats(Director& director) {
     if (!director.isDisplayStats()) return;
     const FrameStats& s = director.frameStats();
     char line[128];
-    std::snprintf(line, sizeof line, "%.1f fps  %.2f ms  %llu draws  frame %llu  %zu tex %.1f MB",
+    std::snprintf(line, sizeof line, "%.1f fps  %.2f ms  %llu draws  %.0f%% drawn  frame %llu  %zu tex %.1f MB",
                   smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0, s.lastFrameSeconds * 1000.0,
-                  static_cast<unsigned long long>(s.lastDrawCalls), static_cast<unsigned long long>(s.frames),
-                  s.textureCount, double(s.textureBytes) / double(1 << 20));
+                  static_cast<unsigned long long>(s.lastDrawCalls), renderer_->lastRedrawShare() * 100,
+                  static_cast<unsigned long long>(s.frames), s.textureCount,
+                  double(s.textureBytes) / double(1 << 20));
     renderer_->fillRect(Rect(0, 0, 640, 40), Color4B{0, 0, 0, 170});
     renderer_->drawText(line, 22, Rect(8, 0, 0, 40), Color4B{120, 255, 140, 255}, TextHAlign::Left,
                         TextVAlign::Center);

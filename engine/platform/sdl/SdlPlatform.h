@@ -97,6 +97,8 @@ private:
     [[nodiscard]] Vec2 windowPointToDesign(float x, float y) const;
     void drawStats(Director& director);
     void saveScreenshot();
+    // Whether a presented frame is still in the back buffer when the next one starts.
+    [[nodiscard]] bool surfaceKeepsFrames();
 
     class View;
     SdlPlatformOptions options_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene/DamageTracker.h"
 #include "engine/scene/QuadRenderer.h"
 
 namespace engine {
@@ -13,9 +14,11 @@ namespace engine {
 class SdlText;
 
 // Draws the node tree with an SDL_Renderer, by QuadRenderer's rules: quads are SDL_RenderGeometry
-// triangles, consecutive quads of one texture go out as one geometry call. Engine textures are
-// uploaded lazily (main thread) and kept in Texture::gpu, their decoded pixels then freed; labels are
-// rasterised by SDL_ttf. Main thread only.
+// triangles, consecutive quads of one texture under one clip go out as one geometry call. A frame is
+// recorded and sent when it is flushed; on a surface that keeps its pixels between presents only the
+// boxes where this frame's commands differ from the last one's are drawn again (DamageTracker).
+// Engine textures are uploaded lazily (main thread) and kept in Texture::gpu, their decoded pixels
+// then freed; labels are rasterised by SDL_ttf. Main thread only.
 class SdlRenderer : public QuadRenderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, SdlText& text);
@@ -29,8 +32,17 @@ public:
     void beginFrame() override;
     void endFrame() override;
 
-    // Sends batched geometry to SDL (before reading pixels or presenting).
+    // Sends the frame recorded so far to SDL (before reading pixels or presenting). Drawing after it
+    // in the same frame goes out at once, and the next frame is drawn whole.
     void flush();
+    // Whether the surface still holds the last presented frame when the next one starts (software GL
+    // does; most GPU drivers hand out another buffer). Off until the platform has checked.
+    void setKeepsFrames(bool keeps);
+    [[nodiscard]] bool keepsFrames() const { return keepsFrames_; }
+    // The kept pixels are lost (a window exposed or resized): the next frame is drawn whole.
+    void invalidateFrame() { damage_.invalidate(); }
+    // Share of the surface the last flushed frame drew (1 for a whole frame).
+    [[nodiscard]] double lastRedrawShare() const { return lastRedrawShare_; }
     // The frame as drawn so far, ARGB8888; the caller frees it. Null on failure (logged).
     [[nodiscard]] SDL_Surface* readPixels();
 
@@ -44,15 +56,39 @@ protected:
     void applyClip(const PixelRect* clip) override;
 
 private:
-    void useTexture(SDL_Texture* texture);
+    // A recorded draw: its triangles in frameVertices_/frameIndices_ (indices from its first vertex).
+    struct Recorded {
+        SDL_Texture* texture = nullptr;
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool clipped = false;
+        DamageTracker::Command command;
+    };
+    void record(SDL_Texture* texture, int firstVertex, int firstIndex);
+    void drawRecorded(const DamageTracker::Box* within);
+    void clearBox(const DamageTracker::Box* box);
+    void send(size_t command, const DamageTracker::Box* clip);
+    void sendBatch();
+    [[nodiscard]] DamageTracker::Box surfaceBox() const;
 
     SDL_Renderer* renderer_;
     SdlText& text_;
     Color4B clear_{0, 0, 0, 255};
     std::shared_ptr<int> alive_;  // textures we made check it before destroying themselves
+    DamageTracker damage_;
+    std::vector<Recorded> recorded_;
+    std::vector<SDL_Vertex> frameVertices_;
+    std::vector<int> frameIndices_;
+    DamageTracker::Box clip_;  // the clip new commands are drawn under
+    bool clipped_ = false;
+    bool sent_ = true;  // the recorded frame went out (or none began): later draws go at once
+    bool keepsFrames_ = false;
+    double lastRedrawShare_ = 1;
+    // The geometry call being gathered: one texture, one clip.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
+    DamageTracker::Box batchClip_;
+    bool batchClipped_ = false;
 };
 
 }  // namespace engine
