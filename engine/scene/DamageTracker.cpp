@@ -1,6 +1,7 @@
 #include "engine/scene/DamageTracker.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace engine {
 
@@ -94,10 +95,18 @@ DamageTracker::Damage DamageTracker::finish() {
             raw.assign(1, all);
         }
         mergeIntersecting(raw);
-        if (raw.size() > kMaxBoxes) {
-            Box all;
-            for (const Box& b : raw) all = all.united(b);
-            raw.assign(1, all);
+        // Too many boxes: join the two whose union adds the fewest pixels, until few are left.
+        while (raw.size() > kMaxBoxes) {
+            size_t bestA = 0, bestB = 1;
+            int64_t bestGrowth = INT64_MAX;
+            for (size_t a = 0; a < raw.size(); ++a)
+                for (size_t b = a + 1; b < raw.size(); ++b) {
+                    const int64_t growth = raw[a].united(raw[b]).area() - raw[a].area() - raw[b].area();
+                    if (growth < bestGrowth) bestGrowth = growth, bestA = a, bestB = b;
+                }
+            raw[bestA] = raw[bestA].united(raw[bestB]);
+            raw.erase(raw.begin() + std::ptrdiff_t(bestB));
+            mergeIntersecting(raw);
         }
         int64_t area = 0;
         for (const Box& b : raw) area += b.area();

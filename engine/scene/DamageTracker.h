@@ -58,7 +58,7 @@ public:
     // Above this share of the surface a full redraw costs no more than the boxes.
     static constexpr double kFullShare = 0.85;
     // Beyond this many boxes they are merged into one.
-    static constexpr size_t kMaxBoxes = 8;
+    static constexpr size_t kMaxBoxes = 16;
 
 private:
     [[nodiscard]] bool same(const Command& previous, const Command& current) const;

@@ -138,9 +138,11 @@ void SdlRenderer::send(size_t command, const DamageTracker::Box* clip) {
     if (clip && clip->empty()) return;
     const Recorded& r = recorded_[command];
     const bool clipped = clip != nullptr;
-    if (r.texture != batchTexture_ || clipped != batchClipped_ || (clipped && !(*clip == batchClip_))) {
+    if (r.texture != batchTexture_ || r.opaque != batchOpaque_ || clipped != batchClipped_ ||
+        (clipped && !(*clip == batchClip_))) {
         sendBatch();
         batchTexture_ = r.texture;
+        batchOpaque_ = r.opaque;
         batchClipped_ = clipped;
         batchClip_ = clipped ? *clip : DamageTracker::Box{};
     }
@@ -159,15 +161,18 @@ void SdlRenderer::sendBatch() {
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
+    // Blending an opaque picture at full tint gives its own pixels, at a cost software GL feels.
+    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
                        int(indices_.size()));
     vertices_.clear();
     indices_.clear();
 }
 
-void SdlRenderer::record(SDL_Texture* texture, int firstVertex, int firstIndex) {
+void SdlRenderer::record(SDL_Texture* texture, int firstVertex, int firstIndex, bool opaque) {
     Recorded r;
     r.texture = texture;
+    r.opaque = opaque;
     r.firstVertex = firstVertex;
     r.vertexCount = int(frameVertices_.size()) - firstVertex;
     r.firstIndex = firstIndex;
@@ -215,6 +220,10 @@ QuadRenderer::Handle SdlRenderer::upload(Texture& texture) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     damage_.markFresh(reinterpret_cast<uintptr_t>(t));
+    if (texture.isOpaque())
+        opaqueTextures_.insert(t);
+    else
+        opaqueTextures_.erase(t);
     auto gpu = std::make_shared<GpuTexture>();
     gpu->texture = t;
     gpu->owner = renderer_;
@@ -237,7 +246,8 @@ void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint)
         frameVertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, uv[i]});
     }
     for (int i : {0, 1, 2, 0, 2, 3}) frameIndices_.push_back(i);
-    record(reinterpret_cast<SDL_Texture*>(texture), firstVertex, firstIndex);
+    auto* t = reinterpret_cast<SDL_Texture*>(texture);
+    record(t, firstVertex, firstIndex, t && tint.a == 255 && opaqueTextures_.contains(t));
 }
 
 void SdlRenderer::fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) {
@@ -252,7 +262,7 @@ void SdlRenderer::fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color)
         frameIndices_.push_back(1 + i);
         frameIndices_.push_back(1 + (i + 1) % n);
     }
-    record(nullptr, firstVertex, firstIndex);
+    record(nullptr, firstVertex, firstIndex, false);
 }
 
 QuadRenderer::TextTexture SdlRenderer::rasterise(const std::string& text, const TextStyle& style,
@@ -266,6 +276,7 @@ QuadRenderer::TextTexture SdlRenderer::rasterise(const std::string& text, const 
     std::shared_ptr<SDL_Texture> texture = makeTextTexture(renderer_, s, alive_);
     if (texture) {
         damage_.markFresh(reinterpret_cast<uintptr_t>(texture.get()));
+        opaqueTextures_.erase(texture.get());
         out.handle = Handle(texture.get());
         out.owner = std::move(texture);
         out.width = s->w;

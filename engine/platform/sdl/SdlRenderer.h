@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/scene/DamageTracker.h"
@@ -61,9 +62,10 @@ private:
         SDL_Texture* texture = nullptr;
         int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         bool clipped = false;
+        bool opaque = false;  // an opaque picture at full tint: drawn without blending
         DamageTracker::Command command;
     };
-    void record(SDL_Texture* texture, int firstVertex, int firstIndex);
+    void record(SDL_Texture* texture, int firstVertex, int firstIndex, bool opaque);
     void drawRecorded(const DamageTracker::Box* within);
     void clearBox(const DamageTracker::Box* box);
     void send(size_t command, const DamageTracker::Box* clip);
@@ -89,6 +91,9 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     DamageTracker::Box batchClip_;
     bool batchClipped_ = false;
+    bool batchOpaque_ = false;
+    // Textures whose every pixel is opaque (a picture without alpha); kept for each texture made.
+    std::unordered_set<SDL_Texture*> opaqueTextures_;
 };
 
 }  // namespace engine
