@@ -125,6 +125,11 @@ EMSCRIPTEN_KEEPALIVE uint32_t lumoFrames() {
     return uint32_t(gFrames);
 }
 
+// Frames the engine drew (a frame in which nothing changed is not drawn).
+EMSCRIPTEN_KEEPALIVE uint32_t lumoFramesDrawn() {
+    return engine::Director::exists() ? uint32_t(engine::Director::getInstance().frameStats().framesDrawn) : 0;
+}
+
 // Shown nodes of the running scene in drawing order, one a line: "kind<TAB>what<TAB>x y w h", the box
 // in canvas CSS pixels (origin top left). Kinds: "label" (its text), "sprite" (its image path), "node"
 // (its name, named nodes only).

@@ -25,12 +25,14 @@ const kTypes = {
   ".data": "application/octet-stream", ".png": "image/png",
 };
 
-// A static server for `root` on 127.0.0.1 (a free port). Resolves to { url, close }.
-export function serve(root = WEB) {
+// A static server for `root` on 127.0.0.1 (a free port), with `extra` files served by name beside it
+// ({ "bare_fill.html": path }). Resolves to { url, close }.
+export function serve(root = WEB, extra = {}) {
   const server = createServer((req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^\/+/, "");
-    const file = join(root, path || "index.html");
-    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
+    const listed = Object.hasOwn(extra, path);
+    const file = listed ? extra[path] : join(root, path || "index.html");
+    if ((!listed && !file.startsWith(root)) || !existsSync(file) || !statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
       return;
