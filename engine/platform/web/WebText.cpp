@@ -138,12 +138,19 @@ const WebText::Glyph& WebText::glyph(Font& font, int px, char32_t c) {
     return font.glyphs.emplace(key, std::move(g)).first->second;
 }
 
+// Vertical metrics in whole pixels rounded up from 1/64 pixel, as SDL_ttf takes them from FreeType, so
+// a box of several lines is exactly as tall on both.
+int WebText::pixelsUp(Font& font, int units, int px) const {
+    const auto sixtyFourths = std::lround(double(units) * px * 64 / font.unitsPerEm);
+    return int((sixtyFourths + 63) >> 6);
+}
+
 int WebText::fontHeight(Font& font, int px) const {
-    return int(std::lround(float(font.ascent - font.descent) * font.scale(px)));
+    return pixelsUp(font, font.ascent - font.descent, px);
 }
 
 int WebText::lineSkip(Font& font, int px) const {
-    return int(std::lround(float(font.ascent - font.descent + font.lineGap) * font.scale(px)));
+    return pixelsUp(font, font.ascent - font.descent + font.lineGap, px);
 }
 
 std::vector<WebText::Line> WebText::layout(Font& font, std::string_view text, int px, int wrap) {
@@ -239,7 +246,7 @@ TextBitmap WebText::render(std::string_view text, const std::string& fontPath, i
     out.width = width;
     out.height = height;
     out.alpha.assign(size_t(width) * size_t(height), 0);
-    const int ascent = int(std::lround(float(f->ascent) * f->scale(px)));
+    const int ascent = pixelsUp(*f, f->ascent, px);
     for (size_t n = 0; n < lines.size(); ++n) {
         const Line& line = lines[n];
         int pen = hAlign == TextHAlign::Center  ? (width - line.width) / 2

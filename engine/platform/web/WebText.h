@@ -60,6 +60,7 @@ private:
     [[nodiscard]] Font* open(const std::string& path, int face);
     [[nodiscard]] std::vector<Line> layout(Font& font, std::string_view text, int pixelSize, int wrapPixels);
     [[nodiscard]] const Glyph& glyph(Font& font, int pixelSize, char32_t c);
+    [[nodiscard]] int pixelsUp(Font& font, int units, int pixelSize) const;
     [[nodiscard]] int lineSkip(Font& font, int pixelSize) const;
     [[nodiscard]] int fontHeight(Font& font, int pixelSize) const;
 
