@@ -46,24 +46,15 @@ void queueTouch(WebPlatform& p, TouchPhase phase, Vec2 css) {
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     auto& cb = *static_cast<Callbacks*>(data);
     WebPlatform& p = *cb.platform;
+    const TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? TouchPhase::Began
+                             : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Moved
+                             : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Ended
+                                                                  : TouchPhase::Cancelled;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        const Vec2 at{float(t.targetX), float(t.targetY)};
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            // The first finger plays; the others are ignored until it lifts.
-            if (p.primaryTouch >= 0 || p.mouseDown) continue;
-            p.primaryTouch = int(t.identifier);
-            queueTouch(p, TouchPhase::Began, at);
-        } else if (int(t.identifier) == p.primaryTouch) {
-            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                queueTouch(p, TouchPhase::Moved, at);
-            } else {
-                queueTouch(p, type == EMSCRIPTEN_EVENT_TOUCHEND ? TouchPhase::Ended : TouchPhase::Cancelled,
-                           at);
-                p.primaryTouch = -1;
-            }
-        }
+        if (std::optional<TouchPhase> routed = p.pointers.route(long(t.identifier), phase))
+            queueTouch(p, *routed, {float(t.targetX), float(t.targetY)});
     }
     return EM_TRUE;  // no page scrolling or zooming, no mouse events made up from the touch
 }
@@ -72,20 +63,14 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto& cb = *static_cast<Callbacks*>(data);
     WebPlatform& p = *cb.platform;
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    const Vec2 at = canvasPoint(cb.selector.c_str(), e->clientX, e->clientY);
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        if (p.primaryTouch >= 0 || p.mouseDown) return EM_TRUE;
-        p.mouseDown = true;
-        queueTouch(p, TouchPhase::Began, at);
-        return EM_TRUE;
-    }
-    if (!p.mouseDown) return EM_FALSE;
-    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        queueTouch(p, TouchPhase::Moved, at);
-    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
-        p.mouseDown = false;
-        queueTouch(p, TouchPhase::Ended, at);
-    }
+    const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    // Moves and releases of a mouse that does not play are the page's.
+    if (!down && !p.pointers.plays(FirstFinger::kMouse)) return EM_FALSE;
+    const TouchPhase phase = down                                 ? TouchPhase::Began
+                             : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? TouchPhase::Moved
+                                                                  : TouchPhase::Ended;
+    if (std::optional<TouchPhase> routed = p.pointers.route(FirstFinger::kMouse, phase))
+        queueTouch(p, *routed, canvasPoint(cb.selector.c_str(), e->clientX, e->clientY));
     return EM_TRUE;
 }
 

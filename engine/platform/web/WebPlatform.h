@@ -7,6 +7,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/input/KeyEvent.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/web/FirstFinger.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebImageDecoder.h"
 #include "engine/platform/web/WebRenderer.h"
@@ -73,8 +74,7 @@ public:
         KeyEvent key;
     };
     void queueInput(PendingInput input) { pending_.push_back(std::move(input)); }
-    int primaryTouch = -1;  // the finger that plays; -1 for none
-    bool mouseDown = false;
+    FirstFinger pointers;
 
 private:
     explicit WebPlatform(const WebPlatformOptions& options);
