@@ -28,6 +28,7 @@
 #include "engine/services/Random.h"
 #include "engine/services/Texture.h"
 #include "game/bridge/SDKInterfaceJNI.h"
+#include "game/data/Messages.h"
 #include "host/web/BrowserPage.h"
 #include "host/web/WebHost.h"
 
@@ -228,7 +229,11 @@ int main() {
         engine::logError("launch: the game did not start");
         return 1;
     }
-    if (store->openProblem()) director->messageBox().show(*store->openProblem(), "Lumo");
+    if (store->openProblem()) {
+        director->messageBox().show(*store->openProblem(), "Lumo");
+    } else if (store->openInAnotherTab()) {
+        showMessage(kMsgOpenInAnotherTab);
+    }
 
     std::string storedLanguage;
     double last = lumoNextFrame();

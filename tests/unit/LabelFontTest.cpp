@@ -51,7 +51,7 @@ std::string shownText() {
         &kTextStageLabel,    &kTextStageLock,           &kTextUpdateQuestion, &kTextConfirmHint,
         &kTextConfirmPass,   &kTextConfirmRate,         &kTextUnlockNotice,   &kTextFreeCoinLike,
         &kTextFreeCoinShare, &kTextFreeCoinDownload,    &kMsgLikeReward,      &kMsgShareReward,
-        &kMsgDownloadReward, &kMsgDownloadRewardNoStop,
+        &kMsgDownloadReward, &kMsgDownloadRewardNoStop, &kMsgOpenInAnotherTab,
     };
     for (const MessageTable* table : tables)
         for (const MessageRow& row : *table) all += row.text;

@@ -97,6 +97,75 @@ try {
     await again.page.close();
   });
 
+  await check("of two fingers down only the first one plays", async () => {
+    const game = new LumoPage(await session.context.newPage());
+    await game.load(server.url);
+    await game.step(60);
+    const cdp = await session.context.newCDPSession(game.page);
+    const centre = (box, id) => ({ x: box.x + box.w / 2, y: box.y + box.h / 2, id });
+    const touch = async (type, touchPoints) => {
+      await cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+      await game.step(2);
+    };
+    await touch("touchStart", [centre(await game.waitForNode("node", "Btn_play"), 1)]);
+    await touch("touchEnd", []);
+    await game.waitForNode("sprite", (p) => p.includes("StageBtn1."));
+    await game.step(30);
+    // The first finger on the first stage, a second one tapping the achievements button meanwhile.
+    const stage = centre(await game.waitForNode("sprite", (p) => p.includes("StageBtn1.")), 1);
+    const other = centre(await game.waitForNode("node", "achievement_icon"), 2);
+    await touch("touchStart", [stage]);
+    await touch("touchStart", [stage, other]);
+    await touch("touchEnd", [stage]);
+    await game.step(10);
+    await touch("touchEnd", []);
+    await game.waitForNode("sprite", (p) => p.startsWith("images/QuestThumb/"));
+    assert.deepEqual(game.errors(), []);
+    await game.page.close();
+  });
+
+  await check("a second tab is told the game is open in another one and saves nothing over it", async () => {
+    // One tab shows at a time (a hidden one gets no frames), as in a player's browser.
+    const openSettings = async (game) => {
+      await game.page.bringToFront();
+      await game.step(60);
+      await game.tap(await game.waitForNode("node", "setting_btn"));
+      await game.waitForNode("node", "SoundOnBtn");
+      await game.step(30);
+    };
+    const showing = async (game, picture) => (await game.shown()).some((n) => n.what.includes(picture));
+    const first = new LumoPage(await session.context.newPage());
+    await first.load(server.url);
+    const second = new LumoPage(await session.context.newPage());
+    await second.load(server.url);
+    const box = await second.messageBox();
+    assert.match(box?.text ?? "", /open in another tab/);
+    assert.equal(await first.messageBox(), null);
+    await second.step(5);
+    await shot(second, "second-tab");
+    await second.click(box.ok);
+    // The first tab turns the sound off; then the second, which read the progress before that, the music.
+    await openSettings(first);
+    await first.tap(await first.waitForNode("node", "SoundOnBtn"));
+    await first.waitForNode("sprite", (p) => p.includes("SoundOffBtn"));
+    await openSettings(second);
+    await second.tap(await second.waitForNode("node", "MusicOnBtn"));
+    await second.waitForNode("sprite", (p) => p.includes("MusicOffBtn"));
+    await second.step(10);
+    assert.deepEqual(first.errors(), []);
+    assert.deepEqual(second.errors(), []);
+    await first.page.close();
+    await second.page.close();
+
+    const again = new LumoPage(await session.context.newPage());
+    await again.load(server.url);
+    assert.equal(await again.messageBox(), null);
+    await openSettings(again);
+    assert.ok(await showing(again, "SoundOffBtn"), "the first tab's change is lost");
+    assert.ok(await showing(again, "MusicOnBtn"), "the second tab saved over the first");
+    await again.page.close();
+  });
+
   await check("without browser storage the player is told and the game still plays", async () => {
     const page = await session.context.newPage();
     await page.addInitScript(() => {

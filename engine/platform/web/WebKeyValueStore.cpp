@@ -54,14 +54,32 @@ struct Reader {
 
 #if defined(__EMSCRIPTEN__)
 // clang-format off
+// 0: mounted and ours to write, 1: no storage, 2: mounted, but another tab of the same site writes it.
+// The tab that writes holds a Web Lock for as long as it lives; a page that is reloaded or reopened
+// waits a moment for its former self to let go.
 EM_ASYNC_JS(int, lumoStoreMount, (const char* folder), {
     const path = UTF8ToString(folder);
     try {
         if (!window.indexedDB) throw new Error("this browser gives the page no IndexedDB");
+        let ours = true;
+        if (navigator.locks) {
+            ours = await new Promise((resolve) => {
+                const giveUp = new AbortController();
+                const timer = setTimeout(() => giveUp.abort(), 1500);
+                navigator.locks.request("lumo-progress:" + path, { signal: giveUp.signal }, () => {
+                    clearTimeout(timer);
+                    resolve(true);
+                    return new Promise(() => {});
+                }).catch(() => resolve(false));
+            });
+        } else {
+            console.warn("progress store: this page has no Web Locks (served without https?): " +
+                         "two tabs of the game would overwrite each other's progress");
+        }
         try { FS.mkdir(path); } catch (e) {}
         FS.mount(IDBFS, {}, path);
         await new Promise((resolve, reject) => FS.syncfs(true, (e) => e ? reject(e) : resolve()));
-        return 0;
+        return ours ? 0 : 2;
     } catch (e) {
         console.warn("progress store: " + (e && e.message ? e.message : e));
         return 1;
@@ -166,7 +184,8 @@ std::optional<WebKeyValueStore::Snapshot> WebKeyValueStore::decode(const std::ve
 std::unique_ptr<WebKeyValueStore> WebKeyValueStore::open(const std::string& folder) {
     std::unique_ptr<WebKeyValueStore> store(new WebKeyValueStore());
     store->folder_ = folder;
-    if (lumoStoreMount(folder.c_str()) != 0) {
+    const int mounted = lumoStoreMount(folder.c_str());
+    if (mounted == 1) {
         logWarning(
             "progress store: the browser gives no persistent storage; progress lasts this session only");
         store->openProblem_ =
@@ -174,7 +193,11 @@ std::unique_ptr<WebKeyValueStore> WebKeyValueStore::open(const std::string& fold
             "You can play, but progress is lost when the page closes.";
         return store;
     }
-    store->persistent_ = true;
+    // Another tab writes the progress: this one shows it as it stands and never writes over it.
+    store->persistent_ = mounted == 0;
+    store->openInAnotherTab_ = mounted == 2;
+    if (store->openInAnotherTab_)
+        logWarning("progress store: the game is open in another tab, which saves; this tab does not");
     const std::string path = folder + "/" + kFileName;
     std::ifstream in(path, std::ios::binary);
     if (!in) return store;  // first visit
@@ -188,6 +211,7 @@ std::unique_ptr<WebKeyValueStore> WebKeyValueStore::open(const std::string& fold
         log("progress store: %zu keys read from the browser's storage", store->values_.size());
         return store;
     }
+    if (!store->persistent_) return store;  // the other tab's to set aside
     const std::string aside = path + ".damaged";
     std::rename(path.c_str(), aside.c_str());
     logError("progress store: %s is damaged; kept as %s, starting afresh", path.c_str(), aside.c_str());

@@ -24,7 +24,9 @@ public:
     // Mounts the browser's storage at `folder` and reads the snapshot. Never null: when the browser
     // gives no storage (a private window, storage turned off, quota), the store lives in memory for the
     // session; persistent() is false and openProblem() says why. A damaged snapshot is kept beside
-    // (".damaged"), and the store starts empty with openProblem() set.
+    // (".damaged"), and the store starts empty with openProblem() set. One tab of the site writes at a
+    // time: a store opened while another tab has it reads the progress as it stands and lives in memory
+    // (persistent() false, openInAnotherTab() true), so it never writes over the other tab's.
     [[nodiscard]] static std::unique_ptr<WebKeyValueStore> open(const std::string& folder);
     ~WebKeyValueStore() override;
 
@@ -39,6 +41,7 @@ public:
     void settlePurchase(int64_t id) override;
 
     [[nodiscard]] bool persistent() const { return persistent_; }
+    [[nodiscard]] bool openInAnotherTab() const { return openInAnotherTab_; }
     // What the player should be told after opening, or nothing.
     [[nodiscard]] const std::optional<std::string>& openProblem() const { return openProblem_; }
 
@@ -71,6 +74,7 @@ private:
     int64_t nextPurchase_ = 1;
     bool dirty_ = false;
     bool persistent_ = false;
+    bool openInAnotherTab_ = false;
     std::optional<std::string> openProblem_;
 };
 
