@@ -13,6 +13,7 @@
 #include "game/data/HCSVFile.h"
 #include "game/data/Messages.h"
 #include "game/navigation/LoadingLayer.h"
+#include "game/navigation/NavigationLayout.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
@@ -67,44 +68,47 @@ bool QuestScene::init() {
     auto* menu = engine::Menu::create({bar.back, bar.coinBox});
     menu->setPosition(0, 0);
     menu->setEnabled(true);
-    addChild(menu, 3);
+    addChild(menu, QuestGridLayout::kMenuZ);
 
-    stageLabel_ = engine::Label::createWithSystemFont(messageText(kTextStageLabel, code, stage), "", 35);
+    stageLabel_ = engine::Label::createWithSystemFont(messageText(kTextStageLabel, code, stage), "",
+                                                      QuestGridLayout::kTitleFontSize);
     stageLabel_->setAnchorPoint({0, 0.5f});
-    stageLabel_->setPosition(W / 2 - 286, H / 2 + TopBar::kRow);
+    stageLabel_->setPosition(W / 2 + QuestGridLayout::kTitleLeft, H / 2 + TopBar::kRow);
     stageLabel_->setColor(engine::Color3B::kWhite);
-    addChild(stageLabel_, 4);
+    addChild(stageLabel_, QuestGridLayout::kLabelZ);
 
     coinLabel = bar.coinLabel;
-    addChild(coinLabel, 4);
+    addChild(coinLabel, QuestGridLayout::kLabelZ);
 
     auto* background = engine::Sprite::create("images/QuestScene/StageBg.png");
     background->setPosition(W / 2, H / 2);
-    addChild(background, 0);
+    addChild(background, QuestGridLayout::kBackgroundZ);
 
     auto* grid = engine::Layer::create();
     grid->setContentSize({W, kContainerHeight});
     for (int k = 0; k < kQuests; ++k) {
-        const float column = static_cast<float>(k % 3) * 224;
-        const float row = static_cast<float>(k / 3) * 196;
+        const float column = static_cast<float>(k % QuestGridLayout::kColumns) * QuestGridLayout::kColumnStep;
+        const float row = static_cast<float>(k / QuestGridLayout::kColumns) * QuestGridLayout::kRowStep;
         const std::string id = stageDataFile->getData(stage - 1, k + 1);
         // Made at the size it is shown, and preloaded off the main thread by the loading overlay.
         auto* pic = engine::Sprite::create(ContentFiles::thumbnailPath(id));
-        pic->setPosition(W / 2 - 223 + column, kContainerHeight - 118 - row);
-        grid->addChild(pic, 1);
+        pic->setPosition(W / 2 + QuestGridLayout::kLeft + column, kContainerHeight - QuestGridLayout::kTopDrop - row);
+        grid->addChild(pic, QuestGridLayout::kThumbnailZ);
         questPics[static_cast<size_t>(k)] = pic;
         setSpriteTouchListener(pic, k);
         if (data->getIsStageQuestClear(ContentFiles::kMode, stage, k + 1) == 1) {
             // On the thumbnail's top right corner, small: the picture (and any caption along its
             // bottom) stays in view.
             auto* mark = engine::Sprite::create("images/QuestScene/ClearMark.png");
-            mark->setScale(0.7f);
-            mark->setPosition(W / 2 - 223 + 88 + column, kContainerHeight - 118 + 76 - row);
-            grid->addChild(mark, 2);
+            mark->setScale(QuestGridLayout::kClearMarkScale);
+            constexpr engine::Vec2 onPicture = QuestGridLayout::kClearMarkOffset;
+            mark->setPosition(W / 2 + QuestGridLayout::kLeft + onPicture.x + column,
+                              kContainerHeight - QuestGridLayout::kTopDrop + onPicture.y - row);
+            grid->addChild(mark, QuestGridLayout::kClearMarkZ);
         }
     }
 
-    scrollView = addVerticalList(this, this, grid, {W, H - 93}, kContainerHeight, 0);
+    scrollView = addVerticalList(this, this, grid, {W, H - TopBar::kHeight}, kContainerHeight, 0);
 
     AdmobHelper::showAd();
     addBackKey(this, [this] { menuToStageScene(nullptr); });

@@ -20,6 +20,7 @@
 #include "game/data/HCSVFile.h"
 #include "game/data/Messages.h"
 #include "game/navigation/LoadingLayer.h"
+#include "game/navigation/NavigationLayout.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
@@ -79,14 +80,14 @@ bool StageScene::init() {
     auto* menu = engine::Menu::create({bar.back, bar.coinBox});
     menu->setPosition(0, 0);
     menu->setEnabled(true);
-    addChild(menu, 3);
+    addChild(menu, StageListLayout::kMenuZ);
 
     coinLabel = bar.coinLabel;
-    addChild(coinLabel, 4);
+    addChild(coinLabel, StageListLayout::kCoinLabelZ);
 
     auto* background = engine::Sprite::create("images/StageScene/StageBg.png");
     background->setPosition(W / 2, H / 2);
-    addChild(background, 0);
+    addChild(background, StageListLayout::kBackgroundZ);
 
     refreshAchievementBtn();
 
@@ -99,17 +100,21 @@ bool StageScene::init() {
         engine::logWarning("data/%s/StageDataNormal.csv: %d stages, the stage list shows the first %d",
                            code.c_str(), rows, kMaxStages);
     const int N = stageCount_;
-    const float C = static_cast<float>(N * 141 + 249);
+    const float C = static_cast<float>(N * StageListLayout::kColumnPerStage + StageListLayout::kColumnExtra);
 
     column_ = engine::Layer::create();
     column_->setContentSize({W, C});
     columnHeight_ = C;
 
-    scrollView = addVerticalList(this, this, column_, {W, H - 93}, C, 0);
+    scrollView = addVerticalList(this, this, column_, {W, H - TopBar::kHeight}, C, 0);
     if (N > kEagerRows) {
         // A long list: each row is made when it scrolls near the view.
         scrollView->setLazyRows(
-            N, [W, C](int i) { return engine::Rect(0, C - 154.0f * static_cast<float>(i) - 154, W, 154); },
+            N,
+            [W, C](int i) {
+                constexpr float pitch = StageListLayout::kRowPitch;
+                return engine::Rect(0, C - pitch * static_cast<float>(i) - pitch, W, pitch);
+            },
             [this](int i) { buildStageRow(i); });
     } else {
         for (int i = 0; i < N; ++i) buildStageRow(i);
@@ -126,42 +131,45 @@ void StageScene::buildStageRow(int i) {
     const std::string& code = data->languageCode;
     const float W = engine::Director::getInstance().visibleSize().width;
     engine::Node* column = column_;
-    const float rowTop = columnHeight_ - 154.0f * static_cast<float>(i);
+    const float rowTop = columnHeight_ - StageListLayout::kRowPitch * static_cast<float>(i);
     auto* button = engine::Sprite::create("images/StageScene/StageBtn" + Convert2String(i + 1) + ".png");
-    button->setPosition(W / 2, rowTop - 81);
+    button->setPosition(W / 2, rowTop - StageListLayout::kButtonDrop);
     setSpriteTouchListener(button, i);
-    column->addChild(button, 1);
+    column->addChild(button, StageListLayout::kRowZ);
     stageButtons[static_cast<size_t>(i)] = button;
 
-    auto* label = engine::Label::createWithSystemFont(messageText(kTextStageLabel, code, i + 1), "", 35);
-    label->setPosition(W / 2, rowTop - 61);
+    auto* label = engine::Label::createWithSystemFont(messageText(kTextStageLabel, code, i + 1), "",
+                                                      StageListLayout::kTitleFontSize);
+    label->setPosition(W / 2, rowTop - StageListLayout::kTitleDrop);
     label->setColor(engine::Color3B::kWhite);
-    column->addChild(label, 1);
+    column->addChild(label, StageListLayout::kRowZ);
 
     if (!isOpen(i)) {
         auto* lock = engine::Sprite::create("images/StageScene/LockMark.png");
-        lock->setPosition(W / 2 + 248, rowTop - 81);
-        column->addChild(lock, 1);
+        lock->setPosition(W / 2 + StageListLayout::kLockX, rowTop - StageListLayout::kButtonDrop);
+        column->addChild(lock, StageListLayout::kRowZ);
         auto* lockText = engine::Label::createWithSystemFont(
-            messageText(kTextStageLock, code, ClearRules::clearsToOpen(i) - totalCleared), "", 25);
-        lockText->setPosition(W / 2, rowTop - 119);
+            messageText(kTextStageLock, code, ClearRules::clearsToOpen(i) - totalCleared), "",
+            StageListLayout::kSmallFontSize);
+        lockText->setPosition(W / 2, rowTop - StageListLayout::kLowerDrop);
         lockText->setColor(engine::Color3B::kWhite);
-        column->addChild(lockText, 1);
+        column->addChild(lockText, StageListLayout::kRowZ);
     } else {
         const int cleared = data->clearedInStage(i + 1);
-        auto* count = engine::Label::createWithSystemFont(Convert2String(cleared) + "/30", "", 25);
-        count->setPosition(W / 2 + 247, rowTop - 115);
+        auto* count = engine::Label::createWithSystemFont(Convert2String(cleared) + "/30", "",
+                                                          StageListLayout::kSmallFontSize);
+        count->setPosition(W / 2 + StageListLayout::kCountX, rowTop - StageListLayout::kCountDrop);
         count->setColor(engine::Color3B::kWhite);
-        column->addChild(count, 1);
+        column->addChild(count, StageListLayout::kRowZ);
         auto* barBg = engine::Sprite::create("images/StageScene/ClearBarBg.png");
         barBg->setAnchorPoint({0, 0.5f});
-        barBg->setPosition(W / 2 - 284, rowTop - 119);
-        column->addChild(barBg, 1);
+        barBg->setPosition(W / 2 + StageListLayout::kBarLeft, rowTop - StageListLayout::kLowerDrop);
+        column->addChild(barBg, StageListLayout::kRowZ);
         auto* bar = engine::Sprite::create("images/StageScene/ClearBar.png");
         bar->setAnchorPoint({0, 0.5f});
-        bar->setPosition(W / 2 - 284, rowTop - 119);
+        bar->setPosition(W / 2 + StageListLayout::kBarLeft, rowTop - StageListLayout::kLowerDrop);
         bar->setScaleX(static_cast<float>(cleared) / ContentFiles::kQuestsPerStage);
-        column->addChild(bar, 1);
+        column->addChild(bar, StageListLayout::kRowZ);
     }
 }
 
@@ -173,8 +181,9 @@ void StageScene::refreshAchievementBtn() {
 
     const engine::Size visible = engine::Director::getInstance().visibleSize();
     engine::Node* layout = engine::LayoutLoader::loadNode(kIconLayout);
-    layout->setPosition(visible.width / 2 - 36, visible.height / 2 + 497);
-    addChild(layout, 0);
+    layout->setPosition(visible.width / 2 + StageListLayout::kAchievementOffset.x,
+                        visible.height / 2 + StageListLayout::kAchievementOffset.y);
+    addChild(layout, StageListLayout::kBackgroundZ);
     engine::Timeline* timeline = engine::LayoutLoader::loadTimeline(kIconLayout);
     layout->runAction(timeline);
     if (badgeOn_)

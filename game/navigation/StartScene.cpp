@@ -16,6 +16,7 @@
 #include "game/data/Language.h"
 #include "game/data/Messages.h"
 #include "game/navigation/LoadingLayer.h"
+#include "game/navigation/NavigationLayout.h"
 #include "game/navigation/UpdateLayer.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
@@ -75,12 +76,13 @@ bool StartScene::init() {
     if (data->languageCode == "NONE") chooseLanguageAtStart();
     const std::string code = data->languageCode;
 
-    auto* progress = engine::Label::createWithTTF(progressText(data), "fonts/ARLRDBD_0.TTF", 36);
-    progress->setPosition(W / 2, H / 2 - 353);
-    progress->setColor({220, 10, 10});
-    addChild(progress, 1);
+    auto* progress =
+        engine::Label::createWithTTF(progressText(data), "fonts/ARLRDBD_0.TTF", StartLayout::kProgressFontSize);
+    progress->setPosition(W / 2 + StartLayout::kProgressOffset.x, H / 2 + StartLayout::kProgressOffset.y);
+    progress->setColor(StartLayout::kProgressColour);
+    addChild(progress, StartLayout::kProgressZ);
 
-    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/index_" + code + ".csb", 0);
+    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/index_" + code + ".csb", StartLayout::kLayoutZ);
 
     if (engine::Node* play = layout->findByName("Btn_play")) setSpriteTouchListener(play, kPlayIndex);
     if (engine::Node* invite = layout->findByName("invite_btn")) setSpriteTouchListener(invite, kInviteIndex);
@@ -89,14 +91,14 @@ bool StartScene::init() {
     if (engine::Node* setting = layout->findByName("setting_btn"))
         setSpriteTouchListener(setting, kSettingIndex);
 
-    showDialog(this, makeDialog(DialogRoute::MoreGames), 1);
+    showDialog(this, makeDialog(DialogRoute::MoreGames), StartLayout::kMoreGamesZ);
 
     AdmobHelper::hideAd();
 
     if (data->isUpdateChecked == 0) {
         data->isUpdateChecked = 1;
         if (SDKInterfaceJNI::getInstance()->CallJavaVoidInt("IsNewVersionAvailable") > 0) {
-            showDialog(this, UpdateLayer::createLayer(), 3);
+            showDialog(this, UpdateLayer::createLayer(), StartLayout::kUpdateZ);
         }
     }
 
@@ -104,7 +106,7 @@ bool StartScene::init() {
         data->isLogoShown = 1;
         logo_ = engine::Sprite::create("images/StartScene/LogoPic.png");
         logo_->setPosition(W / 2, H / 2);
-        addChild(logo_, 2);
+        addChild(logo_, StartLayout::kLogoZ);
         // It fades in and out within its 1.5 s; the hide below still ends it on the dot.
         if (!isReducedMotion()) {
             logo_->setOpacity(0);

@@ -6,6 +6,7 @@
 #include "game/data/Messages.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
+#include "game/ui/InfoPanel.h"
 
 using engine::Director;
 
@@ -23,17 +24,19 @@ bool UnlockLayer::initLayer(int stage) {
     if (!engine::Layer::init()) return false;
     const std::string lang = GameData::getInstance()->languageCode;
 
-    addBlockingPage(this, 1);
-    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/infoUnlock_" + lang + ".csb", 2);
+    addBlockingPage(this, InfoPanel::kPageZ);
+    engine::Node* layout =
+        loadLayoutAndPlay(this, "images/animate/infoUnlock_" + lang + ".csb", InfoPanel::kLayoutZ);
 
     if (auto* yes = layout->findByName("YesBtn")) setSpriteTouchListener(yes, 0);
     engine::Node* panel = layout->findByName("infoUnlock_panel");
 
-    auto* label = engine::Label::createWithSystemFont(messageText(kTextUnlockNotice, lang, stage), "", 35, {},
-                                                      engine::TextHAlign::Left, engine::TextVAlign::Top);
-    label->setPosition(0, 70);
+    auto* label = engine::Label::createWithSystemFont(messageText(kTextUnlockNotice, lang, stage), "",
+                                                      InfoPanel::kFontSize, {}, engine::TextHAlign::Left,
+                                                      engine::TextVAlign::Top);
+    label->setPosition(InfoPanel::kNotice);
     label->setColor(engine::Color3B::kBlack);
-    (panel ? panel : layout)->addChild(label, 2);
+    (panel ? panel : layout)->addChild(label, InfoPanel::kTextZ);
 
     addBackKey(this, [this] { menuOnBtnYes(nullptr); });
     scheduleUpdate();

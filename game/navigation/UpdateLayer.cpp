@@ -7,6 +7,7 @@
 #include "game/data/Messages.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
+#include "game/ui/InfoPanel.h"
 
 UpdateLayer* UpdateLayer::createLayer() {
     auto* p = new UpdateLayer();
@@ -22,19 +23,20 @@ UpdateLayer* UpdateLayer::createLayer() {
 bool UpdateLayer::initLayer() {
     const std::string& code = GameData::getInstance()->languageCode;
 
-    addBlockingPage(this, 1);
-    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/info_" + code + ".csb", 2);
+    addBlockingPage(this, InfoPanel::kPageZ);
+    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/info_" + code + ".csb", InfoPanel::kLayoutZ);
 
     if (engine::Node* yes = layout->findByName("YesBtn")) setSpriteTouchListener(yes, 0);
     if (engine::Node* no = layout->findByName("NoBtn")) setSpriteTouchListener(no, 1);
 
     if (engine::Node* panel = layout->findByName("info_panel")) {
         auto* question =
-            engine::Label::createWithSystemFont(messageText(kTextUpdateQuestion, code), "", 35, {480, 200},
-                                                engine::TextHAlign::Center, engine::TextVAlign::Center);
-        question->setPosition(0, 35);
+            engine::Label::createWithSystemFont(messageText(kTextUpdateQuestion, code), "", InfoPanel::kFontSize,
+                                                InfoPanel::kQuestionBox, engine::TextHAlign::Center,
+                                                engine::TextVAlign::Center);
+        question->setPosition(InfoPanel::kQuestion);
         question->setColor(engine::Color3B::kBlack);
-        panel->addChild(question, 2);
+        panel->addChild(question, InfoPanel::kTextZ);
     }
 
     addBackKey(this, [this] { menuOnBtnNo(nullptr); });

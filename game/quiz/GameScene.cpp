@@ -16,6 +16,7 @@
 #include "game/data/ContentTables.h"
 #include "game/data/GameData.h"
 #include "game/data/Messages.h"
+#include "game/quiz/QuizLayout.h"
 #include "game/quiz/MsgLayer.h"
 #include "game/quiz/ResultLayer.h"
 #include "game/ui/DialogParts.h"
@@ -36,7 +37,6 @@ namespace {
 
 using ContentFiles::kMode;
 constexpr const char* kFBPollKey = "updateForFBPost";
-constexpr Color3B kHintGreen{116, 214, 0};
 
 constexpr const char* kSlotOff = "images/GameScene/AnsBgOff.png";
 constexpr const char* kSlotOn = "images/GameScene/AnsBgOn.png";
@@ -117,20 +117,20 @@ bool GameScene::init() {
         const char* normal;
         const char* pressed;
         void (GameScene::*handler)(Ref*);
-        float dx, dy;
+        engine::Vec2 offset;
     };
     const TopBar bar = TopBar::create(
         "GameScene", {cx, cy}, data().getUserCoin(), [this](Ref* sender) { menuOnBtnBack(sender); },
         [this](Ref* sender) { menuOnBtnShopDlg(sender); });
     const ButtonDef buttons[] = {
         {"images/GameScene/HintBtn.png", "images/GameScene/HintBtnPressed.png", &GameScene::menuOnBtnHint,
-         306, 371},
+         BoardLayout::kHintOffset},
         {"images/GameScene/PassBtn.png", "images/GameScene/PassBtnPressed.png", &GameScene::menuOnBtnPass,
-         306, 268},
+         BoardLayout::kPassOffset},
         {"images/GameScene/AskBtn.png", "images/GameScene/AskBtnPressed.png", &GameScene::menuOnBtnAskCheck,
-         -304, 268},
+         BoardLayout::kAskOffset},
         {"images/GameScene/VideoAdsBtn.png", "images/GameScene/VideoAdsBtnPressed.png",
-         &GameScene::menuOnBtnVideoAds, -304, 371},
+         &GameScene::menuOnBtnVideoAds, BoardLayout::kVideoAdsOffset},
     };
     menu = engine::Menu::create();
     menu->addButton(bar.back);
@@ -138,54 +138,59 @@ bool GameScene::init() {
         auto handler = b.handler;
         auto* button = ImageButton::create(b.normal, b.pressed,
                                            [this, handler](Ref* sender) { (this->*handler)(sender); });
-        button->setPosition(cx + b.dx, cy + b.dy);
+        button->setPosition(cx + b.offset.x, cy + b.offset.y);
         menu->addButton(button);
         if (handler == &GameScene::menuOnBtnAskCheck) askBtn = button;
     }
     menu->addButton(bar.coinBox);
     menu->setPosition(0, 0);
-    addChild(menu, 2);
+    addChild(menu, BoardLayout::kMenuZ);
 
     for (int i = 0; i < kTiles; ++i) {
-        const engine::Vec2 at(cx - 291 + float(i % 7) * 97, cy - 228 - float(i / 7) * 88);
+        const float column = float(i % BoardLayout::kTilesPerRow);
+        const float row = float(i / BoardLayout::kTilesPerRow);
+        const engine::Vec2 at(cx + BoardLayout::kTileLeft + column * BoardLayout::kTileStepX,
+                              cy + BoardLayout::kTileTop - row * BoardLayout::kTileStepY);
         questBtn[i] = ImageButton::create("images/GameScene/QuestBg.png", "images/GameScene/QuestBg.png",
                                           [this, i](Ref* sender) { menuOnBtnDownQuest(sender, i, false); });
         questBtn[i]->setPosition(at);
         menu->addButton(questBtn[i]);
-        questLabel[i] = Label::createWithSystemFont("", "", 50, {}, TextHAlign::Center, TextVAlign::Top);
+        questLabel[i] = Label::createWithSystemFont("", "", BoardLayout::kLetterFontSize, {}, TextHAlign::Center,
+                                                    TextVAlign::Top);
         questLabel[i]->setPosition(at);
         questLabel[i]->setColor(Color3B::kBlack);
-        addChild(questLabel[i], 3);
+        addChild(questLabel[i], BoardLayout::kTileLetterZ);
     }
 
     const int stage = data().currentStage;
     const int cleared = data().clearedInStage(stage);
 
     stageClearLabel =
-        Label::createWithSystemFont(decimal(cleared), "", 38, {}, TextHAlign::Left, TextVAlign::Top);
+        Label::createWithSystemFont(decimal(cleared), "", BoardLayout::kClearCountFontSize, {}, TextHAlign::Left,
+                                    TextVAlign::Top);
     stageClearLabel->setAnchorPoint({0, 0.5f});
-    stageClearLabel->setPosition(cx - 25, cy + 524);
+    stageClearLabel->setPosition(cx + BoardLayout::kClearCountOffset.x, cy + BoardLayout::kClearCountOffset.y);
     stageClearLabel->setColor(Color3B::kWhite);
-    addChild(stageClearLabel, 2);
+    addChild(stageClearLabel, BoardLayout::kMenuZ);
 
     coinLabel = bar.coinLabel;
-    addChild(coinLabel, 2);
+    addChild(coinLabel, BoardLayout::kMenuZ);
 
     auto* bg = Sprite::create("images/GameScene/Bg.png");
     bg->setPosition(cx, cy);
-    addChild(bg, 0);
+    addChild(bg, BoardLayout::kPictureZ);
 
     const int quest = data().currentQuest;
     auto* picture = Sprite::create("images/QuestPic/" + stageDataFile.getData(stage - 1, quest) + ".png");
-    picture->setPosition(cx + 1, cy + 204);
-    addChild(picture, 0);
+    picture->setPosition(cx + BoardLayout::kPictureOffset.x, cy + BoardLayout::kPictureOffset.y);
+    addChild(picture, BoardLayout::kPictureZ);
 
     const std::string& lang = data().languageCode;
     const std::string category = guessWhatDataFile.getData(globalQuest() - 1, 1);
     const char* kind = category == "group" ? "group_" : category == "song" ? "song_" : "artist_";
     auto* icon = Sprite::create("images/GameScene/" + std::string(kind) + lang + ".png");
-    icon->setPosition(cx, cy + 443);
-    addChild(icon, 0);
+    icon->setPosition(cx + BoardLayout::kCategoryOffset.x, cy + BoardLayout::kCategoryOffset.y);
+    addChild(icon, BoardLayout::kPictureZ);
 
     gameStatusResetRound();
 
@@ -241,7 +246,7 @@ void GameScene::gameStatusResetRound() {
     int lineCount[2] = {0, 0};
     for (int i = 0; i < kMaxSlots; ++i) {
         cells[i] = ContentFiles::answerCell(questDataFile, q, i);
-        if (!cells[i].empty()) ++lineCount[i / 10];
+        if (!cells[i].empty()) ++lineCount[i / BoardLayout::kSlotsPerLine];
     }
 
     const engine::Size vs = director.visibleSize();
@@ -250,16 +255,17 @@ void GameScene::gameStatusResetRound() {
     std::string tileLetters[kTiles];
     int m = 0;
     for (int i = 0; i < kMaxSlots; ++i) {
-        const int line = i / 10;
-        const int column = i % 10;
-        const float shift = lineCount[line] % 2 == 1 ? 35 : 0;
-        const engine::Vec2 at(cx - 315 + float(column) * 70 + shift, cy - 46 - float(line) * 75);
+        const int line = i / BoardLayout::kSlotsPerLine;
+        const int column = i % BoardLayout::kSlotsPerLine;
+        const float shift = lineCount[line] % 2 == 1 ? BoardLayout::kOddLineShift : 0;
+        const engine::Vec2 at(cx + BoardLayout::kSlotLeft + float(column) * BoardLayout::kSlotStepX + shift,
+                              cy + BoardLayout::kSlotTop - float(line) * BoardLayout::kSlotStepY);
         const std::string& cell = cells[i];
         if (cell.empty()) continue;
         if (const int mark = ContentFiles::specialMarkIndex(cell); mark >= 0) {
             auto* sprite = Sprite::create("images/GameScene/SpecialMark/" + decimal(mark) + ".png");
             sprite->setPosition(at);
-            addChild(sprite, 2);
+            addChild(sprite, BoardLayout::kMenuZ);
             rowMarks_.push_back(sprite);
             continue;
         }
@@ -269,10 +275,11 @@ void GameScene::gameStatusResetRound() {
                                         [this, slot](Ref* sender) { menuOnBtnUpQuest(sender, slot); });
         ansBtn[m]->setPosition(at);
         menu->addButton(ansBtn[m]);
-        ansLabel[m] = Label::createWithSystemFont("", "", 50, {}, TextHAlign::Center, TextVAlign::Top);
+        ansLabel[m] = Label::createWithSystemFont("", "", BoardLayout::kLetterFontSize, {}, TextHAlign::Center,
+                                                  TextVAlign::Top);
         ansLabel[m]->setPosition(at);
         ansLabel[m]->setColor(Color3B::kWhite);
-        addChild(ansLabel[m], 2);
+        addChild(ansLabel[m], BoardLayout::kMenuZ);
         ++m;
     }
     answerLength = m;
@@ -312,7 +319,7 @@ void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
         if (!ansLabel[m]->string().empty()) continue;
         ansLabel[m]->setString(letter);
         questLabel[t]->setString("");
-        ansLabel[m]->setColor(isHint ? kHintGreen : Color3B::kWhite);
+        ansLabel[m]->setColor(isHint ? BoardLayout::kHintGreen : Color3B::kWhite);
         break;
     }
     if (isWinCheck()) {
@@ -404,7 +411,8 @@ void GameScene::offerCoinShop() {
         menuOnBtnShopDlg(sender);
     });
     const engine::Size vs = Director::getInstance().visibleSize();
-    offer->setPosition(vs.width / 2 + 220, vs.height / 2 + 462);
+    offer->setPosition(vs.width / 2 + BoardLayout::kCoinOfferOffset.x,
+                       vs.height / 2 + BoardLayout::kCoinOfferOffset.y);
     menu->addButton(offer);
     // It offers itself for a while, then goes.
     offer->runAction(engine::Sequence::create(
@@ -442,7 +450,7 @@ bool GameScene::letterWalk() {
                 ansLabel[s]->setString("");
                 ansLabel[s]->setColor(Color3B::kWhite);
                 ansLabel[m]->setString(letter);
-                ansLabel[m]->setColor(kHintGreen);
+                ansLabel[m]->setColor(BoardLayout::kHintGreen);
                 refreshBtnColor(false);
                 return true;
             }

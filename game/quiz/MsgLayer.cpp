@@ -7,6 +7,7 @@
 #include "game/quiz/GameScene.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
+#include "game/ui/InfoPanel.h"
 
 using engine::Director;
 
@@ -41,19 +42,19 @@ bool MsgLayer::initLayer(int mode) {
     msgMode = mode;
     const std::string lang = GameData::getInstance()->languageCode;
 
-    addBlockingPage(this, 1);
-    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/info_" + lang + ".csb", 2);
+    addBlockingPage(this, InfoPanel::kPageZ);
+    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/info_" + lang + ".csb", InfoPanel::kLayoutZ);
 
     if (auto* yes = layout->findByName("YesBtn")) setSpriteTouchListener(yes, 0);
     if (auto* no = layout->findByName("NoBtn")) setSpriteTouchListener(no, 1);
     engine::Node* panel = layout->findByName("info_panel");
 
-    auto* question = engine::Label::createWithSystemFont("", "", 35, {480, 200}, engine::TextHAlign::Center,
-                                                         engine::TextVAlign::Center);
+    auto* question = engine::Label::createWithSystemFont("", "", InfoPanel::kFontSize, InfoPanel::kQuestionBox,
+                                                         engine::TextHAlign::Center, engine::TextVAlign::Center);
     if (const MessageTable* table = questionTable(mode)) question->setString(messageText(*table, lang));
-    question->setPosition(0, 35);
+    question->setPosition(InfoPanel::kQuestion);
     question->setColor(engine::Color3B::kBlack);
-    (panel ? panel : layout)->addChild(question, 2);
+    (panel ? panel : layout)->addChild(question, InfoPanel::kTextZ);
 
     addBackKey(this, [this] { menuOnBtnNo(nullptr); });
     scheduleUpdate();

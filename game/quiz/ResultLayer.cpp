@@ -15,6 +15,7 @@
 #include "game/data/HCSVFile.h"
 #include "game/quiz/GameScene.h"
 #include "game/quiz/MsgLayer.h"
+#include "game/quiz/QuizLayout.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Feel.h"
@@ -36,8 +37,8 @@ void markStageComplete(engine::Node* dialog, const std::string& lang) {
     Director::getInstance().audio().playEffect("sound/StageComplete.wav", false, 1.0f, 0.0f, 1.0f);
     auto* banner = engine::Sprite::create("images/Feel/StageComplete_" + lang + ".png");
     banner->setName("stageComplete");
-    banner->setPosition(vs.width / 2, vs.height / 2 + 360);
-    dialog->addChild(banner, 4);
+    banner->setPosition(vs.width / 2 + ResultLayout::kBannerOffset.x, vs.height / 2 + ResultLayout::kBannerOffset.y);
+    dialog->addChild(banner, ResultLayout::kBannerZ);
     if (isReducedMotion()) return;
     banner->setDrawScale(0.2f);
     banner->runAction(engine::Sequence::create(
@@ -47,8 +48,8 @@ void markStageComplete(engine::Node* dialog, const std::string& lang) {
                                }),
          engine::CallFuncN::create([](engine::Node* n) {
              const engine::Vec2 at = centreOf(n);
-             sparkle(n, {at.x - 150, at.y}, 6);
-             sparkle(n, {at.x + 150, at.y}, 6);
+             sparkle(n, {at.x - ResultLayout::kSparkleSide, at.y}, ResultLayout::kSparkles);
+             sparkle(n, {at.x + ResultLayout::kSparkleSide, at.y}, ResultLayout::kSparkles);
          }),
          engine::DelayTime::create(2.0f), engine::motion::fadeTo(0.4f, 0),
          engine::CallFuncN::create([](engine::Node* n) { n->removeFromParent(); })}));
@@ -101,15 +102,16 @@ bool ResultLayer::InitLayer(int wasCleared) {
         line2 += "," + cell;
     }
     engine::TextStyle descriptionStyle;
-    descriptionStyle.size = 35;
+    descriptionStyle.size = ResultLayout::kDescriptionFontSize;
     descriptionStyle.hAlign = engine::TextHAlign::Center;
-    const float lineY[2] = {vs.height / 2 + 131, vs.height / 2 + 68};
+    const float lineY[2] = {vs.height / 2 + ResultLayout::kDescriptionTop,
+                            vs.height / 2 + ResultLayout::kDescriptionBottom};
     const std::string* lines[2] = {&line1, &line2};
     for (int i = 0; i < 2; ++i) {
         auto* label = engine::Label::create(*lines[i], descriptionStyle);
         label->setPosition(vs.width / 2, lineY[i]);
         label->setColor(engine::Color3B::kWhite);
-        addChild(label, 2);
+        addChild(label, ResultLayout::kDescriptionZ);
     }
 
     const int stages = stageDataFile.getRows();

@@ -14,6 +14,7 @@
 #include "game/data/AchievementKinds.h"
 #include "game/data/GameData.h"
 #include "game/data/Messages.h"
+#include "game/rewards/RewardsLayout.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Feel.h"
@@ -75,20 +76,21 @@ void AchievementLayer::initLayer() {
     auto* close = engine::ImageButton::create("images/AchievementLayer/Btn_esc2.png",
                                               "images/AchievementLayer/Btn_esc2_click.png",
                                               [this](engine::Ref* s) { menuOnBtnClose(s); });
-    close->setPosition(W / 2 + 319, H / 2 + 512);
+    close->setPosition(W / 2 + AchievementsLayout::kCloseOffset.x, H / 2 + AchievementsLayout::kCloseOffset.y);
     auto* menu = engine::Menu::create({background, close});
     menu->setPosition(0, 0);
-    addChild(menu, 1);
+    addChild(menu, AchievementsLayout::kMenuZ);
 
     auto* title = engine::Sprite::create("images/AchievementLayer/Achievement_title_" + code + ".png");
-    title->setPosition(W / 2, H / 2 + 512);
-    addChild(title, 2);
+    title->setPosition(W / 2 + AchievementsLayout::kTitleOffset.x, H / 2 + AchievementsLayout::kTitleOffset.y);
+    addChild(title, AchievementsLayout::kTitleZ);
 
     std::array<int, kAchievementCount> counters{};
     data->getAchievementData(counters);
 
     const int count = kAchievementCount;
-    const float Hc = static_cast<float>(count * 140 + count * 15 + 121);
+    const float Hc = static_cast<float>(count * AchievementsLayout::kListRowHeight +
+                                        count * AchievementsLayout::kListRowGap + AchievementsLayout::kListExtra);
     listContainer = engine::Layer::create();
     listContainer->setContentSize({W, Hc});
 
@@ -97,53 +99,56 @@ void AchievementLayer::initLayer() {
         const int counter = counters[static_cast<size_t>(i)];
 
         auto* row = engine::Sprite::create("images/AchievementLayer/ClearBg.png");
-        row->setPosition(W / 2, top - 85);
-        listContainer->addChild(row, 1);
+        row->setPosition(W / 2, top - AchievementsLayout::kRowDrop);
+        listContainer->addChild(row, AchievementsLayout::kRowZ);
 
         const AchievementTier tier = shownAchievementTier(i, counter, store);
 
         auto* button = engine::Sprite::create(
             buttonImage(i, tier.claimable ? ButtonState::Claimable : ButtonState::NotClaimable));
-        button->setPosition(W / 2 + 228, top - 85);
+        button->setPosition(W / 2 + AchievementsLayout::kButtonX, top - AchievementsLayout::kRowDrop);
         setSpriteTouchListener(button, i, tier.claimable, tier.target);
-        listContainer->addChild(button, 1, kButtonTagBase + i);
+        listContainer->addChild(button, AchievementsLayout::kRowZ, kButtonTagBase + i);
         // Greyed with every tier paid: say so (a tier not reached yet shows why in its count).
         const AchievementKind& kind = achievementKinds()[static_cast<size_t>(i)];
         if (!tier.claimable && store.getInt(achievementClaimKey(kind.tag, tier.target), 0) == 1) {
             auto* note = engine::Sprite::create("images/Feel/NoteClaimed_" + code + ".png");
             note->setName("claimedNote");
-            note->setPosition(W / 2 + 228, top - 85);
-            listContainer->addChild(note, 2);
+            note->setPosition(W / 2 + AchievementsLayout::kButtonX, top - AchievementsLayout::kRowDrop);
+            listContainer->addChild(note, AchievementsLayout::kNoteZ);
         }
 
         auto* description = engine::Label::createWithSystemFont(
-            messageText(kTextAchievements[static_cast<size_t>(i)], code, tier.target), "", 28, {435, 200},
-            engine::TextHAlign::Left, engine::TextVAlign::Center);
+            messageText(kTextAchievements[static_cast<size_t>(i)], code, tier.target), "",
+            AchievementsLayout::kDescriptionFontSize, AchievementsLayout::kDescriptionBox, engine::TextHAlign::Left,
+            engine::TextVAlign::Center);
         description->setAnchorPoint({0, 0.5f});
-        description->setPosition(W / 2 - 306, top - 69);
-        description->setColor({255, 255, 255});
-        listContainer->addChild(description, 1);
+        description->setPosition(W / 2 + AchievementsLayout::kDescriptionLeft,
+                                 top - AchievementsLayout::kDescriptionDrop);
+        description->setColor(AchievementsLayout::kDescriptionColour);
+        listContainer->addChild(description, AchievementsLayout::kRowZ);
 
         auto* progress = engine::Label::createWithSystemFont(
-            Convert2String(counter) + "/" + Convert2String(tier.target), "", 25);
-        progress->setPosition(W / 2 + 75, top - 125);
-        progress->setColor({77, 37, 15});
-        listContainer->addChild(progress, 1);
+            Convert2String(counter) + "/" + Convert2String(tier.target), "", AchievementsLayout::kProgressFontSize);
+        progress->setPosition(W / 2 + AchievementsLayout::kProgressX, top - AchievementsLayout::kProgressDrop);
+        progress->setColor(AchievementsLayout::kProgressColour);
+        listContainer->addChild(progress, AchievementsLayout::kRowZ);
 
         auto* barBg = engine::Sprite::create("images/AchievementLayer/ClearBarBg.png");
         barBg->setAnchorPoint({0, 0.5f});
-        barBg->setPosition(W / 2 - 310, top - 125);
-        listContainer->addChild(barBg, 1);
+        barBg->setPosition(W / 2 + AchievementsLayout::kBarLeft, top - AchievementsLayout::kProgressDrop);
+        listContainer->addChild(barBg, AchievementsLayout::kRowZ);
         auto* bar = engine::Sprite::create("images/AchievementLayer/ClearBar.png");
         bar->setAnchorPoint({0, 0.5f});
-        bar->setPosition(W / 2 - 310, top - 125);
+        bar->setPosition(W / 2 + AchievementsLayout::kBarLeft, top - AchievementsLayout::kProgressDrop);
         const float fill =
             tier.target > 0 ? static_cast<float>(counter) / static_cast<float>(tier.target) : 0.0f;
         bar->setScaleX(std::clamp(fill, 0.0f, 1.0f));
-        listContainer->addChild(bar, 1);
+        listContainer->addChild(bar, AchievementsLayout::kRowZ);
     }
 
-    scrollView = addVerticalList(this, this, listContainer, {W, H - 107}, Hc, 2);
+    scrollView = addVerticalList(this, this, listContainer, {W, H - AchievementsLayout::kViewTop}, Hc,
+                                 AchievementsLayout::kListZ);
 
     addBackKey(this, [this] { menuOnBtnClose(nullptr); });
     scheduleUpdate();
@@ -194,7 +199,7 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
     // The rebuilt list stays where the player scrolled this one.
     if (rebuilt && rebuilt->scrollView && scrollView)
         rebuilt->scrollView->setContentOffset(scrollView->contentOffset(), false);
-    showDialog(parent, rebuilt, 5);
+    showDialog(parent, rebuilt, AchievementsLayout::kDialogZ);
     // Removing the dialog drops the tree's reference; stay alive to the end of the handler.
     engine::RefPtr<AchievementLayer> keep(this);
     removeFromParent(true);

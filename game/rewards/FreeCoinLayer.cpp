@@ -17,6 +17,7 @@
 #include "game/data/Language.h"
 #include "game/data/Messages.h"
 #include "game/rewards/MoreGameLayer.h"
+#include "game/rewards/RewardsLayout.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Feel.h"
 
@@ -99,38 +100,40 @@ void FreeCoinLayer::InitLayer() {
     background->setShowsPress(false);
 
     auto* title = engine::Sprite::create("images/FreeCoinLayer/Title" + code + ".png");
-    title->setPosition(W / 2, H / 2 + 481);
-    addChild(title, 2);
+    title->setPosition(W / 2 + FreeCoinLayout::kTitleOffset.x, H / 2 + FreeCoinLayout::kTitleOffset.y);
+    addChild(title, FreeCoinLayout::kLabelZ);
 
     auto* close = engine::ImageButton::create("images/FreeCoinLayer/MsgCloceBtn.png",
                                               "images/FreeCoinLayer/MsgCloceBtn.png",
                                               [this](engine::Ref* s) { menuOnBtnClose(s); });
-    close->setPosition(W / 2 + 267, H / 2 + 481);
+    close->setPosition(W / 2 + FreeCoinLayout::kCloseOffset.x, H / 2 + FreeCoinLayout::kCloseOffset.y);
 
     likeButton = engine::ImageButton::create(
         "images/FreeCoinLayer/Share/LikeBtn.png", "images/FreeCoinLayer/Share/LikeBtn.png",
         "images/FreeCoinLayer/Share/LikeBtn2.png", [this](engine::Ref* s) { menuOnBtnLike(s); });
-    likeButton->setPosition(W / 2, H / 2 + 369);
+    likeButton->setPosition(W / 2 + FreeCoinLayout::kLikeOffset.x, H / 2 + FreeCoinLayout::kLikeOffset.y);
 
     shareButton = engine::ImageButton::create(
         "images/FreeCoinLayer/Share/ShareBtn.png", "images/FreeCoinLayer/Share/ShareBtn.png",
         "images/FreeCoinLayer/Share/ShareBtn2.png", [this](engine::Ref* s) { menuOnBtnShare(s); });
-    shareButton->setPosition(W / 2, H / 2 + 255);
+    shareButton->setPosition(W / 2 + FreeCoinLayout::kShareOffset.x, H / 2 + FreeCoinLayout::kShareOffset.y);
 
     for (int k = 0; k < 5; ++k) {
         const std::string stem = std::string("images/FreeCoinLayer/Share/") + kButtonTitles[k];
         downloadButtons[k] =
             engine::ImageButton::create(stem + "Btn.png", stem + "Btn.png", stem + "Btn2.png",
                                         [this, k](engine::Ref* s) { menuOnBtnDownload(s, k); });
-        downloadButtons[k]->setPosition(W / 2, H / 2 + 141 - 114 * k);
+        constexpr engine::Vec2 first = FreeCoinLayout::kFirstDownloadOffset;
+        downloadButtons[k]->setPosition(W / 2 + first.x, H / 2 + first.y - FreeCoinLayout::kRowStep * k);
     }
 
     for (int k = 0; k < 7; ++k) {
-        actionLabels[k] = engine::Label::createWithSystemFont("", "", 30);
+        actionLabels[k] = engine::Label::createWithSystemFont("", "", FreeCoinLayout::kLabelFontSize);
         actionLabels[k]->setColor({0, 0, 0});
         actionLabels[k]->setVisible(true);
-        actionLabels[k]->setPosition(W / 2 + 165, H / 2 + 370 - 114 * k);
-        addChild(actionLabels[k], 2);
+        actionLabels[k]->setPosition(W / 2 + FreeCoinLayout::kFirstRowNoteOffset.x,
+                                     H / 2 + FreeCoinLayout::kFirstRowNoteOffset.y - FreeCoinLayout::kRowStep * k);
+        addChild(actionLabels[k], FreeCoinLayout::kLabelZ);
     }
 
     auto* menu = engine::Menu::create();
@@ -140,7 +143,7 @@ void FreeCoinLayer::InitLayer() {
     menu->addButton(likeButton);
     menu->addButton(shareButton);
     for (engine::ImageButton* button : downloadButtons) menu->addButton(button, 0);
-    addChild(menu, 1);
+    addChild(menu, FreeCoinLayout::kMenuZ);
 
     RefreshBtnType();
     addBackKey(this, [this] { menuOnBtnClose(nullptr); });
@@ -193,9 +196,10 @@ void FreeCoinLayer::showRowNote(int row, RowNote note) {
     } else {
         const engine::Size visible = engine::Director::getInstance().visibleSize();
         sprite = engine::Sprite::create(image);
-        sprite->setPosition(visible.width / 2 + 165,
-                            visible.height / 2 + 370 - 114 * static_cast<float>(row));
-        addChild(sprite, 3);
+        sprite->setPosition(visible.width / 2 + FreeCoinLayout::kFirstRowNoteOffset.x,
+                            visible.height / 2 + FreeCoinLayout::kFirstRowNoteOffset.y -
+                                FreeCoinLayout::kRowStep * static_cast<float>(row));
+        addChild(sprite, FreeCoinLayout::kNoteZ);
     }
     if (note == RowNote::Done || note == RowNote::NotInstalled)
         sprite->runAction(engine::motion::pulse(0.25f, 1.15f));

@@ -8,6 +8,7 @@
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/rewards/FreeCoinLayer.h"
+#include "game/rewards/RewardsLayout.h"
 #include "game/ui/DialogParts.h"
 
 MoreGameLayer* MoreGameLayer::panelInstance = nullptr;
@@ -59,17 +60,18 @@ void MoreGameLayer::InitLayer() {
     for (int k = 0; k < 3; ++k)
         gameButtons[k] = make(std::string("images/MoreGameLayer/") + kGameTitles[k] + ".png", k);
     moreGamesButton = make(moreGamesImage(code), 3);
-    freeCoinsButton = make(freeCoinsImage(code), 4);
+    freeCoinsButton = make(freeCoinsImage(code), MoreGamesLayout::kFreeCoinsIndex);
 
     auto* menu = engine::Menu::create();
     menu->setPosition(0, 0);
     engine::ImageButton* buttons[5] = {gameButtons[0], gameButtons[1], gameButtons[2], moreGamesButton,
                                        freeCoinsButton};
     for (int k = 0; k < 5; ++k) {
-        buttons[k]->setPosition(W / 2 - 272 + 137 * k, H / 2 - 494);
+        buttons[k]->setPosition(W / 2 + MoreGamesLayout::kFirstButtonOffset.x + MoreGamesLayout::kButtonStep * k,
+                                H / 2 + MoreGamesLayout::kFirstButtonOffset.y);
         menu->addButton(buttons[k]);
     }
-    addChild(menu, 1);
+    addChild(menu, MoreGamesLayout::kMenuZ);
 
     scheduleUpdate();
 }
@@ -85,7 +87,7 @@ void MoreGameLayer::menuOnBtnOpenGame(engine::Ref*, int index) {
             SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("OpenMoreGame");
             break;
         case 4:
-            showDialog(this, FreeCoinLayer::CreateLayer(), 2);
+            showDialog(this, FreeCoinLayer::CreateLayer(), MoreGamesLayout::kFreeCoinsDialogZ);
             break;
         default:
             break;

@@ -8,6 +8,7 @@
 #include "engine/services/JavaBridge.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
+#include "game/rewards/RewardsLayout.h"
 #include "game/ui/DialogParts.h"
 
 namespace {
@@ -43,7 +44,7 @@ void ShopLayer::LayerInit() {
     const float H = visible.height;
     const std::string code = GameData::getInstance()->languageCode;
     // The panel leaves a border of the screen free: the page below it takes those taps.
-    addBlockingPage(this, 0, [this](engine::Ref* s) { menuNull(s); });
+    addBlockingPage(this, ShopLayout::kPageZ, [this](engine::Ref* s) { menuNull(s); });
 
     auto* panel = engine::ImageButton::create("images/ShopPage/ShopPage.png", "images/ShopPage/ShopPage.png",
                                               [this](engine::Ref* s) { menuNull(s); });
@@ -51,13 +52,13 @@ void ShopLayer::LayerInit() {
     panel->setShowsPress(false);
 
     auto* title = engine::Sprite::create("images/ShopPage/ShopPageTitle_" + code + ".png");
-    title->setPosition(W / 2, H / 2 + 473);
-    addChild(title, 2);
+    title->setPosition(W / 2 + ShopLayout::kTitleOffset.x, H / 2 + ShopLayout::kTitleOffset.y);
+    addChild(title, ShopLayout::kTitleZ);
 
     const std::string closeImage = "images/ShopPage/CloseBtn" + code + ".png";
     auto* close =
         engine::ImageButton::create(closeImage, closeImage, [this](engine::Ref* s) { menuCloseCallback(s); });
-    close->setPosition(W / 2 + 7, H / 2 - 295);
+    close->setPosition(W / 2 + ShopLayout::kCloseOffset.x, H / 2 + ShopLayout::kCloseOffset.y);
 
     struct Pack {
         const char* image;
@@ -76,16 +77,16 @@ void ShopLayer::LayerInit() {
     menu->setPosition(0, 0);
     menu->addButton(panel);
     menu->addButton(close);
-    // Top to bottom, 113 units apart.
     for (int i = 0; i < 6; ++i) {
         const Pack& pack = kPacks[i];
         auto handler = pack.handler;
         auto* button = engine::ImageButton::create(pack.image, pack.image,
                                                    [this, handler](engine::Ref* s) { (this->*handler)(s); });
-        button->setPosition(W / 2 + 2, H / 2 + 373 - 113 * i);
+        button->setPosition(W / 2 + ShopLayout::kFirstPackOffset.x,
+                            H / 2 + ShopLayout::kFirstPackOffset.y - ShopLayout::kPackStep * i);
         menu->addButton(button);
     }
-    addChild(menu, 1);
+    addChild(menu, ShopLayout::kMenuZ);
 
     addBackKey(this, [this] { menuCloseCallback(nullptr); });
     scheduleUpdate();

@@ -19,6 +19,8 @@ struct TopBar {
     static constexpr engine::Vec2 kBackOffset{-324, kRow};
     static constexpr engine::Vec2 kCoinOffset{220, kRow};
     static constexpr float kCoinFontSize = 35;
+    // The band the bar takes along the top; the stage and quest lists scroll below it.
+    static constexpr float kHeight = 93;
 
     // Where they stand on the design size (720 x 1136, exact fit), as a player taps them.
     static constexpr engine::Vec2 kDesignCentre{360, 568};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "game/ui/TopBar.h"
+
+// Where the parts of the quiz screens stand and how they are drawn: the one record of them. Offsets
+// are from the centre of the visible area, in design units;
+// tools/screens.py reads this header.
+
+// The board.
+struct BoardLayout {
+    // The four helps beside the picture.
+    static constexpr engine::Vec2 kHintOffset{306, 371};
+    static constexpr engine::Vec2 kPassOffset{306, 268};
+    static constexpr engine::Vec2 kAskOffset{-304, 268};
+    static constexpr engine::Vec2 kVideoAdsOffset{-304, 371};
+
+    // The letter tiles: rows of seven from the top left one, each the next a step right or down.
+    static constexpr int kTilesPerRow = 7;
+    static constexpr float kTileLeft = -291;
+    static constexpr float kTileTop = -228;
+    static constexpr float kTileStepX = 97;
+    static constexpr float kTileStepY = 88;
+
+    // The answer slots: two lines of up to ten; a line of an odd count is moved half a slot right.
+    static constexpr int kSlotsPerLine = 10;
+    static constexpr float kSlotLeft = -315;
+    static constexpr float kSlotTop = -46;
+    static constexpr float kSlotStepX = 70;
+    static constexpr float kSlotStepY = 75;
+    static constexpr float kOddLineShift = 35;
+
+    static constexpr float kLetterFontSize = 50;  // on tiles and slots
+    // The count of the stage's cleared quests, on the top bar, its left edge here.
+    static constexpr engine::Vec2 kClearCountOffset{-25, 524};
+    static constexpr float kClearCountFontSize = 38;
+    static constexpr engine::Vec2 kPictureOffset{1, 204};
+    static constexpr engine::Vec2 kCategoryOffset{0, 443};
+    // The "get coins" offer over the coin box when the balance is too low for a help.
+    static constexpr engine::Vec2 kCoinOfferOffset{220, 462};
+    static constexpr engine::Color3B kHintGreen{116, 214, 0};  // a letter a hint placed
+
+    // Drawing order: pictures at the back, then the buttons and slot letters, the tile letters above.
+    static constexpr int kPictureZ = 0;
+    static constexpr int kMenuZ = 2;
+    static constexpr int kTileLetterZ = 3;
+
+    // Where the helps stand on the design size (720 x 1136, exact fit), as a player taps them.
+    static constexpr engine::Vec2 kHint = TopBar::kDesignCentre + kHintOffset;
+    static constexpr engine::Vec2 kPass = TopBar::kDesignCentre + kPassOffset;
+};
+
+// The result of a solved quest, over the board.
+struct ResultLayout {
+    // The quest's description: two lines, the answer's line above the list of its other names.
+    static constexpr float kDescriptionFontSize = 35;
+    static constexpr float kDescriptionTop = 131;
+    static constexpr float kDescriptionBottom = 68;
+    static constexpr int kDescriptionZ = 2;
+    // A stage's last quest cleared for the first time: a banner, sparkles at both sides of it.
+    static constexpr engine::Vec2 kBannerOffset{0, 360};
+    static constexpr int kBannerZ = 4;
+    static constexpr float kSparkleSide = 150;
+    static constexpr int kSparkles = 6;
+};

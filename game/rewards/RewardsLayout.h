@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "game/ui/TopBar.h"
+
+// Where the parts of the reward dialogs stand and how they are drawn: the one record of them. Offsets
+// are from the centre of the visible area, in design units, unless said; tools/screens.py reads this
+// header.
+
+// The shop: six coin packs on a panel, top to bottom.
+struct ShopLayout {
+    static constexpr engine::Vec2 kTitleOffset{0, 473};
+    static constexpr engine::Vec2 kCloseOffset{7, -295};
+    static constexpr engine::Vec2 kFirstPackOffset{2, 373};
+    static constexpr int kPackStep = 113;  // down to the next pack
+
+    // Drawing order: the blocking page, the panel with its buttons, the title.
+    static constexpr int kPageZ = 0;
+    static constexpr int kMenuZ = 1;
+    static constexpr int kTitleZ = 2;
+
+    // On the design size (720 x 1136, exact fit), as a player taps them.
+    static constexpr engine::Vec2 kFirstPack = TopBar::kDesignCentre + kFirstPackOffset;
+    static constexpr engine::Vec2 kClose = TopBar::kDesignCentre + kCloseOffset;
+};
+
+// The free-coin offers: like, share, then the five games to download, a row each, top to bottom; at
+// each row's right what it pays or a note of why not.
+struct FreeCoinLayout {
+    static constexpr engine::Vec2 kTitleOffset{0, 481};
+    static constexpr engine::Vec2 kCloseOffset{267, 481};
+    static constexpr engine::Vec2 kLikeOffset{0, 369};
+    static constexpr engine::Vec2 kShareOffset{0, 255};
+    static constexpr engine::Vec2 kFirstDownloadOffset{0, 141};
+    static constexpr int kRowStep = 114;  // down to the next row
+    // A row's label or note, the first row's here.
+    static constexpr engine::Vec2 kFirstRowNoteOffset{165, 370};
+    static constexpr float kLabelFontSize = 30;
+
+    // Drawing order: the dialog with its buttons, the title and the labels, the notes.
+    static constexpr int kMenuZ = 1;
+    static constexpr int kLabelZ = 2;
+    static constexpr int kNoteZ = 3;
+
+    static constexpr engine::Vec2 kClose = TopBar::kDesignCentre + kCloseOffset;
+};
+
+// The more-games panel along the bottom of the title screen: three games, more games, free coins.
+struct MoreGamesLayout {
+    static constexpr engine::Vec2 kFirstButtonOffset{-272, -494};
+    static constexpr int kButtonStep = 137;  // right to the next button
+    static constexpr int kFreeCoinsIndex = 4;
+    static constexpr int kMenuZ = 1;
+    static constexpr int kFreeCoinsDialogZ = 2;
+
+    static constexpr engine::Vec2 kFreeCoins{
+        TopBar::kDesignCentre.x + kFirstButtonOffset.x + kButtonStep * kFreeCoinsIndex,
+        TopBar::kDesignCentre.y + kFirstButtonOffset.y};
+};
+
+// The achievements: a row a kind, scrolling below the title.
+struct AchievementsLayout {
+    static constexpr engine::Vec2 kTitleOffset{0, 512};
+    static constexpr engine::Vec2 kCloseOffset{319, 512};
+    // The list is a row's height a kind and kListExtra high; the list's view leaves kViewTop free above.
+    static constexpr int kListRowHeight = 140;
+    static constexpr int kListRowGap = 15;
+    static constexpr int kListExtra = 121;
+    static constexpr float kViewTop = 107;
+    // Within a row, how far below its top: the row picture and claim button, the description, the
+    // count and the bar.
+    static constexpr float kRowDrop = 85;
+    static constexpr float kDescriptionDrop = 69;
+    static constexpr float kProgressDrop = 125;
+    // Across a row, from the centre: the claim button, the description's left edge, the count, the
+    // bar's left end.
+    static constexpr float kButtonX = 228;
+    static constexpr float kDescriptionLeft = -306;
+    static constexpr float kProgressX = 75;
+    static constexpr float kBarLeft = -310;
+    static constexpr float kDescriptionFontSize = 28;
+    static constexpr engine::Size kDescriptionBox{435, 200};
+    static constexpr engine::Color3B kDescriptionColour{255, 255, 255};
+    static constexpr float kProgressFontSize = 25;
+    static constexpr engine::Color3B kProgressColour{77, 37, 15};
+
+    // Drawing order: the background with the close button, the title and the list; in a row the
+    // pictures and texts, the claimed note over the button; the dialog over the stage list.
+    static constexpr int kMenuZ = 1;
+    static constexpr int kTitleZ = 2;
+    static constexpr int kListZ = 2;
+    static constexpr int kRowZ = 1;
+    static constexpr int kNoteZ = 2;
+    static constexpr int kDialogZ = 5;
+};
