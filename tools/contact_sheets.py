@@ -28,6 +28,9 @@ import zlib
 from pathlib import Path
 from xml.sax.saxutils import escape
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import layout_tables  # noqa: E402  (where the scenes place their parts)
+
 LANGS = ["TW", "HK", "CN", "EN", "JP", "KO", "DE"]
 SCREEN = (720, 1136)          # headless window, design units at scale 1
 CELL = (240, 379)             # one third of the screen
@@ -41,8 +44,9 @@ MAX_BYTES = 1_000_000
 # origin top-left) that is scaled up to fill a cell.
 SINGLE = {
     "LoadinfPage2": {"frames": [0, 10, 20, 30, 45, 70], "crop": None},
-    # shown where the stage screen puts it, (324, 1065), so a badge leaving the screen shows too
-    "achievement_icon": {"frames": [0, 30, 38, 47, 65, 82, 110], "crop": (244, 0, 160, 253), "place": (324, 1065)},
+    # shown where the stage screen puts it, so a badge leaving the screen shows too
+    "achievement_icon": {"frames": [0, 30, 38, 47, 65, 82, 110], "crop": (244, 0, 160, 253),
+                         "place": layout_tables.point("StageListLayout::kAchievement")},
 }
 
 

@@ -14,7 +14,6 @@ import argparse
 import concurrent.futures
 import csv
 import os
-import re
 import sqlite3
 import subprocess
 import sys
@@ -24,6 +23,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import contact_sheets  # noqa: E402  (shared SVG cell, PNG re-encoding and size limit)
+import layout_tables  # noqa: E402  (where the scenes place their parts)
 
 LANGS = contact_sheets.LANGS
 # The device language the host reports; HK, CN and DE are only reachable through the stored choice,
@@ -32,39 +32,17 @@ DEVICE = {"TW": "zh_TW", "HK": "zh_HK", "CN": "zh_CN", "EN": "en", "JP": "ja", "
 SHOT = "360x568"
 MARKS = {"_", "、", "・", "＆", "：", "．", "－", "@S", "。", "…", "，", "？", "！", "／", "@", "～", "@T", "@M"}
 
-TOP_BAR = Path(__file__).resolve().parent.parent / "game" / "ui" / "TopBar.h"
-
-
-def top_bar(offset: str) -> tuple[int, int]:
-    """Where a top-bar part stands on the design size, read from game/ui/TopBar.h: the header the
-    scenes build the bar from is its one record, so these taps follow it when it moves."""
-    header = TOP_BAR.read_text(encoding="utf-8")
-
-    def find(pattern: str, name: str) -> re.Match:
-        m = re.search(pattern, header)
-        if not m:
-            raise RuntimeError(f"{TOP_BAR}: no {name}")
-        return m
-
-    row = float(find(r"\bkRow = (-?\d+);", "kRow")[1])
-
-    def vec(name: str) -> list[float]:
-        m = find(rf"\b{name}\{{(-?\d+), (-?\d+|kRow)\}}", name)
-        return [float(m[1]), row if m[2] == "kRow" else float(m[2])]
-
-    centre, at = vec("kDesignCentre"), vec(offset)
-    return round(centre[0] + at[0]), round(centre[1] + at[1])
-
-
-# design units, origin bottom left
-HINT_BTN, PASS_BTN = (666, 939), (666, 836)
+# design units, origin bottom left; what the scenes place is read from their layout tables, what
+# the layouts, the host's overlays and the info panel place is written here
+P = layout_tables.point
+HINT_BTN, PASS_BTN = P("BoardLayout::kHint"), P("BoardLayout::kPass")
 YES_BTN, NO_BTN = (245, 468), (475, 468)
 AD_CLOSE = (655, 1072)
 PLAY_BTN, INVITE_BTN, SETTING_BTN = (360, 560), (360, 420), (655, 1070)
-STAGE1, QUEST1 = (360, 962), (137, 925)
-SHOP_BTN, ACHIEVEMENT_BTN = top_bar("kCoinOffset"), (324, 1065)
-FIRST_PACK, SHOP_CLOSE = (362, 941), (367, 273)
-FREE_COINS_BTN, FREE_COINS_CLOSE = (636, 74), (627, 1049)
+STAGE1, QUEST1 = P("StageListLayout::kFirstStage"), P("QuestGridLayout::kFirstQuest")
+SHOP_BTN, ACHIEVEMENT_BTN = P("TopBar::kCoinBox"), P("StageListLayout::kAchievement")
+FIRST_PACK, SHOP_CLOSE = P("ShopLayout::kFirstPack"), P("ShopLayout::kClose")
+FREE_COINS_BTN, FREE_COINS_CLOSE = P("MoreGamesLayout::kFreeCoins"), P("FreeCoinLayout::kClose")
 
 # area -> [(shot name, caption)], in sheet order
 SETS = {

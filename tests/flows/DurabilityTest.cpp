@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,11 +28,18 @@
 #include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/quiz/GameScene.h"
+#include "game/rewards/RewardsLayout.h"
+#include "game/ui/TopBar.h"
 #include "tests/support/GameDriver.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A script line tapping a design point.
+std::string tapAt(engine::Vec2 p) {
+    return "tap " + std::to_string(std::lround(p.x)) + " " + std::to_string(std::lround(p.y)) + "\n";
+}
 
 constexpr int kStages = 8;
 constexpr int kPack = 300;  // the pack the player buys
@@ -195,7 +203,8 @@ protected:
         const int nx = static_cast<int>(next_.x), ny = static_cast<int>(next_.y);
         // The board's coin box, the 300 pack, the host's 0.4 s, OK on the purchase message (a message
         // box takes every key and touch while it shows), the shop's close button.
-        s << "wait 15\ntap 580 1095\nwait 2\ntap 362 941\nwait 30\nkey Enter\nwait 2\ntap 367 273\nwait 2\n";
+        s << "wait 15\n" << tapAt(TopBar::kCoinBox) << "wait 2\n" << tapAt(ShopLayout::kFirstPack)
+          << "wait 30\nkey Enter\nwait 2\n" << tapAt(ShopLayout::kClose) << "wait 2\n";
         for (size_t i = 0; i < quests.size(); ++i) {
             const auto [stage, quest] = quests[i];
             if (i > 0) {

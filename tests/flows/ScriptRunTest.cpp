@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "engine/core/Geometry.h"
+#include "game/navigation/NavigationLayout.h"
 
 namespace fs = std::filesystem;
 
@@ -149,6 +153,11 @@ TEST_F(ScriptRunTest, TheWindowIsTitledLumo) {
     EXPECT_NE(r.output.find("window \"Lumo\""), std::string::npos) << r.output;
 }
 
+// A script line tapping a design point.
+std::string tapAt(engine::Vec2 p) {
+    return "tap " + std::to_string(std::lround(p.x)) + " " + std::to_string(std::lround(p.y)) + "\n";
+}
+
 std::string fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -157,17 +166,16 @@ std::string fileBytes(const fs::path& path) {
 // Loading overlays wait for decoded images; headless they finish on the frame clock, so one script
 // gives the same pictures however busy the machine is.
 TEST_F(ScriptRunTest, OneScriptTwiceGivesTheSameShots) {
-    writeScript(
-        "wait 3\n"
-        "shot list\n"
-        "tap 360 962\n"  // stage 1
-        "shot early_grid\n"
-        "wait 4\n"
-        "shot grid\n"
-        "tap 137 925\n"  // its first quest
-        "shot board_overlay\n"
-        "wait 6\n"
-        "shot board\n");
+    writeScript("wait 3\n"
+                "shot list\n" +
+                tapAt(StageListLayout::kFirstStage) +
+                "shot early_grid\n"
+                "wait 4\n"
+                "shot grid\n" +
+                tapAt(QuestGridLayout::kFirstQuest) +
+                "shot board_overlay\n"
+                "wait 6\n"
+                "shot board\n");
     const char* const kShots[] = {"list.png", "early_grid.png", "grid.png", "board_overlay.png", "board.png"};
     std::string first[5];
     for (int pass = 0; pass < 2; ++pass) {
