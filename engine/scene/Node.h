@@ -102,7 +102,7 @@ public:
     void setPressedLook(bool pressed);
     [[nodiscard]] bool hasPressedLook() const { return pressedLook_; }
     static constexpr float kPressedScale = 0.94f;
-    static constexpr Color3B kPressedTint{200, 200, 200};
+    static constexpr Color3B kPressedTint{228, 228, 228};
 
     // ---- transforms
     [[nodiscard]] Affine nodeToParentTransform() const;
