@@ -151,6 +151,7 @@ void WebRenderer::beginFrame() {
     glEnableVertexAttribArray(2);
     glActiveTexture(GL_TEXTURE0);
     batchTexture_ = 0;
+    batchOpaque_ = false;
 }
 
 void WebRenderer::endFrame() {
@@ -170,14 +171,23 @@ void WebRenderer::flush() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
     glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : white_);
+    // Blending an opaque picture at full tint gives its own pixels, at a cost a software GPU feels.
+    if (batchOpaque_ == blending_) {
+        blending_ = !batchOpaque_;
+        if (blending_)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    }
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
     vertices_.clear();
 }
 
-void WebRenderer::useTexture(unsigned texture) {
-    if (texture != batchTexture_) {
+void WebRenderer::useTexture(unsigned texture, bool opaque) {
+    if (texture != batchTexture_ || opaque != batchOpaque_) {
         flush();
         batchTexture_ = texture;
+        batchOpaque_ = opaque;
     }
 }
 
@@ -193,13 +203,18 @@ QuadRenderer::Handle WebRenderer::upload(Texture& texture) {
     gpu->id = makeTexture(pixels->width, pixels->height, pixels->bytes.data());
     gpu->alive = alive_;
     texture.gpu = gpu;
+    // GL reuses the names of deleted textures: each new one says afresh what it is.
+    if (texture.isOpaque())
+        opaqueTextures_.insert(gpu->id);
+    else
+        opaqueTextures_.erase(gpu->id);
     // The pixels live on in the GL texture; a second copy would double what the image costs.
     texture.releasePixels();
     return gpu->id;
 }
 
 void WebRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint) {
-    useTexture(unsigned(texture));
+    useTexture(unsigned(texture), texture && tint.a == 255 && opaqueTextures_.contains(unsigned(texture)));
     const uint32_t c = packColor(tint);
     // Content (0,0) is the bottom left, which is the texture's last row.
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
@@ -226,6 +241,7 @@ QuadRenderer::TextTexture WebRenderer::rasterise(const std::string& text, const 
     auto gpu = std::make_shared<GlTexture>();
     gpu->id = makeTexture(bitmap.width, bitmap.height, rgba.data());
     gpu->alive = alive_;
+    opaqueTextures_.erase(gpu->id);
     out.handle = gpu->id;
     out.owner = std::move(gpu);
     out.width = bitmap.width;
@@ -234,7 +250,7 @@ QuadRenderer::TextTexture WebRenderer::rasterise(const std::string& text, const 
 }
 
 void WebRenderer::fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) {
-    useTexture(0);
+    useTexture(0, false);
     const uint32_t c = packColor(color);
     for (size_t i = 0; i < ring.size(); ++i) {
         const Vec2& a = ring[i];

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/scene/QuadRenderer.h"
@@ -11,7 +12,8 @@ namespace engine {
 class WebText;
 
 // Draws the node tree with WebGL (OpenGL ES 2) by the desktop renderer's rules (QuadRenderer): one
-// shader, consecutive quads of one texture in one draw call, scroll-view clips as scissor rectangles.
+// shader, consecutive quads of one texture in one draw call (pictures without alpha at full tint drawn
+// without blending), scroll-view clips as scissor rectangles.
 // Engine textures are uploaded lazily and kept in Texture::gpu, their decoded pixels then freed; labels
 // are rasterised by WebText. Needs a current GL context. Main thread.
 class WebRenderer : public QuadRenderer {
@@ -45,7 +47,7 @@ private:
         uint32_t rgba;
     };
     struct GlTexture;
-    void useTexture(unsigned texture);
+    void useTexture(unsigned texture, bool opaque);
     bool makeProgram();
 
     WebText& text_;
@@ -58,6 +60,9 @@ private:
     int viewportUniform_ = -1;
     std::vector<Vertex> vertices_;
     unsigned batchTexture_ = 0;
+    bool batchOpaque_ = false;
+    bool blending_ = true;                     // GL_BLEND as last set
+    std::unordered_set<unsigned> opaqueTextures_;  // pictures without alpha
     std::shared_ptr<int> alive_;  // textures we made check it before deleting themselves
 };
 
