@@ -147,10 +147,7 @@ bool GameScene::init() {
     addChild(menu, BoardLayout::kMenuZ);
 
     for (int i = 0; i < kTiles; ++i) {
-        const float column = float(i % BoardLayout::kTilesPerRow);
-        const float row = float(i / BoardLayout::kTilesPerRow);
-        const engine::Vec2 at(cx + BoardLayout::kTileLeft + column * BoardLayout::kTileStepX,
-                              cy + BoardLayout::kTileTop - row * BoardLayout::kTileStepY);
+        const engine::Vec2 at = BoardLayout::tileAt({cx, cy}, i);
         questBtn[i] = ImageButton::create("images/GameScene/QuestBg.png", "images/GameScene/QuestBg.png",
                                           [this, i](Ref* sender) { menuOnBtnDownQuest(sender, i, false); });
         questBtn[i]->setPosition(at);

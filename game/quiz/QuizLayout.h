@@ -21,6 +21,11 @@ struct BoardLayout {
     static constexpr float kTileTop = -228;
     static constexpr float kTileStepX = 97;
     static constexpr float kTileStepY = 88;
+    // Where tile i stands around `centre`.
+    static constexpr engine::Vec2 tileAt(engine::Vec2 centre, int i) {
+        return {centre.x + kTileLeft + float(i % kTilesPerRow) * kTileStepX,
+                centre.y + kTileTop - float(i / kTilesPerRow) * kTileStepY};
+    }
 
     // The answer slots: two lines of up to ten; a line of an odd count is moved half a slot right.
     static constexpr int kSlotsPerLine = 10;
@@ -48,6 +53,8 @@ struct BoardLayout {
     // Where the helps stand on the design size (720 x 1136, exact fit), as a player taps them.
     static constexpr engine::Vec2 kHint = TopBar::kDesignCentre + kHintOffset;
     static constexpr engine::Vec2 kPass = TopBar::kDesignCentre + kPassOffset;
+    static constexpr engine::Vec2 kAsk = TopBar::kDesignCentre + kAskOffset;
+    static constexpr engine::Vec2 kVideoAds = TopBar::kDesignCentre + kVideoAdsOffset;
 };
 
 // The result of a solved quest, over the board.

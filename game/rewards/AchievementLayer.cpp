@@ -89,13 +89,12 @@ void AchievementLayer::initLayer() {
     data->getAchievementData(counters);
 
     const int count = kAchievementCount;
-    const float Hc = static_cast<float>(count * AchievementsLayout::kListRowHeight +
-                                        count * AchievementsLayout::kListRowGap + AchievementsLayout::kListExtra);
+    const float Hc = AchievementsLayout::listHeight(count);
     listContainer = engine::Layer::create();
     listContainer->setContentSize({W, Hc});
 
     for (int i = 0; i < count; ++i) {
-        const float top = Hc - static_cast<float>(kRowHeight * i);
+        const float top = Hc - static_cast<float>(AchievementsLayout::kRowPitch * i);
         const int counter = counters[static_cast<size_t>(i)];
 
         auto* row = engine::Sprite::create("images/AchievementLayer/ClearBg.png");

@@ -36,7 +36,6 @@ public:
     [[nodiscard]] engine::ScrollView* list() const { return scrollView; }
 
     static constexpr int kButtonTagBase = 500;  // + achievement index
-    static constexpr int kRowHeight = 155;
 
     // For tests and benchmarks: the list's scroll view.
     [[nodiscard]] engine::ScrollView* listScrollView() const { return scrollView; }

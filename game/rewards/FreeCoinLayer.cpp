@@ -123,16 +123,14 @@ void FreeCoinLayer::InitLayer() {
         downloadButtons[k] =
             engine::ImageButton::create(stem + "Btn.png", stem + "Btn.png", stem + "Btn2.png",
                                         [this, k](engine::Ref* s) { menuOnBtnDownload(s, k); });
-        constexpr engine::Vec2 first = FreeCoinLayout::kFirstDownloadOffset;
-        downloadButtons[k]->setPosition(W / 2 + first.x, H / 2 + first.y - FreeCoinLayout::kRowStep * k);
+        downloadButtons[k]->setPosition(FreeCoinLayout::downloadAt({W / 2, H / 2}, k));
     }
 
     for (int k = 0; k < 7; ++k) {
         actionLabels[k] = engine::Label::createWithSystemFont("", "", FreeCoinLayout::kLabelFontSize);
         actionLabels[k]->setColor({0, 0, 0});
         actionLabels[k]->setVisible(true);
-        actionLabels[k]->setPosition(W / 2 + FreeCoinLayout::kFirstRowNoteOffset.x,
-                                     H / 2 + FreeCoinLayout::kFirstRowNoteOffset.y - FreeCoinLayout::kRowStep * k);
+        actionLabels[k]->setPosition(FreeCoinLayout::rowNoteAt({W / 2, H / 2}, k));
         addChild(actionLabels[k], FreeCoinLayout::kLabelZ);
     }
 
@@ -196,9 +194,7 @@ void FreeCoinLayer::showRowNote(int row, RowNote note) {
     } else {
         const engine::Size visible = engine::Director::getInstance().visibleSize();
         sprite = engine::Sprite::create(image);
-        sprite->setPosition(visible.width / 2 + FreeCoinLayout::kFirstRowNoteOffset.x,
-                            visible.height / 2 + FreeCoinLayout::kFirstRowNoteOffset.y -
-                                FreeCoinLayout::kRowStep * static_cast<float>(row));
+        sprite->setPosition(FreeCoinLayout::rowNoteAt({visible.width / 2, visible.height / 2}, row));
         addChild(sprite, FreeCoinLayout::kNoteZ);
     }
     if (note == RowNote::Done || note == RowNote::NotInstalled)

@@ -67,8 +67,7 @@ void MoreGameLayer::InitLayer() {
     engine::ImageButton* buttons[5] = {gameButtons[0], gameButtons[1], gameButtons[2], moreGamesButton,
                                        freeCoinsButton};
     for (int k = 0; k < 5; ++k) {
-        buttons[k]->setPosition(W / 2 + MoreGamesLayout::kFirstButtonOffset.x + MoreGamesLayout::kButtonStep * k,
-                                H / 2 + MoreGamesLayout::kFirstButtonOffset.y);
+        buttons[k]->setPosition(MoreGamesLayout::buttonAt({W / 2, H / 2}, k));
         menu->addButton(buttons[k]);
     }
     addChild(menu, MoreGamesLayout::kMenuZ);

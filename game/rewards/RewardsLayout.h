@@ -13,6 +13,10 @@ struct ShopLayout {
     static constexpr engine::Vec2 kCloseOffset{7, -295};
     static constexpr engine::Vec2 kFirstPackOffset{2, 373};
     static constexpr int kPackStep = 113;  // down to the next pack
+    // Where pack i (from the top) stands around `centre`.
+    static constexpr engine::Vec2 packAt(engine::Vec2 centre, int i) {
+        return {centre.x + kFirstPackOffset.x, centre.y + kFirstPackOffset.y - float(kPackStep * i)};
+    }
 
     // Drawing order: the blocking page, the panel with its buttons, the title.
     static constexpr int kPageZ = 0;
@@ -36,6 +40,13 @@ struct FreeCoinLayout {
     // A row's label or note, the first row's here.
     static constexpr engine::Vec2 kFirstRowNoteOffset{165, 370};
     static constexpr float kLabelFontSize = 30;
+    // Where the download button k and the label or note of row `row` stand around `centre`.
+    static constexpr engine::Vec2 downloadAt(engine::Vec2 centre, int k) {
+        return {centre.x + kFirstDownloadOffset.x, centre.y + kFirstDownloadOffset.y - float(kRowStep * k)};
+    }
+    static constexpr engine::Vec2 rowNoteAt(engine::Vec2 centre, int row) {
+        return {centre.x + kFirstRowNoteOffset.x, centre.y + kFirstRowNoteOffset.y - float(kRowStep * row)};
+    }
 
     // Drawing order: the dialog with its buttons, the title and the labels, the notes.
     static constexpr int kMenuZ = 1;
@@ -43,6 +54,8 @@ struct FreeCoinLayout {
     static constexpr int kNoteZ = 3;
 
     static constexpr engine::Vec2 kClose = TopBar::kDesignCentre + kCloseOffset;
+    static constexpr engine::Vec2 kLike = TopBar::kDesignCentre + kLikeOffset;
+    static constexpr engine::Vec2 kShare = TopBar::kDesignCentre + kShareOffset;
 };
 
 // The more-games panel along the bottom of the title screen: three games, more games, free coins.
@@ -50,6 +63,10 @@ struct MoreGamesLayout {
     static constexpr engine::Vec2 kFirstButtonOffset{-272, -494};
     static constexpr int kButtonStep = 137;  // right to the next button
     static constexpr int kFreeCoinsIndex = 4;
+    // Where button k (from the left) stands around `centre`.
+    static constexpr engine::Vec2 buttonAt(engine::Vec2 centre, int k) {
+        return {centre.x + kFirstButtonOffset.x + float(kButtonStep * k), centre.y + kFirstButtonOffset.y};
+    }
     static constexpr int kMenuZ = 1;
     static constexpr int kFreeCoinsDialogZ = 2;
 
@@ -66,6 +83,10 @@ struct AchievementsLayout {
     static constexpr int kListRowHeight = 140;
     static constexpr int kListRowGap = 15;
     static constexpr int kListExtra = 121;
+    static constexpr int kRowPitch = kListRowHeight + kListRowGap;  // from one row's top to the next
+    static constexpr float listHeight(int kinds) {
+        return static_cast<float>(kinds * kListRowHeight + kinds * kListRowGap + kListExtra);
+    }
     static constexpr float kViewTop = 107;
     // Within a row, how far below its top: the row picture and claim button, the description, the
     // count and the bar.
@@ -92,4 +113,6 @@ struct AchievementsLayout {
     static constexpr int kRowZ = 1;
     static constexpr int kNoteZ = 2;
     static constexpr int kDialogZ = 5;
+
+    static constexpr engine::Vec2 kClose = TopBar::kDesignCentre + kCloseOffset;
 };

@@ -82,8 +82,7 @@ void ShopLayer::LayerInit() {
         auto handler = pack.handler;
         auto* button = engine::ImageButton::create(pack.image, pack.image,
                                                    [this, handler](engine::Ref* s) { (this->*handler)(s); });
-        button->setPosition(W / 2 + ShopLayout::kFirstPackOffset.x,
-                            H / 2 + ShopLayout::kFirstPackOffset.y - ShopLayout::kPackStep * i);
+        button->setPosition(ShopLayout::packAt({W / 2, H / 2}, i));
         menu->addButton(button);
     }
     addChild(menu, ShopLayout::kMenuZ);

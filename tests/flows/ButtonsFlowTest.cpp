@@ -19,6 +19,7 @@
 #include "game/navigation/UpdateLayer.h"
 #include "game/quiz/GameScene.h"
 #include "game/quiz/MsgLayer.h"
+#include "game/quiz/QuizLayout.h"
 #include "game/quiz/ResultLayer.h"
 #include "game/rewards/AchievementLayer.h"
 #include "game/rewards/FreeCoinLayer.h"
@@ -32,11 +33,10 @@ namespace {
 
 using rewards::Game;
 
-constexpr float W = 720, H = 1136;
-const engine::Vec2 kPass{W / 2 + 306, H / 2 + 268};
-const engine::Vec2 kAsk{W / 2 - 304, H / 2 + 268};
-const engine::Vec2 kVideo{W / 2 - 304, H / 2 + 371};
-const engine::Vec2 kCoinBox{W / 2 + 220, H / 2 + 527};
+constexpr engine::Vec2 kPass = BoardLayout::kPass;
+constexpr engine::Vec2 kAsk = BoardLayout::kAsk;
+constexpr engine::Vec2 kVideo = BoardLayout::kVideoAds;
+constexpr engine::Vec2 kCoinBox = TopBar::kCoinBox;
 constexpr const char* kStageBtn = "sound/StageBtn.wav";
 constexpr const char* kStartBtn = "sound/StartBtn.wav";
 constexpr const char* kHintSound = "sound/Hint.wav";

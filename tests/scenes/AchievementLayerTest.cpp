@@ -4,14 +4,18 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
+#include "game/data/AchievementKinds.h"
 #include "game/data/ContentFiles.h"
 #include "game/navigation/StageScene.h"
 #include "game/rewards/AchievementLayer.h"
+#include "game/rewards/RewardsLayout.h"
 #include "tests/scenes/RewardsFixture.h"
 
 namespace {
 
 constexpr float W = 720, H = 1136;
+constexpr float kListHeight = AchievementsLayout::listHeight(kAchievementCount);
+constexpr float kRowPitch = AchievementsLayout::kRowPitch;
 constexpr const char* kSound = "sound/AchievementBtn.wav";
 
 // Five stages; quests 1 to 120 carry songs and groups, the quests of stage 3 also level3, quests 1 to
@@ -56,15 +60,15 @@ public:
     // The labels and bar of a row: the nodes of the list between its button and the next row.
     std::vector<std::string> texts(int row) {
         std::vector<std::string> out;
-        const float top = 2756.0f - 155.0f * static_cast<float>(row);
+        const float top = kListHeight - kRowPitch * static_cast<float>(row);
         for (engine::Node* n : list()->children())
             if (auto* l = dynamic_cast<engine::Label*>(n);
-                l && l->positionY() <= top && l->positionY() > top - 155)
+                l && l->positionY() <= top && l->positionY() > top - kRowPitch)
                 out.push_back(l->string());
         return out;
     }
     engine::Sprite* bar(int row, const char* picture = "images/AchievementLayer/ClearBar.png") {
-        const float y = 2756.0f - 155.0f * static_cast<float>(row) - 125;
+        const float y = kListHeight - kRowPitch * static_cast<float>(row) - AchievementsLayout::kProgressDrop;
         for (engine::Sprite* s : game.sprites(picture, list()))
             if (s->positionY() == y) return s;
         return nullptr;
@@ -150,7 +154,7 @@ TEST(AchievementLayer, ASingleTierIsPaidOnceAndTheRebuiltListStaysWhereItWasScro
     ASSERT_NE(a.open(), nullptr);
     a.scrollTo(11);
     const float scrolled = a.list()->positionY();
-    ASSERT_GT(scrolled, (H - 107) - 2756) << "the list was scrolled down";
+    ASSERT_GT(scrolled, (H - AchievementsLayout::kViewTop) - kListHeight) << "the list was scrolled down";
     EXPECT_EQ(a.texts(11), (std::vector<std::string>{"Answer 30 questions to complete Level 3", "30/30"}));
     EXPECT_EQ(a.picture(11), "images/AchievementLayer/Btn_Reward60_EN.png");
     a.tapRow(11);
@@ -234,7 +238,7 @@ TEST(AchievementLayer, ClosingAlwaysLeadsToAFreshStageScene) {
     Achievements a("EN", 0);
     ASSERT_NE(a.open(), nullptr);
     engine::Scene* before = a.game.driver.runningScene();
-    a.game.driver.tap(W / 2 + 319, H / 2 + 512);
+    a.game.driver.tap(AchievementsLayout::kClose);
     a.game.driver.step();
     EXPECT_NE(a.game.driver.runningScene(), before);
     EXPECT_NE(a.game.find<StageScene>(), nullptr);

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "game/rewards/FreeCoinLayer.h"
+#include "game/rewards/RewardsLayout.h"
+#include "game/ui/TopBar.h"
 #include "tests/scenes/RewardsFixture.h"
 
 namespace {
 
-constexpr float W = 720, H = 1136;
-const engine::Vec2 kClose{W / 2 + 267, H / 2 + 481};
-const engine::Vec2 kLike{W / 2, H / 2 + 369};
-const engine::Vec2 kShare{W / 2, H / 2 + 255};
+constexpr engine::Vec2 kClose = FreeCoinLayout::kClose;
+constexpr engine::Vec2 kLike = FreeCoinLayout::kLike;
+constexpr engine::Vec2 kShare = FreeCoinLayout::kShare;
 engine::Vec2 download(int k) {
-    return {W / 2, H / 2 + 141 - 114.0f * k};
+    return FreeCoinLayout::downloadAt(TopBar::kDesignCentre, k);
 }
 constexpr const char* kButtonTitles[5] = {"ProjectAlder", "ProjectBirch", "ProjectCedar", "ProjectHazel",
                                           "ProjectMaple"};

@@ -3,13 +3,14 @@
 #include "game/navigation/StartScene.h"
 #include "game/rewards/FreeCoinLayer.h"
 #include "game/rewards/MoreGameLayer.h"
+#include "game/rewards/RewardsLayout.h"
+#include "game/ui/TopBar.h"
 #include "tests/scenes/RewardsFixture.h"
 
 namespace {
 
-constexpr float W = 720, H = 1136;
 engine::Vec2 panelButton(int k) {
-    return {W / 2 - 272 + 137.0f * k, H / 2 - 494};
+    return MoreGamesLayout::buttonAt(TopBar::kDesignCentre, k);
 }
 
 MoreGameLayer* openStart(rewards::Game& game) {
@@ -70,9 +71,9 @@ TEST(MoreGameLayer, TheFreeCoinsButtonOpensTheDialogOverThePanelAndAnInstallIsPa
     auto* dialog = rewards::Game::findIn<FreeCoinLayer>(panel);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parent(), panel);
-    EXPECT_EQ(dialog->localZOrder(), 2);
+    EXPECT_EQ(dialog->localZOrder(), MoreGamesLayout::kFreeCoinsDialogZ);
 
-    game.driver.tap(W / 2 + 267, H / 2 + 481);  // close
+    game.driver.tap(FreeCoinLayout::kClose);
     game.driver.step();
     EXPECT_EQ(rewards::Game::findIn<FreeCoinLayer>(panel), nullptr);
     EXPECT_EQ(game.find<MoreGameLayer>(), panel);

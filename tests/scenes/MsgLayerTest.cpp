@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/data/ContentFiles.h"
+#include "game/ui/InfoPanel.h"
 #include "tests/scenes/QuizBoard.h"
 
 using quiz::Fixture;
@@ -50,8 +51,8 @@ TEST_F(Confirm, TheQuestionFollowsTheModeAndTheLanguage) {
         auto* label = dynamic_cast<engine::Label*>(panel->children().back());
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->string(), c.question);
-        EXPECT_EQ(label->position(), engine::Vec2(0, 35));
-        EXPECT_EQ(label->style().dimensions, engine::Size(480, 200));
+        EXPECT_EQ(label->position(), InfoPanel::kQuestion);
+        EXPECT_EQ(label->style().dimensions, InfoPanel::kQuestionBox);
     }
 }
 

@@ -32,12 +32,12 @@ TEST(QuestScene, FirstRowAtTheTopAndThumbnailsOfTheStage) {
     nav::Game game;
     QuestScene* quests = openQuests(game, 2);
     engine::ScrollView* view = quests->gridScrollView();
-    EXPECT_FLOAT_EQ(view->contentOffset().y, (1136 - 93) - 2106);
+    EXPECT_FLOAT_EQ(view->contentOffset().y, (1136 - TopBar::kHeight) - QuestScene::kContainerHeight);
     // Quests 1..3 stand in the view's top row.
     for (int k = 0; k < 3; ++k) {
         const engine::Vec2 c = nav::Game::centre(quests->questPic(k));
-        EXPECT_GT(c.y, 1136 - 93 - 200) << k;
-        EXPECT_LT(c.y, 1136 - 93) << k;
+        EXPECT_GT(c.y, 1136 - TopBar::kHeight - 200) << k;
+        EXPECT_LT(c.y, 1136 - TopBar::kHeight) << k;
     }
     // A thumbnail made at the size shown: 0.4 of the 480 x 420 picture, drawn unscaled.
     EXPECT_EQ(quests->questPic(0)->texture()->path().rfind("images/QuestThumb/", 0), 0u);

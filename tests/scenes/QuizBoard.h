@@ -20,6 +20,7 @@
 #include "game/data/HCSVFile.h"
 #include "game/quiz/GameScene.h"
 #include "game/quiz/MsgLayer.h"
+#include "game/quiz/QuizLayout.h"
 #include "game/quiz/ResultLayer.h"
 #include "game/shell/HostCallbacks.h"
 #include "game/ui/TopBar.h"
@@ -90,15 +91,13 @@ public:
     GameScene* board() { return GameScene::getInstance(); }
 
     // ---- where things are (design units)
-    static engine::Vec2 tilePos(int i) {
-        return {360 - 291 + float(i % 7) * 97, 568 - 228 - float(i / 7) * 88};
-    }
+    static engine::Vec2 tilePos(int i) { return BoardLayout::tileAt(TopBar::kDesignCentre, i); }
     engine::Vec2 slotPos(int m) { return board()->ansBtn[m]->position(); }
     static constexpr engine::Vec2 kBack = TopBar::kBack;
-    static constexpr engine::Vec2 kHint{360 + 306, 568 + 371};
-    static constexpr engine::Vec2 kPass{360 + 306, 568 + 268};
-    static constexpr engine::Vec2 kAsk{360 - 304, 568 + 268};
-    static constexpr engine::Vec2 kVideo{360 - 304, 568 + 371};
+    static constexpr engine::Vec2 kHint = BoardLayout::kHint;
+    static constexpr engine::Vec2 kPass = BoardLayout::kPass;
+    static constexpr engine::Vec2 kAsk = BoardLayout::kAsk;
+    static constexpr engine::Vec2 kVideo = BoardLayout::kVideoAds;
 
     // ---- the board as shown
     std::string tile(int i) { return board()->questLabel[i]->string(); }

@@ -5,6 +5,8 @@
 #include "game/navigation/StageScene.h"
 #include "game/quiz/GameScene.h"
 #include "game/quiz/MsgLayer.h"
+#include "game/quiz/QuizLayout.h"
+#include "game/rewards/RewardsLayout.h"
 #include "game/rewards/ShopLayer.h"
 #include "game/ui/TopBar.h"
 #include "tests/scenes/RewardsFixture.h"
@@ -13,11 +15,11 @@ namespace {
 
 constexpr float W = 720, H = 1136;
 
-// Pack buttons top to bottom, 113 apart.
+// Pack buttons top to bottom.
 engine::Vec2 pack(int i) {
-    return {W / 2 + 2, H / 2 + 373 - 113.0f * i};
+    return ShopLayout::packAt(TopBar::kDesignCentre, i);
 }
-const engine::Vec2 kClose{W / 2 + 7, H / 2 - 295};
+constexpr engine::Vec2 kClose = ShopLayout::kClose;
 
 ShopLayer* openFromStages(rewards::Game& game) {
     game.driver.runScene(StageScene::createScene());
@@ -57,10 +59,14 @@ TEST(ShopLayer, NothingBelowTheShopReactsToTaps) {
     ASSERT_NE(game.find<ShopLayer>(), nullptr);
     game.driver.step(70);
     // Around the panel: the coin box again, back, hint, pass, ask, video; on the tiles' rows.
-    const engine::Vec2 taps[] = {TopBar::kCoinBox,           TopBar::kBack,
-                                 {W / 2 + 306, H / 2 + 371}, {W / 2 + 306, H / 2 + 268},
-                                 {W / 2 - 304, H / 2 + 268}, {W / 2 - 304, H / 2 + 371},
-                                 {W / 2 - 291, H / 2 - 228}, {W / 2 + 291, H / 2 - 404}};
+    const engine::Vec2 taps[] = {TopBar::kCoinBox,
+                                 TopBar::kBack,
+                                 BoardLayout::kHint,
+                                 BoardLayout::kPass,
+                                 BoardLayout::kAsk,
+                                 BoardLayout::kVideoAds,
+                                 BoardLayout::tileAt(TopBar::kDesignCentre, 0),
+                                 BoardLayout::tileAt(TopBar::kDesignCentre, GameScene::kTiles - 1)};
     for (const engine::Vec2 p : taps) game.driver.tap(p);
     game.driver.step();
     std::vector<ShopLayer*> shops;

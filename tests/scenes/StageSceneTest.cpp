@@ -8,6 +8,7 @@
 #include "engine/services/TextureCache.h"
 #include "game/data/AchievementKinds.h"
 #include "game/navigation/LoadingLayer.h"
+#include "game/navigation/NavigationLayout.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
@@ -177,7 +178,8 @@ TEST(StageScene, AStageFileOfMoreThanAHundredRowsShowsTheFirstHundred) {
     StageScene* stages = openStages(game);
     EXPECT_EQ(stages->stageCount(), StageScene::kMaxStages);
     engine::ScrollView* list = stages->stageScrollView();
-    EXPECT_FLOAT_EQ(list->container()->contentSize().height, 100 * 141 + 249);
+    EXPECT_FLOAT_EQ(list->container()->contentSize().height,
+                    100 * StageListLayout::kColumnPerStage + StageListLayout::kColumnExtra);
     EXPECT_TRUE(game.harness.logged("120 stages"));
     EXPECT_NE(stages->stageButton(0), nullptr);
     EXPECT_NE(stages->stageButton(7), nullptr);  // half a view below the visible rows

@@ -2,10 +2,12 @@
 
 #include "engine/scene/Sprite.h"
 #include "game/navigation/LoadingLayer.h"
+#include "game/navigation/NavigationLayout.h"
 #include "game/navigation/StartScene.h"
 #include "game/navigation/UpdateLayer.h"
 #include "game/rewards/MoreGameLayer.h"
 #include "game/settings/SettingLayer.h"
+#include "game/ui/TopBar.h"
 #include "tests/scenes/NavigationFixture.h"
 
 namespace {
@@ -76,9 +78,9 @@ TEST(StartScene, ProgressCountsClearsOverWholeStagesOfTheCategoryFile) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->string(), c.label);
         EXPECT_EQ(label->style().font, "fonts/ARLRDBD_0.TTF");
-        EXPECT_FLOAT_EQ(label->style().size, 36);
-        EXPECT_EQ(label->color(), (engine::Color3B{220, 10, 10}));
-        EXPECT_EQ(label->position(), (engine::Vec2{360, 568 - 353}));
+        EXPECT_FLOAT_EQ(label->style().size, StartLayout::kProgressFontSize);
+        EXPECT_EQ(label->color(), StartLayout::kProgressColour);
+        EXPECT_EQ(label->position(), TopBar::kDesignCentre + StartLayout::kProgressOffset);
     }
 }
 

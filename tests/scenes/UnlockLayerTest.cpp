@@ -3,6 +3,7 @@
 
 #include "engine/scene/Director.h"
 #include "game/navigation/UnlockLayer.h"
+#include "game/ui/InfoPanel.h"
 #include "tests/scenes/QuizBoard.h"
 
 using quiz::Quiz;
@@ -30,7 +31,7 @@ TEST(UnlockLayer, TheNoticeNamesTheStageInTheLanguageAndOkClosesIt) {
         auto* label = dynamic_cast<engine::Label*>(panel->children().back());
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->string(), c.text);
-        EXPECT_EQ(label->position(), engine::Vec2(0, 70));
+        EXPECT_EQ(label->position(), InfoPanel::kNotice);
 
         quiz.settle();
         engine::Node* yes = quiz.harness->findByName("YesBtn");
