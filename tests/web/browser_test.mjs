@@ -43,6 +43,8 @@ try {
     // Each screen's layout slides in first; a player taps what stands still.
     await game.waitForNode("node", "Btn_play");
     await game.step(60);
+    // The studio's logo fades out over the title first.
+    await game.waitFor((list) => !list.some((n) => n.what.endsWith("StartScene/LogoPic.png")), "the title alone");
     await shot(game, "start");
     await game.tap(await game.waitForNode("node", "Btn_play"));
 
