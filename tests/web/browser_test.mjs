@@ -165,6 +165,10 @@ try {
     await openSettings(again);
     assert.ok(await showing(again, "SoundOffBtn"), "the first tab's change is lost");
     assert.ok(await showing(again, "MusicOnBtn"), "the second tab saved over the first");
+    // A tab reloaded is no other tab.
+    await again.load(server.url);
+    assert.equal(await again.messageBox(), null);
+    assert.deepEqual(again.errors(), []);
     await again.page.close();
   });
 

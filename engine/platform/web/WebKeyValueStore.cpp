@@ -65,7 +65,7 @@ EM_ASYNC_JS(int, lumoStoreMount, (const char* folder), {
         if (navigator.locks) {
             ours = await new Promise((resolve) => {
                 const giveUp = new AbortController();
-                const timer = setTimeout(() => giveUp.abort(), 1500);
+                const timer = setTimeout(() => giveUp.abort(), 3000);
                 navigator.locks.request("lumo-progress:" + path, { signal: giveUp.signal }, () => {
                     clearTimeout(timer);
                     resolve(true);
