@@ -128,7 +128,8 @@ EMSCRIPTEN_KEEPALIVE uint32_t lumoFrames() {
 
 // Frames the engine drew (a frame in which nothing changed is not drawn).
 EMSCRIPTEN_KEEPALIVE uint32_t lumoFramesDrawn() {
-    return engine::Director::exists() ? uint32_t(engine::Director::getInstance().frameStats().framesDrawn) : 0;
+    return engine::Director::exists() ? uint32_t(engine::Director::getInstance().frameStats().framesDrawn)
+                                      : 0;
 }
 
 // Shown nodes of the running scene in drawing order, one a line: "kind<TAB>what<TAB>x y w h", the box

@@ -75,7 +75,8 @@ TEST_P(WebTextTest, MeasuresAsTheDesktopDoes) {
 INSTANTIATE_TEST_SUITE_P(Scripts, WebTextTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              std::string name = info.param.what;
-                             std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+                             std::erase_if(
+                                 name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
                              return name;
                          });
 

@@ -46,7 +46,7 @@ void queueTouch(WebPlatform& p, TouchPhase phase, Vec2 css) {
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     auto& cb = *static_cast<Callbacks*>(data);
     WebPlatform& p = *cb.platform;
-    const TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? TouchPhase::Began
+    const TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? TouchPhase::Began
                              : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Moved
                              : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Ended
                                                                   : TouchPhase::Cancelled;

@@ -61,9 +61,9 @@ private:
     std::vector<Vertex> vertices_;
     unsigned batchTexture_ = 0;
     bool batchOpaque_ = false;
-    bool blending_ = true;                     // GL_BLEND as last set
+    bool blending_ = true;                         // GL_BLEND as last set
     std::unordered_set<unsigned> opaqueTextures_;  // pictures without alpha
-    std::shared_ptr<int> alive_;  // textures we made check it before deleting themselves
+    std::shared_ptr<int> alive_;                   // textures we made check it before deleting themselves
 };
 
 }  // namespace engine
