@@ -28,6 +28,12 @@ struct StageListLayout {
     static constexpr int kColumnPerStage = 141;
     static constexpr int kColumnExtra = 249;
     static constexpr float kRowPitch = 154;
+    // The rows outgrow that height past 19 stages: a longer list is as tall as its rows.
+    [[nodiscard]] static constexpr float columnHeight(int stages) {
+        const float grown = float(stages * kColumnPerStage + kColumnExtra);
+        const float rows = float(stages) * kRowPitch;
+        return grown > rows ? grown : rows;
+    }
     // Within a row, how far below its top: the stage button's centre, its title, the clear count,
     // and the lock's text or the clear bar.
     static constexpr float kButtonDrop = 81;

@@ -100,7 +100,7 @@ bool StageScene::init() {
         engine::logWarning("data/%s/StageDataNormal.csv: %d stages, the stage list shows the first %d",
                            code.c_str(), rows, kMaxStages);
     const int N = stageCount_;
-    const float C = static_cast<float>(N * StageListLayout::kColumnPerStage + StageListLayout::kColumnExtra);
+    const float C = StageListLayout::columnHeight(N);
 
     column_ = engine::Layer::create();
     column_->setContentSize({W, C});

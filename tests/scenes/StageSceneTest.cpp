@@ -178,17 +178,18 @@ TEST(StageScene, AStageFileOfMoreThanAHundredRowsShowsTheFirstHundred) {
     StageScene* stages = openStages(game);
     EXPECT_EQ(stages->stageCount(), StageScene::kMaxStages);
     engine::ScrollView* list = stages->stageScrollView();
-    EXPECT_FLOAT_EQ(list->container()->contentSize().height,
-                    100 * StageListLayout::kColumnPerStage + StageListLayout::kColumnExtra);
+    // kColumnPerStage a stage and kColumnExtra more would leave the last seven rows above the top of the list.
+    EXPECT_FLOAT_EQ(list->container()->contentSize().height, 100 * StageListLayout::kRowPitch);
     EXPECT_TRUE(game.harness.logged("120 stages"));
     EXPECT_NE(stages->stageButton(0), nullptr);
     EXPECT_NE(stages->stageButton(7), nullptr);  // half a view below the visible rows
     EXPECT_EQ(stages->stageButton(50), nullptr);
     list->setContentOffset(list->maxContainerOffset());  // the end of the list
     game.harness.step();
-    EXPECT_NE(stages->stageButton(90), nullptr);
+    EXPECT_NE(stages->stageButton(99), nullptr);
     EXPECT_EQ(stages->stageButton(50), nullptr) << "only rows near the view are made";
-    EXPECT_TRUE(game.showsLabel("Level 91"));
+    EXPECT_TRUE(game.showsLabel("Level 100"));
+    EXPECT_GE(stages->stageButton(99)->position().y, 0) << "the last row is inside the list";
     game.harness.step(5);
 }
 
