@@ -178,7 +178,7 @@ TEST(StageScene, AStageFileOfMoreThanAHundredRowsShowsTheFirstHundred) {
     StageScene* stages = openStages(game);
     EXPECT_EQ(stages->stageCount(), StageScene::kMaxStages);
     engine::ScrollView* list = stages->stageScrollView();
-    // kColumnPerStage a stage and kColumnExtra more would leave the last seven rows above the top of the list.
+    // kColumnPerStage a stage and kColumnExtra more would leave the last seven rows above the list.
     EXPECT_FLOAT_EQ(list->container()->contentSize().height, 100 * StageListLayout::kRowPitch);
     EXPECT_TRUE(game.harness.logged("120 stages"));
     EXPECT_NE(stages->stageButton(0), nullptr);
