@@ -15,11 +15,7 @@ struct StartLayout {
     static constexpr engine::Color3B kProgressColour{220, 10, 10};
 
     // Drawing order: the layout, the more-games panel and the progress, the logo, the update notice.
-    static constexpr int kLayoutZ = 0;
-    static constexpr int kProgressZ = 1;
-    static constexpr int kMoreGamesZ = 1;
-    static constexpr int kLogoZ = 2;
-    static constexpr int kUpdateZ = 3;
+    enum Z : int { kLayoutZ = 0, kProgressZ = 1, kMoreGamesZ = 1, kLogoZ = 2, kUpdateZ = 3 };
 };
 
 // The stage list: a row a stage, scrolling below the top bar.
@@ -51,10 +47,7 @@ struct StageListLayout {
     static constexpr engine::Vec2 kAchievementOffset{-36, 497};
 
     // Drawing order: the background and the badge, the rows, the bar's buttons, the coin balance.
-    static constexpr int kBackgroundZ = 0;
-    static constexpr int kRowZ = 1;
-    static constexpr int kMenuZ = 3;
-    static constexpr int kCoinLabelZ = 4;
+    enum Z : int { kBackgroundZ = 0, kRowZ = 1, kMenuZ = 3, kCoinLabelZ = 4 };
 
     // On the design size (720 x 1136, exact fit), as a player taps them: the badge, and the first
     // stage's button while the list rests at its top.
@@ -79,11 +72,7 @@ struct QuestGridLayout {
     static constexpr float kTitleFontSize = 35;
 
     // Drawing order: the background, the thumbnails, their marks, the bar's buttons, its labels.
-    static constexpr int kBackgroundZ = 0;
-    static constexpr int kThumbnailZ = 1;
-    static constexpr int kClearMarkZ = 2;
-    static constexpr int kMenuZ = 3;
-    static constexpr int kLabelZ = 4;
+    enum Z : int { kBackgroundZ = 0, kThumbnailZ = 1, kClearMarkZ = 2, kMenuZ = 3, kLabelZ = 4 };
 
     // The first quest's thumbnail on the design size while the grid rests at its top.
     static constexpr engine::Vec2 kFirstQuest{TopBar::kDesignCentre.x + kLeft,

@@ -46,9 +46,7 @@ struct BoardLayout {
     static constexpr engine::Color3B kHintGreen{116, 214, 0};  // a letter a hint placed
 
     // Drawing order: pictures at the back, then the buttons and slot letters, the tile letters above.
-    static constexpr int kPictureZ = 0;
-    static constexpr int kMenuZ = 2;
-    static constexpr int kTileLetterZ = 3;
+    enum Z : int { kPictureZ = 0, kMenuZ = 2, kTileLetterZ = 3 };
 
     // Where the helps stand on the design size (720 x 1136, exact fit), as a player taps them.
     static constexpr engine::Vec2 kHint = TopBar::kDesignCentre + kHintOffset;
@@ -63,10 +61,10 @@ struct ResultLayout {
     static constexpr float kDescriptionFontSize = 35;
     static constexpr float kDescriptionTop = 131;
     static constexpr float kDescriptionBottom = 68;
-    static constexpr int kDescriptionZ = 2;
     // A stage's last quest cleared for the first time: a banner, sparkles at both sides of it.
     static constexpr engine::Vec2 kBannerOffset{0, 360};
-    static constexpr int kBannerZ = 4;
     static constexpr float kSparkleSide = 150;
     static constexpr int kSparkles = 6;
+    // Drawing order: the description over the layout, the banner over both.
+    enum Z : int { kDescriptionZ = 2, kBannerZ = 4 };
 };

@@ -19,9 +19,7 @@ struct ShopLayout {
     }
 
     // Drawing order: the blocking page, the panel with its buttons, the title.
-    static constexpr int kPageZ = 0;
-    static constexpr int kMenuZ = 1;
-    static constexpr int kTitleZ = 2;
+    enum Z : int { kPageZ = 0, kMenuZ = 1, kTitleZ = 2 };
 
     // On the design size (720 x 1136, exact fit), as a player taps them.
     static constexpr engine::Vec2 kFirstPack = TopBar::kDesignCentre + kFirstPackOffset;
@@ -49,9 +47,7 @@ struct FreeCoinLayout {
     }
 
     // Drawing order: the dialog with its buttons, the title and the labels, the notes.
-    static constexpr int kMenuZ = 1;
-    static constexpr int kLabelZ = 2;
-    static constexpr int kNoteZ = 3;
+    enum Z : int { kMenuZ = 1, kLabelZ = 2, kNoteZ = 3 };
 
     static constexpr engine::Vec2 kClose = TopBar::kDesignCentre + kCloseOffset;
     static constexpr engine::Vec2 kLike = TopBar::kDesignCentre + kLikeOffset;
@@ -67,8 +63,7 @@ struct MoreGamesLayout {
     static constexpr engine::Vec2 buttonAt(engine::Vec2 centre, int k) {
         return {centre.x + kFirstButtonOffset.x + float(kButtonStep * k), centre.y + kFirstButtonOffset.y};
     }
-    static constexpr int kMenuZ = 1;
-    static constexpr int kFreeCoinsDialogZ = 2;
+    enum Z : int { kMenuZ = 1, kFreeCoinsDialogZ = 2 };
 
     static constexpr engine::Vec2 kFreeCoins{
         TopBar::kDesignCentre.x + kFirstButtonOffset.x + kButtonStep * kFreeCoinsIndex,
@@ -107,12 +102,7 @@ struct AchievementsLayout {
 
     // Drawing order: the background with the close button, the title and the list; in a row the
     // pictures and texts, the claimed note over the button; the dialog over the stage list.
-    static constexpr int kMenuZ = 1;
-    static constexpr int kTitleZ = 2;
-    static constexpr int kListZ = 2;
-    static constexpr int kRowZ = 1;
-    static constexpr int kNoteZ = 2;
-    static constexpr int kDialogZ = 5;
+    enum Z : int { kMenuZ = 1, kTitleZ = 2, kListZ = 2, kRowZ = 1, kNoteZ = 2, kDialogZ = 5 };
 
     static constexpr engine::Vec2 kClose = TopBar::kDesignCentre + kCloseOffset;
 };

@@ -6,9 +6,8 @@
 // or a notice on infoUnlock_XX.csb. Their drawing order and where their text stands on the panel, in
 // the panel's units: the one record of them.
 struct InfoPanel {
-    static constexpr int kPageZ = 1;    // the blocking page
-    static constexpr int kLayoutZ = 2;  // the layout over it
-    static constexpr int kTextZ = 2;    // the text on the panel
+    // Drawing order: the blocking page, the layout over it, the text on the panel.
+    enum Z : int { kPageZ = 1, kLayoutZ = 2, kTextZ = 2 };
     static constexpr float kFontSize = 35;
     static constexpr engine::Size kQuestionBox{480, 200};
     static constexpr engine::Vec2 kQuestion{0, 35};
