@@ -14,8 +14,10 @@ struct StartLayout {
     static constexpr float kProgressFontSize = 36;
     static constexpr engine::Color3B kProgressColour{220, 10, 10};
 
-    // Drawing order: the layout, the more-games panel and the progress, the logo, the update notice.
-    enum Z : int { kLayoutZ = 0, kProgressZ = 1, kMoreGamesZ = 1, kLogoZ = 2, kUpdateZ = 3 };
+    // Drawing order: the layout, the more-games panel, the progress and the settings, the logo, the
+    // update notice, the loading overlay towards the stage list.
+    enum Z : int { kLayoutZ = 0, kProgressZ = 1, kMoreGamesZ = 1, kSettingsZ = 1, kLogoZ = 2, kUpdateZ = 3,
+                   kLoadingZ = 5 };
 };
 
 // The stage list: a row a stage, scrolling below the top bar.
@@ -46,8 +48,9 @@ struct StageListLayout {
     // The achievements badge (images/animate/achievement_icon.csb) on the top bar.
     static constexpr engine::Vec2 kAchievementOffset{-36, 497};
 
-    // Drawing order: the background and the badge, the rows, the bar's buttons, the coin balance.
-    enum Z : int { kBackgroundZ = 0, kRowZ = 1, kMenuZ = 3, kCoinLabelZ = 4 };
+    // Drawing order: the background and the badge, the rows, the bar's buttons, the coin balance, the
+    // dialogs the list opens (shop, achievements, the loading overlay).
+    enum Z : int { kBackgroundZ = 0, kRowZ = 1, kMenuZ = 3, kCoinLabelZ = 4, kDialogZ = 5 };
 
     // On the design size (720 x 1136, exact fit), as a player taps them: the badge, and the first
     // stage's button while the list rests at its top.
@@ -71,8 +74,9 @@ struct QuestGridLayout {
     static constexpr float kTitleLeft = -286;
     static constexpr float kTitleFontSize = 35;
 
-    // Drawing order: the background, the thumbnails, their marks, the bar's buttons, its labels.
-    enum Z : int { kBackgroundZ = 0, kThumbnailZ = 1, kClearMarkZ = 2, kMenuZ = 3, kLabelZ = 4 };
+    // Drawing order: the background, the thumbnails, their marks, the bar's buttons, its labels, the
+    // dialogs the grid opens (shop, the loading overlay).
+    enum Z : int { kBackgroundZ = 0, kThumbnailZ = 1, kClearMarkZ = 2, kMenuZ = 3, kLabelZ = 4, kDialogZ = 5 };
 
     // The first quest's thumbnail on the design size while the grid rests at its top.
     static constexpr engine::Vec2 kFirstQuest{TopBar::kDesignCentre.x + kLeft,

@@ -141,13 +141,13 @@ void QuestScene::menuToStageScene(engine::Ref*) {
 
 void QuestScene::menuOnBtnShopDlg(engine::Ref*) {
     playButtonSound();
-    showDialog(this, makeDialog(DialogRoute::Shop), 5);
+    showDialog(this, makeDialog(DialogRoute::Shop), QuestGridLayout::kDialogZ);
 }
 
 void QuestScene::menuToGameScene(engine::Ref*, int index) {
     playButtonSound();
     GameData::getInstance()->currentQuest = index + 1;
-    showDialog(this, LoadingLayer::createLayer(3), 5);
+    showDialog(this, LoadingLayer::createLayer(3), QuestGridLayout::kDialogZ);
 }
 
 void QuestScene::update(float) {

@@ -228,18 +228,18 @@ void StageScene::menuToStartScene(engine::Ref*) {
 
 void StageScene::menuOnBtnShopDlg(engine::Ref*) {
     playButtonSound();
-    showDialog(this, makeDialog(DialogRoute::Shop), 5);
+    showDialog(this, makeDialog(DialogRoute::Shop), StageListLayout::kDialogZ);
 }
 
 void StageScene::openAchievementLayer() {
     playButtonSound();
-    showDialog(this, makeDialog(DialogRoute::Achievements), 5);
+    showDialog(this, makeDialog(DialogRoute::Achievements), StageListLayout::kDialogZ);
 }
 
 void StageScene::menuToQuestScene(engine::Ref*, int index) {
     playButtonSound();
     GameData::getInstance()->currentStage = index + 1;
-    showDialog(this, LoadingLayer::createLayer(2), 5);
+    showDialog(this, LoadingLayer::createLayer(2), StageListLayout::kDialogZ);
 }
 
 void StageScene::update(float) {

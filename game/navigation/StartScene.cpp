@@ -162,11 +162,11 @@ void StartScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int ind
 }
 
 void StartScene::menuToStageScene(engine::Ref*) {
-    showDialog(this, LoadingLayer::createLayer(1), 5);
+    showDialog(this, LoadingLayer::createLayer(1), StartLayout::kLoadingZ);
 }
 
 void StartScene::menuOnBtnSetting(engine::Ref*) {
-    showDialog(this, makeDialog(DialogRoute::Settings), 1);
+    showDialog(this, makeDialog(DialogRoute::Settings), StartLayout::kSettingsZ);
 }
 
 void StartScene::menuOnFBInviteFriendsCheck(engine::Ref* sender) {

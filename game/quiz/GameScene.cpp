@@ -220,7 +220,7 @@ void GameScene::menuOnBtnBack(Ref* /*sender*/) {
 
 void GameScene::menuOnBtnShopDlg(Ref* /*sender*/) {
     playEffect(kButtonSound);
-    showDialog(this, makeDialog(DialogRoute::Shop), 3);
+    showDialog(this, makeDialog(DialogRoute::Shop), BoardLayout::kDialogZ);
 }
 
 // ---- quest setup
@@ -328,7 +328,7 @@ void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
         GameData::ProgressBatch batch;
         data().setStageQuestClear(kMode, stage, quest);
         ResultLayer* result = ResultLayer::CreateLayer(wasCleared);
-        showDialog(this, result, 3);
+        showDialog(this, result, BoardLayout::kDialogZ);
         celebrateAnswer(result);
     } else {
         refreshBtnColor(false);
@@ -459,12 +459,12 @@ bool GameScene::letterWalk() {
 
 void GameScene::menuOnBtnHint(Ref* /*sender*/) {
     playEffect(kButtonSound);
-    showDialog(this, MsgLayer::createLayer(ConfirmMode::RevealLetter), 3);
+    showDialog(this, MsgLayer::createLayer(ConfirmMode::RevealLetter), BoardLayout::kDialogZ);
 }
 
 void GameScene::menuOnBtnPass(Ref* /*sender*/) {
     playEffect(kButtonSound);
-    showDialog(this, MsgLayer::createLayer(ConfirmMode::PassQuest), 3);
+    showDialog(this, MsgLayer::createLayer(ConfirmMode::PassQuest), BoardLayout::kDialogZ);
 }
 
 void GameScene::onBtnHint() {

@@ -45,8 +45,9 @@ struct BoardLayout {
     static constexpr engine::Vec2 kCoinOfferOffset{220, 462};
     static constexpr engine::Color3B kHintGreen{116, 214, 0};  // a letter a hint placed
 
-    // Drawing order: pictures at the back, then the buttons and slot letters, the tile letters above.
-    enum Z : int { kPictureZ = 0, kMenuZ = 2, kTileLetterZ = 3 };
+    // Drawing order: pictures at the back, then the buttons and slot letters, the tile letters above,
+    // the dialogs the board opens (shop, result, questions) over them.
+    enum Z : int { kPictureZ = 0, kMenuZ = 2, kTileLetterZ = 3, kDialogZ = 3 };
 
     // Where the helps stand on the design size (720 x 1136, exact fit), as a player taps them.
     static constexpr engine::Vec2 kHint = TopBar::kDesignCentre + kHintOffset;
@@ -65,6 +66,7 @@ struct ResultLayout {
     static constexpr engine::Vec2 kBannerOffset{0, 360};
     static constexpr float kSparkleSide = 150;
     static constexpr int kSparkles = 6;
-    // Drawing order: the description over the layout, the banner over both.
-    enum Z : int { kDescriptionZ = 2, kBannerZ = 4 };
+    // Drawing order: the description over the layout, the dialogs after a clear (the rate question,
+    // the unlock notice) over it, the banner over all.
+    enum Z : int { kDescriptionZ = 2, kDialogZ = 3, kBannerZ = 4 };
 };

@@ -123,11 +123,13 @@ bool ResultLayer::InitLayer(int wasCleared) {
     const ClearRules::Outcome outcome =
         ClearRules::afterClear(stage, data().clearedInStages(stages), stages,
                                [](int n) { return data().isStageUnlock(kMode, n) != 0; });
-    if (outcome.rateQuestion) showDialog(this, MsgLayer::createLayer(ConfirmMode::RateGame), 3);
+    if (outcome.rateQuestion)
+        showDialog(this, MsgLayer::createLayer(ConfirmMode::RateGame), ResultLayout::kDialogZ);
     if (outcome.fullScreenAd) {
         if (auto* board = GameScene::getInstance()) board->showFullAds();
     }
-    if (outcome.unlockStage > 0) showDialog(this, makeDialog(DialogRoute::Unlock, outcome.unlockStage), 3);
+    if (outcome.unlockStage > 0)
+        showDialog(this, makeDialog(DialogRoute::Unlock, outcome.unlockStage), ResultLayout::kDialogZ);
 
     addBackKey(this, [this] { menuOnBtnBack(nullptr); });
     scheduleUpdate();

@@ -198,7 +198,7 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
     // The rebuilt list stays where the player scrolled this one.
     if (rebuilt && rebuilt->scrollView && scrollView)
         rebuilt->scrollView->setContentOffset(scrollView->contentOffset(), false);
-    showDialog(parent, rebuilt, AchievementsLayout::kDialogZ);
+    showDialog(parent, rebuilt, localZOrder());  // in this one's place
     // Removing the dialog drops the tree's reference; stay alive to the end of the handler.
     engine::RefPtr<AchievementLayer> keep(this);
     removeFromParent(true);

@@ -101,8 +101,8 @@ struct AchievementsLayout {
     static constexpr engine::Color3B kProgressColour{77, 37, 15};
 
     // Drawing order: the background with the close button, the title and the list; in a row the
-    // pictures and texts, the claimed note over the button; the dialog over the stage list.
-    enum Z : int { kMenuZ = 1, kTitleZ = 2, kListZ = 2, kRowZ = 1, kNoteZ = 2, kDialogZ = 5 };
+    // pictures and texts, the claimed note over the button.
+    enum Z : int { kMenuZ = 1, kTitleZ = 2, kListZ = 2, kRowZ = 1, kNoteZ = 2 };
 
     static constexpr engine::Vec2 kClose = TopBar::kDesignCentre + kCloseOffset;
 };

@@ -8,10 +8,12 @@
 #include "engine/scene/ScrollView.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/Language.h"
+#include "game/navigation/NavigationLayout.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
 #include "game/quiz/GameScene.h"
+#include "game/quiz/QuizLayout.h"
 #include "game/rewards/AchievementLayer.h"
 #include "game/rewards/FreeCoinLayer.h"
 #include "game/rewards/MoreGameLayer.h"
@@ -139,11 +141,11 @@ TEST_P(EveryButton, ShopOnTheStageQuestAndGameScenes) {
     const std::string code(GetParam());
     rewards::Game game{code};
     game.driver.runScene(StageScene::createScene());
-    everyShopButton(game, code, 5, "stage scene");
+    everyShopButton(game, code, StageListLayout::kDialogZ, "stage scene");
     game.driver.runScene(QuestScene::createScene());
-    everyShopButton(game, code, 5, "quest scene");
+    everyShopButton(game, code, QuestGridLayout::kDialogZ, "quest scene");
     game.driver.runScene(GameScene::createScene());
-    everyShopButton(game, code, 3, "game scene");
+    everyShopButton(game, code, BoardLayout::kDialogZ, "game scene");
 }
 
 TEST_P(EveryButton, AchievementsEveryRowThenClose) {

@@ -6,6 +6,7 @@
 #include "engine/scene/ScrollView.h"
 #include "game/data/AchievementKinds.h"
 #include "game/data/ContentFiles.h"
+#include "game/navigation/NavigationLayout.h"
 #include "game/navigation/StageScene.h"
 #include "game/rewards/AchievementLayer.h"
 #include "game/rewards/RewardsLayout.h"
@@ -95,7 +96,7 @@ TEST(AchievementLayer, SongsAt120PaysFiftyThenHundredAndThenShowsOneFiftyNotClai
     Achievements a("EN", 120);
     AchievementLayer* first = a.open();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->localZOrder(), 5);
+    EXPECT_EQ(first->localZOrder(), StageListLayout::kDialogZ);
     EXPECT_EQ(a.texts(0), (std::vector<std::string>{"Answer 50 songs", "120/50"}));
     EXPECT_EQ(a.picture(0), "images/AchievementLayer/Btn_Reward_EN.png");
     EXPECT_FLOAT_EQ(a.bar(0)->scaleX(), 1.0f);
@@ -112,7 +113,7 @@ TEST(AchievementLayer, SongsAt120PaysFiftyThenHundredAndThenShowsOneFiftyNotClai
     AchievementLayer* second = a.dialog();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    EXPECT_EQ(second->localZOrder(), 5);
+    EXPECT_EQ(second->localZOrder(), StageListLayout::kDialogZ);
     EXPECT_EQ(second->parent(), a.game.find<StageScene>());
     EXPECT_EQ(a.texts(0), (std::vector<std::string>{"Answer 100 songs", "120/100"}));
     EXPECT_EQ(a.picture(0), "images/AchievementLayer/Btn_Reward_EN.png");

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "game/data/ContentFiles.h"
+#include "game/quiz/QuizLayout.h"
 #include "tests/scenes/QuizBoard.h"
 
 using quiz::Fixture;
@@ -96,7 +97,7 @@ TEST_F(Board, ARightRowWinsWithoutSignalStoresTheClearAndOpensTheResult) {
         EXPECT_EQ(wrongSounds(quiz), 0);
         for (int m = 0; m < 3; ++m) EXPECT_EQ(quiz.slotImage(m), kOn);
         ASSERT_NE(quiz.dialog<ResultLayer>(), nullptr);
-        EXPECT_EQ(quiz.dialog<ResultLayer>()->localZOrder(), 3);
+        EXPECT_EQ(quiz.dialog<ResultLayer>()->localZOrder(), BoardLayout::kDialogZ);
         EXPECT_EQ(quiz.data().getIsStageQuestClear(ContentFiles::kMode, 1, 1), 1);
         EXPECT_EQ(quiz.harness->store().getInt("Normal1001", 0), 1);
         // The flag handed to the result shows in its reward.

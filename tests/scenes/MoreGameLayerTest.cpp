@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/navigation/NavigationLayout.h"
 #include "game/navigation/StartScene.h"
 #include "game/rewards/FreeCoinLayer.h"
 #include "game/rewards/MoreGameLayer.h"
@@ -24,7 +25,7 @@ TEST(MoreGameLayer, TheStartScenePanelShowsFiveButtonsAndPassesTheTitleRequestsT
     MoreGameLayer* panel = openStart(game);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(MoreGameLayer::getInstance(), panel);
-    EXPECT_EQ(panel->localZOrder(), 1);
+    EXPECT_EQ(panel->localZOrder(), StartLayout::kMoreGamesZ);
     const char* pictures[5] = {
         "images/MoreGameLayer/ProjectAlder.png", "images/MoreGameLayer/ProjectBirch.png",
         "images/MoreGameLayer/ProjectMaple.png", "images/MoreGameLayer/moregames_BtnEN.png",

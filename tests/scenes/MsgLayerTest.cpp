@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/data/ContentFiles.h"
+#include "game/quiz/QuizLayout.h"
 #include "game/ui/InfoPanel.h"
 #include "tests/scenes/QuizBoard.h"
 
@@ -45,7 +46,7 @@ TEST_F(Confirm, TheQuestionFollowsTheModeAndTheLanguage) {
         quiz.tap(c.button);
         auto* dialog = quiz.dialog<MsgLayer>();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->localZOrder(), 3);
+        EXPECT_EQ(dialog->localZOrder(), BoardLayout::kDialogZ);
         engine::Node* panel = quiz.harness->findByName("info_panel");
         ASSERT_NE(panel, nullptr);
         auto* label = dynamic_cast<engine::Label*>(panel->children().back());

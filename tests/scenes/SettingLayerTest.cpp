@@ -4,6 +4,7 @@
 
 #include "engine/scene/Label.h"
 #include "game/data/ContentFiles.h"
+#include "game/navigation/NavigationLayout.h"
 #include "game/navigation/StartScene.h"
 #include "game/rewards/MoreGameLayer.h"
 #include "game/settings/SettingLayer.h"
@@ -42,7 +43,7 @@ TEST(SettingLayer, OpeningMarksAndStoresTheLanguageAndClosingStoresNothingElse) 
     rewards::Game game("JP");
     SettingLayer* dialog = openSettings(game);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->localZOrder(), 1);
+    EXPECT_EQ(dialog->localZOrder(), StartLayout::kSettingsZ);
     EXPECT_EQ(game.store().getString("Language", ""), "JP");
     EXPECT_EQ(selected(dialog), std::vector<std::string>{"JP"});
     EXPECT_EQ(picture(dialog, "EN"), "images/animate/images/setting/EN.png");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/bridge/SDKInterfaceJNI.h"
+#include "game/navigation/NavigationLayout.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/quiz/GameScene.h"
@@ -31,7 +32,7 @@ TEST(ShopLayer, BuyingThe945PackCreditsShowsTheMessageAndTheCoinLabelFollows) {
     rewards::Game game("EN");
     ShopLayer* shop = openFromStages(game);
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(shop->localZOrder(), 5);
+    EXPECT_EQ(shop->localZOrder(), StageListLayout::kDialogZ);
     EXPECT_EQ(game.sprites("images/ShopPage/ShopPageTitle_EN.png").size(), 1u);
     ASSERT_NE(game.button("images/ShopPage/CloseBtnEN.png"), nullptr);
 
@@ -138,7 +139,7 @@ TEST(ShopLayer, TheQuestSceneOpensItAtZFiveAndThePanelTakesStrayTaps) {
     game.driver.tap(TopBar::kCoinBox);
     ShopLayer* shop = game.find<ShopLayer>();
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(shop->localZOrder(), 5);
+    EXPECT_EQ(shop->localZOrder(), QuestGridLayout::kDialogZ);
     game.driver.tap(W / 2 - 250, H / 2 - 420);  // on the panel, outside every button
     EXPECT_NE(game.find<ShopLayer>(), nullptr);
     for (const std::string& call : game.driver.hostCalls()) EXPECT_NE(call.rfind("buy", 0), 0u) << call;

@@ -74,7 +74,7 @@ TEST(StageScene, ATapOnAnOpenStageChoosesItThroughTheLoadingOverlay) {
     auto* loading = game.find<LoadingLayer>();
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->targetScene(), 2);
-    EXPECT_EQ(loading->localZOrder(), 5);
+    EXPECT_EQ(loading->localZOrder(), StageListLayout::kDialogZ);
     for (int i = 0; i < 30 && !game.find<QuestScene>(); ++i) {
         game.harness.director().textureCache().waitForWorker();
         game.harness.step();
@@ -137,7 +137,7 @@ TEST(StageScene, TheBadgeShowsWhileASongsTierCanBeCollected) {
         EXPECT_EQ(game.effectsPlayed(kStageSound), 1u);
         auto* dialog = game.find<AchievementLayer>();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->localZOrder(), 5);
+        EXPECT_EQ(dialog->localZOrder(), StageListLayout::kDialogZ);
     }
 }
 
@@ -159,7 +159,7 @@ TEST(StageScene, TheCoinsOpenTheShopAndBackReturnsToTheStartScene) {
     game.harness.step();
     auto* shop = game.find<ShopLayer>();
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(shop->localZOrder(), 5);
+    EXPECT_EQ(shop->localZOrder(), StageListLayout::kDialogZ);
     shop->removeFromParent();
     game.harness.audio().clear();
     game.harness.tap(TopBar::kBack);

@@ -93,7 +93,7 @@ TEST(StartScene, LogoAndUpdateQuestionOnlyOnTheFirstVisit) {
     EXPECT_TRUE(logo(game)->isVisible());
     auto* notice = game.find<UpdateLayer>();
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->localZOrder(), 3);
+    EXPECT_EQ(notice->localZOrder(), StartLayout::kUpdateZ);
     game.harness.advance(1.6f);
     EXPECT_FALSE(logo(game)->isVisible());
 
@@ -137,7 +137,7 @@ TEST(StartScene, PlayIsIgnoredWhileTheLayoutSlidesInAndOpensTheStagesAfter) {
     auto* loading = game.find<LoadingLayer>();
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->targetScene(), 1);
-    EXPECT_EQ(loading->localZOrder(), 5);
+    EXPECT_EQ(loading->localZOrder(), StartLayout::kLoadingZ);
 }
 
 TEST(StartScene, InviteLogsInPollsOnceAndInvitesWhenLoggedIn) {
@@ -222,13 +222,13 @@ TEST(StartScene, HidesTheBannerShowsMoreGamesAndOpensSettings) {
     EXPECT_FALSE(game.host.overlay().bannerVisible);
     auto* more = game.find<MoreGameLayer>();
     ASSERT_NE(more, nullptr);
-    EXPECT_EQ(more->localZOrder(), 1);
+    EXPECT_EQ(more->localZOrder(), StartLayout::kMoreGamesZ);
 
     settle(game);
     game.tapNamed("setting_btn");
     auto* setting = game.find<SettingLayer>();
     ASSERT_NE(setting, nullptr);
-    EXPECT_EQ(setting->localZOrder(), 1);
+    EXPECT_EQ(setting->localZOrder(), StartLayout::kSettingsZ);
     EXPECT_EQ(game.effectsPlayed(kStartSound), 1u);
 }
 
