@@ -4,8 +4,7 @@
 #include "game/ui/TopBar.h"
 
 // Where the parts of the quiz screens stand and how they are drawn: the one record of them. Offsets
-// are from the centre of the visible area, in design units;
-// tools/screens.py reads this header.
+// are from the centre of the visible area, in design units; tools/screens.py reads this header.
 
 // The board.
 struct BoardLayout {
@@ -66,7 +65,7 @@ struct ResultLayout {
     static constexpr engine::Vec2 kBannerOffset{0, 360};
     static constexpr float kSparkleSide = 150;
     static constexpr int kSparkles = 6;
-    // Drawing order: the description over the layout, the dialogs after a clear (the rate question,
-    // the unlock notice) over it, the banner over all.
-    enum Z : int { kDescriptionZ = 2, kDialogZ = 3, kBannerZ = 4 };
+    // Drawing order: the blocking page and the layout, the description over them, the dialogs after a
+    // clear (the rate question, the unlock notice) over it, the banner over all.
+    enum Z : int { kPageZ = 0, kLayoutZ = 0, kDescriptionZ = 2, kDialogZ = 3, kBannerZ = 4 };
 };

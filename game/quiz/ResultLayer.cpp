@@ -79,8 +79,9 @@ bool ResultLayer::InitLayer(int wasCleared) {
     director.audio().pauseMusic();
     director.audio().playEffect("sound/ResultLayer.wav", false, 1.0f, 0.0f, 1.0f);
 
-    addBlockingPage(this, 0);
-    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/Result_" + lang + ".csb", 0);
+    addBlockingPage(this, ResultLayout::kPageZ);
+    engine::Node* layout =
+        loadLayoutAndPlay(this, "images/animate/Result_" + lang + ".csb", ResultLayout::kLayoutZ);
 
     if (auto* back = layout->findByName("Btn_back")) setSpriteTouchListener(back, 0);
     if (auto* next = layout->findByName("Btn_next")) setSpriteTouchListener(next, 1);
