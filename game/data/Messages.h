@@ -82,15 +82,15 @@ inline constexpr MessageTable kMsgCoinsReceived = {
 
 // The web page opened while another tab of the same browser plays: that tab saves, this one does not.
 inline constexpr MessageTable kMsgOpenInAnotherTab = {
-    {"TW", "Lumo 已在另一個分頁開啟。這裡的進度不會儲存：請在另一個分頁遊玩，或關閉它後重新載入這一頁。"},
-    {"HK", "Lumo 已在另一個分頁開啟。這裡的進度不會儲存：請在另一個分頁遊玩，或關閉它後重新載入這一頁。"},
-    {"CN", "Lumo 已在另一个标签页中打开。这里的进度不会保存：请在另一个标签页中游戏，或关闭它后重新加载这一页。"},
-    {"EN", "Lumo is open in another tab. Progress made here is not saved: play in the other tab, or close it "
-           "and reload this page."},
+    {"TW", "Lumo 已在另一個分頁開啟。這裡的進度不會儲存：請在另一個分頁遊玩，或關閉另一個分頁後重新載入這一頁。"},
+    {"HK", "Lumo 已在另一個分頁開啟。這裡的進度不會儲存：請在另一個分頁遊玩，或關閉另一個分頁後重新載入這一頁。"},
+    {"CN", "Lumo 已在另一个标签页中打开。这里的进度不会保存：请在另一个标签页中游戏，或关闭另一个标签页后重新加载这一页。"},
+    {"EN", "Lumo is open in another tab. Progress made here is not saved: play in the other tab, or close that "
+           "tab and reload this one."},
     {"JP", "Lumoは別のタブで開いています。ここでの進行は保存されません。別のタブで遊ぶか、そのタブを閉じてからこのページを再読み込みしてください。"},
     {"KO", "Lumo가 다른 탭에서 열려 있어요. 여기서 한 진행은 저장되지 않아요. 다른 탭에서 플레이하거나, 그 탭을 닫고 이 페이지를 새로 고침하세요."},
     {"DE", "Lumo ist in einem anderen Tab geöffnet. Fortschritt hier wird nicht gespeichert: Spiele im anderen "
-           "Tab weiter oder schließe ihn und lade diese Seite neu."},
+           "Tab weiter oder schließe den anderen Tab und lade diesen neu."},
 };
 
 // The quest number cell of the quest file does not match the quest being set up.

@@ -41,10 +41,7 @@ try {
     const game = new LumoPage(await session.context.newPage());
     await game.load(server.url + "?seed=7");
     // Each screen's layout slides in first; a player taps what stands still.
-    await game.waitForNode("node", "Btn_play");
-    await game.step(60);
-    // The studio's logo fades out over the title first.
-    await game.waitFor((list) => !list.some((n) => n.what.endsWith("StartScene/LogoPic.png")), "the title alone");
+    await game.waitForTitleAlone();
     await shot(game, "start");
     await game.tap(await game.waitForNode("node", "Btn_play"));
 
@@ -141,9 +138,11 @@ try {
     const second = new LumoPage(await session.context.newPage());
     await second.load(server.url);
     const box = await second.messageBox();
-    assert.match(box?.text ?? "", /open in another tab/);
+    // Which tab to close is plain: the other one, then reload this one.
+    assert.match(box?.text ?? "", /open in another tab\..*not saved.*close that tab and reload this one/);
     assert.equal(await first.messageBox(), null);
-    await second.step(5);
+    // The opening plays on under the box; the picture shows the box over the title alone.
+    await second.waitForTitleAlone();
     await shot(second, "second-tab");
     await second.click(box.ok);
     // The first tab turns the sound off; then the second, which read the progress before that, the music.
@@ -181,7 +180,7 @@ try {
     await game.load(server.url);
     const box = await game.messageBox();
     assert.match(box?.text ?? "", /does not let the game save/);
-    await game.step(5);
+    await game.waitForTitleAlone();
     await shot(game, "no-storage");
     await game.click(box.ok);
     assert.equal(await game.messageBox(), null);

@@ -146,6 +146,13 @@ export class LumoPage {
                         seconds);
   }
 
+  // Frames until the title screen stands alone: its layout slid in and the studio's logo faded out over it.
+  async waitForTitleAlone() {
+    await this.waitForNode("node", "Btn_play");
+    await this.step(60);
+    await this.waitFor((list) => !list.some((n) => n.what.endsWith("StartScene/LogoPic.png")), "the title alone");
+  }
+
   // A finger on the middle of a box.
   async tap(box) {
     await this.page.touchscreen.tap(box.x + box.w / 2, box.y + box.h / 2);
