@@ -51,12 +51,19 @@ TTF_Font* SdlText::open(const std::string& file, int face, int pixelSize) {
     return f;
 }
 
+const std::optional<std::string>& SdlText::locate(const std::string& file) {
+    auto it = located_.find(file);
+    if (it == located_.end())
+        it = located_.emplace(file, files_ ? files_->fullPath(file) : std::nullopt).first;
+    return it->second;
+}
+
 TTF_Font* SdlText::font(const std::string& fontPath, int pixelSize) {
     if (!ttfReady_) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 1000);
     if (fontPath.empty()) {
         const char* shipped = kShippedFaces[face_];
-        if (std::optional<std::string> full = files_ ? files_->fullPath(shipped) : std::nullopt) {
+        if (const std::optional<std::string>& full = locate(shipped)) {
             if (TTF_Font* f = open(*full, 0, pixelSize)) return f;
         }
         if (!failed_[shipped])
@@ -64,7 +71,7 @@ TTF_Font* SdlText::font(const std::string& fontPath, int pixelSize) {
         failed_[shipped] = true;
         return open(systemPath_, face_, pixelSize);
     }
-    std::optional<std::string> full = files_ ? files_->fullPath(fontPath) : std::nullopt;
+    const std::optional<std::string>& full = locate(fontPath);
     if (!full) {
         // A missing TTF falls back to the label font, so the text still shows.
         if (!failed_[fontPath]) logError("%s: font not found; using the label font", fontPath.c_str());

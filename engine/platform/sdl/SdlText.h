@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -33,7 +34,10 @@ public:
     SdlText& operator=(const SdlText&) = delete;
 
     // Not owned; must outlive this object. Without it only the system font is available.
-    void setFiles(Files* files) { files_ = files; }
+    void setFiles(Files* files) {
+        files_ = files;
+        located_.clear();
+    }
     void setSystemFontFace(int face);
     [[nodiscard]] int systemFontFace() const { return face_; }
     // The fallback collection (tests point it elsewhere to play a machine without it).
@@ -52,6 +56,7 @@ public:
     Size measure(std::string_view text, const TextStyle& style) override;
 
 private:
+    [[nodiscard]] const std::optional<std::string>& locate(const std::string& file);
     // The label font that has every character of `text`: the shipped face, else the fallback; the
     // shipped one (with the miss logged) when neither has them all.
     TTF_Font* labelFont(std::string_view text, int pixelSize);
@@ -63,6 +68,9 @@ private:
     std::map<char32_t, bool> reportedGlyphs_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> failed_;
+    // Where each font file was found: a label is measured and drawn often, and finding a file
+    // resolves its path through every link on the way.
+    std::map<std::string, std::optional<std::string>, std::less<>> located_;
     bool ttfReady_ = false;
 };
 
