@@ -27,7 +27,7 @@ def button(w, h, color, inner="", pressed=False, r=None, disabled=False, uid="b"
     if disabled:
         color = grey(color)
     if pressed:
-        color = shade(color, 0.88)
+        color = shade(color, 0.94)
     r = min(r if r is not None else STYLE["corner_radius"], (h - 14) / 2)
     bx, by, bw, bh = 5, 3 + (3 if pressed else 0), w - 10, h - 14
     grad = lingrad(f"g{uid}", [(0, shade(color, 1.28)), (0.55, color), (1, shade(color, 0.86))])

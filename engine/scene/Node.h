@@ -101,8 +101,8 @@ public:
     // sets it on the button it tracks; a touch listener made with setShowsPress sets it on its node.
     void setPressedLook(bool pressed);
     [[nodiscard]] bool hasPressedLook() const { return pressedLook_; }
-    static constexpr float kPressedScale = 0.92f;
-    static constexpr Color3B kPressedTint{235, 235, 235};
+    static constexpr float kPressedScale = 0.9f;
+    static constexpr Color3B kPressedTint{240, 240, 240};
 
     // ---- transforms
     [[nodiscard]] Affine nodeToParentTransform() const;
