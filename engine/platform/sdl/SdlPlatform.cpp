@@ -204,6 +204,8 @@ GLView* SdlPlatform::createView(std::string_view title) {
         if (!options_.headless) SDL_ShowWindow(window_);
     }
     renderer_->setKeepsFrames(surfaceKeepsFrames());
+    if (renderer_->keepsFrames())
+        logTagged(LogLevel::Info, "lumo", "platform: the surface keeps its pixels; a frame draws again only what changed");
     auto* view = new View(title, pixelSize());
     view_ = view;
     renderer_->setView(view);
@@ -212,6 +214,19 @@ GLView* SdlPlatform::createView(std::string_view title) {
 }
 
 bool SdlPlatform::surfaceKeepsFrames() {
+    // Only a rasteriser on the CPU is known to keep the back buffer across every present; a GPU driver
+    // that copies now may flip buffers after a fullscreen change, and there a whole frame is cheap.
+    if (!surface_ && rendererName() != "software") {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = getString && SDL_GL_GetCurrentContext() ? getString(kGlRenderer) : nullptr;
+        const std::string_view gl = name ? reinterpret_cast<const char*>(name) : "";
+        const bool software = gl.find("llvmpipe") != std::string_view::npos ||
+                              gl.find("softpipe") != std::string_view::npos ||
+                              gl.find("SwiftShader") != std::string_view::npos;
+        if (!software) return false;
+    }
     // Two presents of two colours, each read back: a driver that hands out another buffer after a
     // present shows the other colour (or nothing) at least once.
     const SDL_Rect pixel{0, 0, 1, 1};
