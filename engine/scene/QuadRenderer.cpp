@@ -58,7 +58,8 @@ void QuadRenderer::drawTexture(Texture& texture, const Affine& transform, Size s
     if (tint.a == 0) return;
     const Handle t = upload(texture);
     // No pixels to show: still make the spot visible.
-    quad(t, toPixels_ * transform, size, t ? tint : Color4B{255, 0, 255, tint.a});
+    quad(t, toPixels_ * transform, size, t ? tint : Color4B{255, 0, 255, tint.a},
+         t && tint.a == 255 && texture.isOpaque());
 }
 
 void QuadRenderer::rasteriseEntry(TextEntry& entry, float scale) {
@@ -83,7 +84,7 @@ void QuadRenderer::drawTextEntry(const TextEntry& entry, const Affine& transform
                     : vAlign == TextVAlign::Center ? (box.height - q.height) / 2
                                                    : box.height - q.height;
     const Affine offset{1, 0, 0, 1, x, y};
-    quad(entry.texture.handle, toPixels_ * transform * offset, q, tint);
+    quad(entry.texture.handle, toPixels_ * transform * offset, q, tint, false);
 }
 
 void QuadRenderer::drawLabel(Label& label, const Affine& transform, Color4B tint) {
@@ -130,7 +131,7 @@ void QuadRenderer::popClip() {
 }
 
 void QuadRenderer::fillRect(const Rect& rect, Color4B color) {
-    quad(0, toPixels_ * Affine{1, 0, 0, 1, rect.origin.x, rect.origin.y}, rect.size, color);
+    quad(0, toPixels_ * Affine{1, 0, 0, 1, rect.origin.x, rect.origin.y}, rect.size, color, false);
 }
 
 void QuadRenderer::fillRoundedRect(const Rect& rect, float radius, Color4B color) {

@@ -73,8 +73,9 @@ protected:
     // when there is nothing to draw.
     [[nodiscard]] virtual TextTexture rasterise(const std::string& text, const TextStyle& style,
                                                 int pixelSize, int wrapPixels) = 0;
-    // The quad (0,0)-(size) through `m` (to pixels); texture rows top down.
-    virtual void quad(Handle texture, const Affine& m, Size size, Color4B tint) = 0;
+    // The quad (0,0)-(size) through `m` (to pixels); texture rows top down. `opaque`: an opaque
+    // picture at full tint, whose blending would give its own pixels (a backend may skip it).
+    virtual void quad(Handle texture, const Affine& m, Size size, Color4B tint, bool opaque) = 0;
     // Untextured triangles from `centre` to each edge of the closed `ring` (pixels).
     virtual void fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) = 0;
     // Limits drawing to `clip` (pixels, origin top left); null for none.

@@ -220,10 +220,6 @@ QuadRenderer::Handle SdlRenderer::upload(Texture& texture) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     damage_.markFresh(reinterpret_cast<uintptr_t>(t));
-    if (texture.isOpaque())
-        opaqueTextures_.insert(t);
-    else
-        opaqueTextures_.erase(t);
     auto gpu = std::make_shared<GpuTexture>();
     gpu->texture = t;
     gpu->owner = renderer_;
@@ -234,7 +230,7 @@ QuadRenderer::Handle SdlRenderer::upload(Texture& texture) {
     return Handle(t);
 }
 
-void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint) {
+void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint, bool opaque) {
     const SDL_Color c{tint.r, tint.g, tint.b, tint.a};
     // Content (0,0) is the bottom left, which is the texture's last row.
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
@@ -246,8 +242,7 @@ void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint)
         frameVertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, uv[i]});
     }
     for (int i : {0, 1, 2, 0, 2, 3}) frameIndices_.push_back(i);
-    auto* t = reinterpret_cast<SDL_Texture*>(texture);
-    record(t, firstVertex, firstIndex, t && tint.a == 255 && opaqueTextures_.contains(t));
+    record(reinterpret_cast<SDL_Texture*>(texture), firstVertex, firstIndex, opaque);
 }
 
 void SdlRenderer::fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) {
@@ -276,7 +271,6 @@ QuadRenderer::TextTexture SdlRenderer::rasterise(const std::string& text, const 
     std::shared_ptr<SDL_Texture> texture = makeTextTexture(renderer_, s, alive_);
     if (texture) {
         damage_.markFresh(reinterpret_cast<uintptr_t>(texture.get()));
-        opaqueTextures_.erase(texture.get());
         out.handle = Handle(texture.get());
         out.owner = std::move(texture);
         out.width = s->w;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/scene/DamageTracker.h"
@@ -52,7 +51,7 @@ protected:
     [[nodiscard]] Handle upload(Texture& texture) override;
     [[nodiscard]] TextTexture rasterise(const std::string& text, const TextStyle& style, int pixelSize,
                                         int wrapPixels) override;
-    void quad(Handle texture, const Affine& m, Size size, Color4B tint) override;
+    void quad(Handle texture, const Affine& m, Size size, Color4B tint, bool opaque) override;
     void fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) override;
     void applyClip(const PixelRect* clip) override;
 
@@ -92,8 +91,6 @@ private:
     DamageTracker::Box batchClip_;
     bool batchClipped_ = false;
     bool batchOpaque_ = false;
-    // Textures whose every pixel is opaque (a picture without alpha); kept for each texture made.
-    std::unordered_set<SDL_Texture*> opaqueTextures_;
 };
 
 }  // namespace engine

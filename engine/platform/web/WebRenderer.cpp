@@ -203,18 +203,13 @@ QuadRenderer::Handle WebRenderer::upload(Texture& texture) {
     gpu->id = makeTexture(pixels->width, pixels->height, pixels->bytes.data());
     gpu->alive = alive_;
     texture.gpu = gpu;
-    // GL reuses the names of deleted textures: each new one says afresh what it is.
-    if (texture.isOpaque())
-        opaqueTextures_.insert(gpu->id);
-    else
-        opaqueTextures_.erase(gpu->id);
     // The pixels live on in the GL texture; a second copy would double what the image costs.
     texture.releasePixels();
     return gpu->id;
 }
 
-void WebRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint) {
-    useTexture(unsigned(texture), texture && tint.a == 255 && opaqueTextures_.contains(unsigned(texture)));
+void WebRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint, bool opaque) {
+    useTexture(unsigned(texture), opaque);
     const uint32_t c = packColor(tint);
     // Content (0,0) is the bottom left, which is the texture's last row.
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
@@ -241,7 +236,6 @@ QuadRenderer::TextTexture WebRenderer::rasterise(const std::string& text, const 
     auto gpu = std::make_shared<GlTexture>();
     gpu->id = makeTexture(bitmap.width, bitmap.height, rgba.data());
     gpu->alive = alive_;
-    opaqueTextures_.erase(gpu->id);
     out.handle = gpu->id;
     out.owner = std::move(gpu);
     out.width = bitmap.width;

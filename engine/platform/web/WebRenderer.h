@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/scene/QuadRenderer.h"
@@ -37,7 +36,7 @@ protected:
     [[nodiscard]] Handle upload(Texture& texture) override;
     [[nodiscard]] TextTexture rasterise(const std::string& text, const TextStyle& style, int pixelSize,
                                         int wrapPixels) override;
-    void quad(Handle texture, const Affine& m, Size size, Color4B tint) override;
+    void quad(Handle texture, const Affine& m, Size size, Color4B tint, bool opaque) override;
     void fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) override;
     void applyClip(const PixelRect* clip) override;
 
@@ -62,7 +61,6 @@ private:
     unsigned batchTexture_ = 0;
     bool batchOpaque_ = false;
     bool blending_ = true;                         // GL_BLEND as last set
-    std::unordered_set<unsigned> opaqueTextures_;  // pictures without alpha
     std::shared_ptr<int> alive_;                   // textures we made check it before deleting themselves
 };
 
