@@ -55,11 +55,6 @@ Size SdlRenderer::outputPixels() const {
     return {float(w), float(h)};
 }
 
-DamageTracker::Box SdlRenderer::surfaceBox() const {
-    const Size s = outputPixels();
-    return DamageTracker::Box{0, 0, int(s.width), int(s.height)};
-}
-
 void SdlRenderer::setKeepsFrames(bool keeps) {
     keepsFrames_ = keeps;
     damage_.invalidate();
@@ -73,7 +68,9 @@ void SdlRenderer::beginFrame() {
     // What lies under every command: a change of clear colour or of cover redraws the whole frame.
     const uint64_t background = (uint64_t(clear_.r) << 24 | uint64_t(clear_.g) << 16 | uint64_t(clear_.b) << 8 |
                                  uint64_t(clear_.a)) << 1 | uint64_t(isFrameCovered());
-    damage_.begin(surfaceBox(), background);
+    const Size pixels = outputPixels();
+    surface_ = DamageTracker::Box{0, 0, int(pixels.width), int(pixels.height)};
+    damage_.begin(surface_, background);
     if (!keepsFrames_) damage_.invalidate();
     startFrame();
 }
@@ -86,7 +83,6 @@ void SdlRenderer::flush() {
     if (!sent_) {
         sent_ = true;
         const DamageTracker::Damage damage = damage_.finish();
-        const DamageTracker::Box surface = surfaceBox();
         if (damage.full) {
             clearBox(nullptr);
             drawRecorded(nullptr);
@@ -98,7 +94,7 @@ void SdlRenderer::flush() {
                 drawRecorded(&box);
                 area += box.area();
             }
-            lastRedrawShare_ = surface.area() > 0 ? double(area) / double(surface.area()) : 0;
+            lastRedrawShare_ = surface_.area() > 0 ? double(area) / double(surface_.area()) : 0;
         }
     }
     sendBatch();
@@ -178,10 +174,9 @@ void SdlRenderer::record(SDL_Texture* texture, int firstVertex, int firstIndex, 
     r.firstIndex = firstIndex;
     r.indexCount = int(frameIndices_.size()) - firstIndex;
     r.clipped = clipped_;
-    const DamageTracker::Box surface = surfaceBox();
     DamageTracker::Command& c = r.command;
     c.texture = reinterpret_cast<uintptr_t>(texture);
-    c.clip = clipped_ ? clip_ : surface;
+    c.clip = clipped_ ? clip_ : surface_;
     // FNV-1a over the triangles' bytes: positions, colours and texture coordinates.
     uint64_t hash = 1469598103934665603ull ^ uint64_t(r.vertexCount);
     const auto* bytes = reinterpret_cast<const unsigned char*>(frameVertices_.data() + firstVertex);

@@ -69,13 +69,13 @@ private:
     void clearBox(const DamageTracker::Box* box);
     void send(size_t command, const DamageTracker::Box* clip);
     void sendBatch();
-    [[nodiscard]] DamageTracker::Box surfaceBox() const;
 
     SDL_Renderer* renderer_;
     SdlText& text_;
     Color4B clear_{0, 0, 0, 255};
     std::shared_ptr<int> alive_;  // textures we made check it before destroying themselves
     DamageTracker damage_;
+    DamageTracker::Box surface_;  // the drawing surface in pixels, taken when a frame begins
     std::vector<Recorded> recorded_;
     std::vector<SDL_Vertex> frameVertices_;
     std::vector<int> frameIndices_;
