@@ -9,7 +9,8 @@ higher-is-better, so a ratio at or below 1.0 meets the target.
 
 A row whose figure depends on the machine names its reference, measured in the same run:
 "reference": {"benchmark", "metric", "label"}. The reference figure is shown beside it; with
-"relative": true the target is a multiple of the reference ("≤ 1.2 × ref").
+"relative": true the target is a multiple of the reference ("≤ 1.2 × ref"). A row with
+"target": null is shown for what it tells, with its multiple of the reference, and has no verdict.
 """
 import json
 import os
@@ -92,11 +93,17 @@ def main():
     def find(pattern):
         return [b for b in results if matches(pattern, b["name"]) and b.get("run_type", "iteration") != "aggregate"]
 
+    def target_of(t):
+        if t.get("target") is None:
+            return "none"
+        sign = "≤" if t.get("better", "lower") == "lower" else "≥"
+        return f"{sign} {t['target']:g} × ref" if t.get("relative") else f"{sign} {t['target']:g} {t['unit']}"
+
     rows = []
     for t in targets:
         found = find(t["benchmark"])
         if not found:
-            rows.append((t["name"], "not run", "", f"{t['target']:g} {t['unit']}", "", ""))
+            rows.append((t["name"], "not run", "", target_of(t), "", ""))
             continue
         ref = t.get("reference")
         ref_value, ref_text = None, ""
@@ -109,9 +116,12 @@ def main():
             label = t["name"] if len(found) == 1 else f"{t['name']} [{bench['name'].split('/', 1)[-1]}]"
             value = figure(bench, t["metric"], t["unit"])
             lower = t.get("better", "lower") == "lower"
-            sign = "≤" if lower else "≥"
             relative = t.get("relative", False)
-            target_text = (f"{sign} {t['target']:g} × ref" if relative else f"{sign} {t['target']:g} {t['unit']}")
+            target_text = target_of(t)
+            if value is not None and t.get("target") is None:
+                multiple = f"{value / ref_value:.2f} × ref" if ref_value else ""
+                rows.append((label, f"{value:.4g} {t['unit']}", ref_text, target_text, multiple, "shown"))
+                continue
             if value is None or (relative and not ref_value):
                 rows.append((label, "no figure" if value is None else f"{value:.4g} {t['unit']}", ref_text,
                              target_text, "", ""))

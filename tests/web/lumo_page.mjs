@@ -46,8 +46,11 @@ export function serve(root = WEB, extra = {}) {
   })));
 }
 
+// SwiftShader through ANGLE stands in for a GPU, with GPU compositing on as in a player's browser
+// (with --use-gl=swiftshader Chromium treats the GPU as blocklisted and composites every canvas frame
+// in software, in the page's own process).
 export function chromiumArgs() {
-  const args = ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
                 "--autoplay-policy=no-user-gesture-required"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
