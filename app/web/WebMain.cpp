@@ -230,8 +230,11 @@ int main() {
         engine::logError("launch: the game did not start");
         return 1;
     }
-    if (store->openProblem()) {
-        director->messageBox().show(*store->openProblem(), "Lumo");
+    using OpenProblem = engine::WebKeyValueStore::OpenProblem;
+    if (store->openProblem() == OpenProblem::NoStorage) {
+        showMessage(kMsgNoBrowserStorage);
+    } else if (store->openProblem() == OpenProblem::Damaged) {
+        showMessage(kMsgBrowserSaveDamaged);
     } else if (store->openInAnotherTab()) {
         showMessage(kMsgOpenInAnotherTab);
     }

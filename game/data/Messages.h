@@ -93,6 +93,31 @@ inline constexpr MessageTable kMsgOpenInAnotherTab = {
            "Tab weiter oder schließe den anderen Tab und lade diesen neu."},
 };
 
+// The web page's browser gives it no lasting storage (a private window, storage off or full).
+inline constexpr MessageTable kMsgNoBrowserStorage = {
+    {"TW", "這個瀏覽器不讓遊戲儲存進度（無痕視窗，或儲存空間已關閉或已滿）。你可以繼續玩，但關閉頁面後進度就會消失。"},
+    {"HK", "這個瀏覽器不讓遊戲儲存進度（無痕視窗，或儲存空間已關閉或已滿）。你可以繼續玩，但關閉頁面後進度就會消失。"},
+    {"CN", "这个浏览器不让游戏保存进度（无痕窗口，或存储已关闭或已满）。你可以继续玩，但关闭页面后进度就会丢失。"},
+    {"EN", "This browser does not let the game save (a private window, or storage turned off or full). "
+           "You can play, but progress is lost when the page closes."},
+    {"JP", "このブラウザではゲームを保存できません（プライベートウィンドウ、またはストレージがオフか満杯です）。遊ぶことはできますが、ページを閉じると進行は失われます。"},
+    {"KO", "이 브라우저에서는 게임을 저장할 수 없어요(시크릿 창이거나 저장 공간이 꺼져 있거나 가득 찼어요). 플레이는 할 수 있지만 페이지를 닫으면 진행이 사라져요."},
+    {"DE", "Dieser Browser lässt das Spiel nicht speichern (ein privates Fenster, oder der Speicher ist aus "
+           "oder voll). Du kannst spielen, aber der Fortschritt geht verloren, wenn die Seite geschlossen wird."},
+};
+
+// The progress the browser kept for the web page could not be read; the game starts afresh.
+inline constexpr MessageTable kMsgBrowserSaveDamaged = {
+    {"TW", "這個瀏覽器中儲存的進度已損壞，無法讀取；遊戲將重新開始。"},
+    {"HK", "這個瀏覽器中儲存的進度已損壞，無法讀取；遊戲將重新開始。"},
+    {"CN", "这个浏览器中保存的进度已损坏，无法读取；游戏将重新开始。"},
+    {"EN", "The saved progress in this browser was damaged and could not be read; the game starts afresh."},
+    {"JP", "このブラウザに保存された進行が壊れていて読み込めませんでした。ゲームは最初から始まります。"},
+    {"KO", "이 브라우저에 저장된 진행이 손상되어 읽을 수 없었어요. 게임을 처음부터 시작해요."},
+    {"DE", "Der in diesem Browser gespeicherte Fortschritt war beschädigt und konnte nicht gelesen werden; "
+           "das Spiel beginnt von vorn."},
+};
+
 // The quest number cell of the quest file does not match the quest being set up.
 inline constexpr FixedMessage kMsgQuestNumberError = {"取得關卡錯誤", "錯誤"};
 

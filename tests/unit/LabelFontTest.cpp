@@ -51,7 +51,7 @@ std::string shownText() {
         &kTextStageLabel,    &kTextStageLock,           &kTextUpdateQuestion, &kTextConfirmHint,
         &kTextConfirmPass,   &kTextConfirmRate,         &kTextUnlockNotice,   &kTextFreeCoinLike,
         &kTextFreeCoinShare, &kTextFreeCoinDownload,    &kMsgLikeReward,      &kMsgShareReward,
-        &kMsgDownloadReward, &kMsgDownloadRewardNoStop, &kMsgOpenInAnotherTab,
+        &kMsgDownloadReward, &kMsgDownloadRewardNoStop, &kMsgOpenInAnotherTab, &kMsgNoBrowserStorage, &kMsgBrowserSaveDamaged,
     };
     for (const MessageTable* table : tables)
         for (const MessageRow& row : *table) all += row.text;

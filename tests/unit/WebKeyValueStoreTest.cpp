@@ -46,7 +46,7 @@ TEST(WebKeyValueStore, WithoutStorageValuesLastTheSessionAndNoFlushClaimsDurabil
     auto store = WebKeyValueStore::open("/nonexistent/progress");
     ASSERT_NE(store, nullptr);
     EXPECT_FALSE(store->persistent());
-    ASSERT_TRUE(store->openProblem().has_value());
+    EXPECT_EQ(store->openProblem(), WebKeyValueStore::OpenProblem::NoStorage);
     store->setString("UserCoin", "205 coins");
     store->setInt("Normal100101", 1);
     EXPECT_FALSE(store->flush());

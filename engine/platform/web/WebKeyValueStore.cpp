@@ -188,9 +188,7 @@ std::unique_ptr<WebKeyValueStore> WebKeyValueStore::open(const std::string& fold
     if (mounted == 1) {
         logWarning(
             "progress store: the browser gives no persistent storage; progress lasts this session only");
-        store->openProblem_ =
-            "This browser does not let the game save (a private window, or storage turned off or full). "
-            "You can play, but progress is lost when the page closes.";
+        store->openProblem_ = OpenProblem::NoStorage;
         return store;
     }
     // Another tab writes the progress: this one shows it as it stands and never writes over it.
@@ -215,9 +213,7 @@ std::unique_ptr<WebKeyValueStore> WebKeyValueStore::open(const std::string& fold
     const std::string aside = path + ".damaged";
     std::rename(path.c_str(), aside.c_str());
     logError("progress store: %s is damaged; kept as %s, starting afresh", path.c_str(), aside.c_str());
-    store->openProblem_ =
-        "The saved progress in this browser was damaged and could not be read; the game "
-        "starts afresh.";
+    store->openProblem_ = OpenProblem::Damaged;
     return store;
 }
 

@@ -23,8 +23,8 @@ class WebKeyValueStore : public KeyValueStore {
 public:
     // Mounts the browser's storage at `folder` and reads the snapshot. Never null: when the browser
     // gives no storage (a private window, storage turned off, quota), the store lives in memory for the
-    // session; persistent() is false and openProblem() says why. A damaged snapshot is kept beside
-    // (".damaged"), and the store starts empty with openProblem() set. One tab of the site writes at a
+    // session; persistent() is false and openProblem() is NoStorage. A damaged snapshot is kept beside
+    // (".damaged"), and the store starts empty with openProblem() Damaged. One tab of the site writes at a
     // time: a store opened while another tab has it reads the progress as it stands and lives in memory
     // (persistent() false, openInAnotherTab() true), so it never writes over the other tab's.
     [[nodiscard]] static std::unique_ptr<WebKeyValueStore> open(const std::string& folder);
@@ -42,8 +42,9 @@ public:
 
     [[nodiscard]] bool persistent() const { return persistent_; }
     [[nodiscard]] bool openInAnotherTab() const { return openInAnotherTab_; }
-    // What the player should be told after opening, or nothing.
-    [[nodiscard]] const std::optional<std::string>& openProblem() const { return openProblem_; }
+    // What the player should be told after opening (the game words it in the player's language).
+    enum class OpenProblem { None, NoStorage, Damaged };
+    [[nodiscard]] OpenProblem openProblem() const { return openProblem_; }
 
     struct KeyHash {
         using is_transparent = void;
@@ -75,7 +76,7 @@ private:
     bool dirty_ = false;
     bool persistent_ = false;
     bool openInAnotherTab_ = false;
-    std::optional<std::string> openProblem_;
+    OpenProblem openProblem_ = OpenProblem::None;
 };
 
 }  // namespace engine
