@@ -23,7 +23,8 @@ SOURCE = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 FACES = ["JP", "KR", "SC", "TC", "HK"]  # face index in SOURCE = position here
 OUT_PATTERN = "fonts/NotoSansCJK-{}.otf"
 # Folders whose sources carry texts a label or a notice shows.
-TEXT_SOURCES = ["game", "host/desktop", "app", "engine/platform/sdl"]
+TEXT_SOURCES = [line.strip() for line in (Path(__file__).parent / "font_text_sources.txt").read_text().splitlines()
+                if line.strip() and not line.startswith("#")]
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 
 
