@@ -142,7 +142,7 @@ void BM_AchievementsScreenFrame(benchmark::State& state) {
     AchievementLayer* dialog = AchievementLayer::createLayer();
     g.director->runningScene()->addChild(dialog, 5);
     for (int i = 0; i < 70; ++i) g.director->tick(kFrame);  // the opening settles, labels rasterised
-    ScrollView* list = dialog->listScrollView();
+    ScrollView* list = dialog->list();
     const Vec2 top = list->contentOffset();
     int n = 0;
     measureFrames(state, [&] {

@@ -37,9 +37,6 @@ public:
 
     static constexpr int kButtonTagBase = 500;  // + achievement index
 
-    // For tests and benchmarks: the list's scroll view.
-    [[nodiscard]] engine::ScrollView* listScrollView() const { return scrollView; }
-
 protected:
     AchievementLayer() = default;
 
