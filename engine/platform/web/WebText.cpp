@@ -29,10 +29,11 @@ char32_t nextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-// Where a wrapped line may break without a space: around ideographs, kana, Hangul and CJK punctuation.
+// Where a wrapped line may break without a space: around ideographs, kana and CJK punctuation. Korean
+// sets spaces between words and breaks there, as SDL_ttf does on the desktop.
 bool breaksAround(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 }  // namespace
