@@ -111,7 +111,7 @@ void AchievementLayer::initLayer() {
         // Greyed with every tier paid: say so (a tier not reached yet shows why in its count).
         const AchievementKind& kind = achievementKinds()[static_cast<size_t>(i)];
         if (!tier.claimable && store.getInt(achievementClaimKey(kind.tag, tier.target), 0) == 1) {
-            auto* note = engine::Sprite::create("images/Feel/NoteClaimed_" + code + ".png");
+            auto* note = engine::Sprite::create("images/Feel/NoteClaimedReward_" + code + ".png");
             note->setName("claimedNote");
             note->setPosition(W / 2 + AchievementsLayout::kButtonX, top - AchievementsLayout::kRowDrop);
             listContainer->addChild(note, AchievementsLayout::kNoteZ);
