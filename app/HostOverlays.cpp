@@ -77,4 +77,13 @@ bool HostOverlays::touchOverlay(engine::TouchPhase phase, engine::Vec2) {
     return state.videoShowing || closing_;
 }
 
+bool HostOverlays::keyOverlay(const engine::KeyEvent& event) {
+    const host::HostOverlay state = host_.overlay();
+    if (state.interstitialShowing) {
+        if (event.code == engine::KeyCode::Escape) host_.dismissInterstitial();
+        return true;
+    }
+    return state.videoShowing;
+}
+
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/Geometry.h"
+#include "engine/input/KeyEvent.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Label.h"
 
@@ -31,6 +32,11 @@ public:
     [[nodiscard]] virtual bool needsRedraw() const { return true; }
     // A touch in design units; true when the overlay took it (it then does not reach the scene).
     virtual bool touchOverlay(TouchPhase phase, Vec2 location) = 0;
+    // A key; true when the overlay took it (it then does not reach the scene).
+    virtual bool keyOverlay(const KeyEvent& event) {
+        (void)event;
+        return false;
+    }
 };
 
 }  // namespace engine

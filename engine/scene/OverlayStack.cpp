@@ -55,6 +55,8 @@ void OverlayStack::injectTouch(Director& director, TouchPhase phase, int id, Vec
 
 void OverlayStack::injectKey(Director& director, const KeyEvent& event) {
     if (messageBox_.key(event)) return;
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if ((*it)->keyOverlay(event)) return;
     director.injectKey(event);
 }
 

@@ -14,7 +14,8 @@ struct KeyEvent;
 
 // What a platform draws over the scene and how input reaches it: the overlays in the order added, the
 // message box on top of them. Input in design units is routed as a player's would be: the message box
-// first, then the overlays from the top, then the scene; a touch stays with whoever took its began.
+// first, then the overlays from the top, then the scene; a touch stays with whoever took its began,
+// and a key goes to the first of them that takes it.
 // Main thread.
 class OverlayStack {
 public:

@@ -16,6 +16,7 @@
 
 #include "engine/core/Geometry.h"
 #include "game/navigation/NavigationLayout.h"
+#include "game/quiz/QuizLayout.h"
 
 namespace fs = std::filesystem;
 
@@ -196,6 +197,50 @@ TEST_F(ScriptRunTest, OneScriptTwiceGivesTheSameShots) {
     }
     EXPECT_TRUE(first[0] != first[2]) << "the tap on the stage should have opened its grid";
     EXPECT_TRUE(first[2] != first[4]) << "the tap on the thumbnail should have opened the board";
+}
+
+// The share of pixels two pictures of the same size differ in (by more than a little in any channel).
+double differingShare(const fs::path& a, const fs::path& b) {
+    SDL_Surface* x = IMG_Load(a.c_str());
+    SDL_Surface* y = IMG_Load(b.c_str());
+    double share = 1;
+    if (x && y && x->w == y->w && x->h == y->h) {
+        SDL_Surface* xs = SDL_ConvertSurfaceFormat(x, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* ys = SDL_ConvertSurfaceFormat(y, SDL_PIXELFORMAT_RGBA32, 0);
+        long differ = 0;
+        for (int row = 0; row < xs->h; ++row) {
+            const auto* p = static_cast<const uint8_t*>(xs->pixels) + row * xs->pitch;
+            const auto* q = static_cast<const uint8_t*>(ys->pixels) + row * ys->pitch;
+            for (int i = 0; i < xs->w * 4; i += 4)
+                if (std::abs(p[i] - q[i]) > 8 || std::abs(p[i + 1] - q[i + 1]) > 8 || std::abs(p[i + 2] - q[i + 2]) > 8)
+                    ++differ;
+        }
+        share = double(differ) / (double(xs->w) * xs->h);
+        SDL_FreeSurface(xs);
+        SDL_FreeSurface(ys);
+    }
+    SDL_FreeSurface(x);
+    SDL_FreeSurface(y);
+    return share;
+}
+
+// A full-screen video ad takes the keys, as a phone's ad screen does: the back key pressed while it
+// plays leaves the board under it where it was.
+TEST_F(ScriptRunTest, TheBackKeyDuringAVideoAdStaysWithTheAd) {
+    writeScript("wait 90\n"
+                "shot board\n" +
+                tapAt(BoardLayout::kVideoAds) +
+                "wait 10\n"
+                "key Escape\n"
+                "wait 240\n"  // the video ends; its reward message shows
+                "key Enter\n"
+                "wait 90\n"
+                "shot after\n");
+    const ProcessResult r = run(base() + "--headless --lang en --start-at game --stage 1 --quest 1 --script " +
+                                quoted(dir_ / "run.txt") + " --shots " + quoted(dir_ / "shots"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    // Only the coin count changed (the reward); had the key gone through, the quest grid would show.
+    EXPECT_LT(differingShare(dir_ / "shots" / "board.png", dir_ / "shots" / "after.png"), 0.02);
 }
 
 TEST_F(ScriptRunTest, HanGlyphShapesFollowTheGamesLanguageNotTheDeviceLocale) {
