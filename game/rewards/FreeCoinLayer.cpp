@@ -219,8 +219,9 @@ void FreeCoinLayer::menuOnBtnShare(engine::Ref*) {
 void FreeCoinLayer::menuOnBtnDownload(engine::Ref*, int index) {
     if (index < 0 || index >= 5) return;
     SDKInterfaceJNI::getInstance()->CallJavaVoidVoid(std::string("Download") + kButtonTitles[index]);
-    // Paid on closing once the title is installed.
-    showRowNote(2 + index, RowNote::NotInstalled);
+    // Paid on closing once the title is installed: say which it is now.
+    const bool installed = SDKInterfaceJNI::getInstance()->CallJavaVoidInt(downloadKey(kButtonTitles[index])) == 1;
+    showRowNote(2 + index, installed ? RowNote::Done : RowNote::NotInstalled);
 }
 
 void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {

@@ -293,6 +293,11 @@ TEST(FeelNotes, GreyedFreeCoinRowsSayWhyAndATakenOfferSaysWhatItDid) {
     game.tap("images/FreeCoinLayer/Share/ProjectAlderBtn.png");
     EXPECT_EQ(shown("NoteNotInstalled"), 1u) << "paid on closing once installed";
     EXPECT_EQ(game.calls("DownloadProjectAlder"), 1u) << "the tap still does what it did";
+    // A title already installed is not called missing: its coins come when the dialog closes.
+    game.driver.host().setInstalled({"Birch"});
+    game.tap("images/FreeCoinLayer/Share/ProjectBirchBtn.png");
+    EXPECT_EQ(shown("NoteNotInstalled"), 1u);
+    EXPECT_EQ(shown("NoteDone"), 1u);
 }
 
 // ---- the thirtieth clear of a stage
