@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/LineBreak.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/services/Files.h"
@@ -118,9 +119,15 @@ SDL_Surface* SdlText::render(std::string_view text, const std::string& fontPath,
     TTF_SetFontWrappedAlign(f, hAlign == TextHAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                : hAlign == TextHAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                              : TTF_WRAPPED_ALIGN_LEFT);
-    const std::string s(text);
-    return TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
-                                          uint32_t(std::max(0, wrapPixels)));
+    // The engine decides where lines break (SDL_ttf would break CJK before a full stop, and a line of
+    // Han text at its last space); SDL_ttf then only starts a line at each '\n' (given a width, it
+    // would break some of those lines again, counting the newline as wide).
+    const std::string s = breakLines(text, wrapPixels, [f](std::string_view run) {
+        const std::string line(run);
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0 ? w : 0;
+    });
+    return TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255}, 0);
 }
 
 Size SdlText::measure(std::string_view text, const TextStyle& style) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/LineBreak.h"
 #include "engine/core/Log.h"
 #include "engine/scene/LabelFonts.h"
 #include "engine/services/Files.h"
@@ -27,13 +28,6 @@ char32_t nextCodepoint(std::string_view s, size_t& i) {
     for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
     i += size_t(len);
     return cp;
-}
-
-// Where a wrapped line may break without a space: around ideographs, kana and CJK punctuation. Korean
-// sets spaces between words and breaks there, as SDL_ttf does on the desktop.
-bool breaksAround(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 }  // namespace
@@ -155,71 +149,34 @@ int WebText::lineSkip(Font& font, int px) const {
 }
 
 std::vector<WebText::Line> WebText::layout(Font& font, std::string_view text, int px, int wrap) {
+    const auto kern = [&](char32_t before, char32_t c) {
+        return int(std::lround(float(stbtt_GetCodepointKernAdvance(&font.info, int(before), int(c))) * font.scale(px)));
+    };
+    // Where the lines break is the engine's rule, measured with this font's advances.
+    const std::string broken = breakLines(text, wrap, [&](std::string_view run) {
+        int width = 0;
+        char32_t before = 0;
+        size_t i = 0;
+        while (i < run.size()) {
+            const char32_t c = nextCodepoint(run, i);
+            if (c == '\r') continue;
+            width += glyph(font, px, c).advance + (before ? kern(before, c) : 0);
+            before = c;
+        }
+        return width;
+    });
     std::vector<Line> lines(1);
-    // The current line, and where it may break: the index of a space (dropped at the break) or of the
-    // first character after a CJK boundary, with the line's width up to there.
-    size_t breakAt = 0;
-    int widthAtBreak = 0;
-    bool breakIsSpace = false;
-    bool haveBreak = false;
-    char32_t previous = 0;
     size_t i = 0;
-    while (i < text.size()) {
-        const char32_t c = nextCodepoint(text, i);
-        Line* line = &lines.back();
+    while (i < broken.size()) {
+        const char32_t c = nextCodepoint(broken, i);
+        Line& line = lines.back();
         if (c == '\n') {
             lines.emplace_back();
-            haveBreak = false;
-            previous = 0;
             continue;
         }
         if (c == '\r') continue;
-        const int advance = glyph(font, px, c).advance;
-        if (wrap > 0 && !line->chars.empty()) {
-            if (c == ' ') {
-                breakAt = line->chars.size();
-                widthAtBreak = line->width;
-                breakIsSpace = true;
-                haveBreak = true;
-            } else if (breaksAround(c) || breaksAround(previous)) {
-                breakAt = line->chars.size();
-                widthAtBreak = line->width;
-                breakIsSpace = false;
-                haveBreak = true;
-            }
-            if (c != ' ' && line->width + advance > wrap) {
-                Line next;
-                if (haveBreak) {
-                    next.chars.assign(line->chars.begin() + long(breakAt) + (breakIsSpace ? 1 : 0),
-                                      line->chars.end());
-                    line->chars.resize(breakAt);
-                    line->width = widthAtBreak;
-                } else {
-                    // One word longer than the box: break inside it.
-                }
-                for (char32_t k : next.chars) next.width += glyph(font, px, k).advance;
-                // Spaces left at the start of the new line do not count.
-                while (!next.chars.empty() && next.chars.front() == ' ') {
-                    next.width -= glyph(font, px, ' ').advance;
-                    next.chars.erase(next.chars.begin());
-                }
-                lines.push_back(std::move(next));
-                line = &lines.back();
-                haveBreak = false;
-            }
-        }
-        if (wrap > 0 && c == ' ' && line->chars.empty() && lines.size() > 1) {
-            previous = c;
-            continue;
-        }
-        int kern = 0;
-        if (!line->chars.empty())
-            kern = int(std::lround(
-                float(stbtt_GetCodepointKernAdvance(&font.info, int(line->chars.back()), int(c))) *
-                font.scale(px)));
-        line->chars.push_back(c);
-        line->width += advance + kern;
-        previous = c;
+        line.width += glyph(font, px, c).advance + (line.chars.empty() ? 0 : kern(line.chars.back(), c));
+        line.chars.push_back(c);
     }
     // Trailing spaces of wrapped lines take no room.
     for (Line& line : lines) {
