@@ -331,7 +331,8 @@ def achievement_images(items):
         inner = (icon("check", 30, (bh - 14) / 2 + 2, 26, "#ffffff")
                  + text(text_key("note_claimed", lang), 30 + (bw - 30) / 2, (bh - 14) / 2 + 2, bw - 62, 30, lang, 24,
                         "#ffffff", 900))
-        items[f"images/Feel/NoteClaimedReward_{lang}.png"] = button(bw, bh, "#6f6690", inner, r=20, uid="nc")
+        # darker than the grey of a tier not reached yet: done, nothing more to do here
+        items[f"images/Feel/NoteClaimedReward_{lang}.png"] = button(bw, bh, "#3e3956", inner, r=20, uid="nc")
 
 
 def logo_pic():

@@ -16,6 +16,9 @@ bool setWithoutSpaces(char32_t c) {
 constexpr std::u32string_view kNeverStartsALine =
     U"、。，．・：；？！゛゜ヽヾゝゞ々〻ー）］｝〕〉》」』】〙〗〟’”｠»ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
     U"･｡｣､ｰ)]},.!?:;%";
+// The comma and full stop of CJK text may hang past the box's edge rather than take the character
+// before them to the next line.
+constexpr std::u32string_view kHangs = U"、。，．､｡";
 // Opening brackets belong to the character after them.
 constexpr std::u32string_view kNeverEndsALine = U"（［｛〔〈《「『【〘〖〝‘“｟«([{";
 
@@ -50,13 +53,19 @@ void breakParagraph(std::string_view p, int wrap, const std::function<int(std::s
             const char32_t c = codepointAt(p, i, length);
             if (c == ' ') {
                 if (i > start && previous != ' ') {
+                    // A word fits with the space after it, as SDL_ttf has always set Latin text.
+                    if (width(p.substr(start, i + 1 - start)) > wrap) {
+                        overflows = true;
+                        break;
+                    }
                     lastSpace = i;
                     afterSpace = skipSpaces(p, i);
                 }
             } else {
                 if (i > start && previous != ' ' && mayBreakBetween(previous, c)) lastOther = i;
-                // Spaces never make a line too wide; a line's first character always fits.
-                if (i > start && width(p.substr(start, i + length - start)) > wrap) {
+                // A line's first character always fits.
+                if (i > start && kHangs.find(c) == std::u32string_view::npos &&
+                    width(p.substr(start, i + length - start)) > wrap) {
                     overflows = true;
                     break;
                 }
@@ -70,7 +79,8 @@ void breakParagraph(std::string_view p, int wrap, const std::function<int(std::s
         }
         // A space marks where a phrase ends: break there, unless that leaves the line less than a third
         // full while text set without spaces offers a later place (a name before Han, say).
-        size_t lineEnd = i, next = i;  // one word wider than the box breaks where it no longer fits
+        // One word wider than the box breaks where it no longer fits (after its space, if that is where).
+        size_t lineEnd = i, next = p[i] == ' ' ? skipSpaces(p, i) : i;
         const bool spaceFirst = lastSpace != kNone &&
                                 (lastOther == kNone || lastOther < lastSpace ||
                                  width(p.substr(start, lastSpace - start)) * 3 >= wrap);

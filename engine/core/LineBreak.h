@@ -12,11 +12,12 @@ namespace engine {
 [[nodiscard]] bool mayBreakBetween(char32_t before, char32_t after);
 
 // `text` with a '\n' wherever its lines break to fit `wrap` pixels, `width` giving the pixel width of
-// a run of text set on one line, greedily: at the last space (dropped) before the run grows too wide,
-// or at a later place a line may end when that space would leave the line less than a third full; a
-// word wider than the box breaks where it no longer fits. Breaks already in the text stay; `wrap` of
-// 0 or less breaks nothing. Every platform's text uses this, so a box wraps into the same lines
-// everywhere.
+// a run of text set on one line, greedily: at the last space (dropped) before the run grows too wide
+// (a word counts with the space after it), or at a later place a line may end when that space would
+// leave the line less than a third full; a word wider than the box breaks where it no longer fits. A
+// CJK comma or full stop that would not fit hangs past the edge. Breaks already in the text stay;
+// `wrap` of 0 or less breaks nothing. Every platform's text uses this, so a box wraps into the same
+// lines everywhere.
 [[nodiscard]] std::string breakLines(std::string_view text, int wrap,
                                      const std::function<int(std::string_view)>& width);
 

@@ -95,14 +95,14 @@ inline constexpr MessageTable kMsgOpenInAnotherTab = {
 
 // The web page's browser gives it no lasting storage (a private window, storage off or full).
 inline constexpr MessageTable kMsgNoBrowserStorage = {
-    {"TW", "此瀏覽器無法儲存遊戲進度，可能是因為無痕視窗，或儲存功能已停用、空間已滿。你仍然可以玩，但關閉頁面後進度就會消失。若要保留進度，請在一般視窗中開啟遊戲並允許儲存。"},
-    {"HK", "此瀏覽器無法儲存遊戲進度，可能是因為無痕視窗，或儲存功能已停用、空間已滿。你仍然可以玩，但關閉頁面後進度就會消失。若要保留進度，請在一般視窗中開啟遊戲並允許儲存。"},
-    {"CN", "此浏览器无法保存游戏进度，可能是因为无痕窗口，或存储功能已停用、空间已满。你仍然可以玩，但关闭页面后进度就会丢失。若要保留进度，请在普通窗口中打开游戏并允许存储。"},
+    {"TW", "此瀏覽器無法儲存遊戲進度，可能是因為使用了無痕視窗，或儲存功能已停用、空間已滿。你仍然可以玩，但關閉頁面後進度就會消失。若要保留進度，請在一般視窗中開啟遊戲並允許儲存。"},
+    {"HK", "此瀏覽器無法儲存遊戲進度，可能是因為使用了無痕視窗，或儲存功能已停用、空間已滿。你仍然可以玩，但關閉頁面後進度就會消失。若要保留進度，請在一般視窗中開啟遊戲並允許儲存。"},
+    {"CN", "此浏览器无法保存游戏进度，可能是因为使用了无痕窗口，或存储功能已停用、空间已满。你仍然可以玩，但关闭页面后进度就会丢失。若要保留进度，请在普通窗口中打开游戏并允许存储。"},
     {"EN", "This browser does not let the game save (a private window, or storage turned off or full). "
            "You can play, but progress is lost when the page closes. To keep it, open the game in a "
            "normal window with storage allowed."},
-    {"JP", "このブラウザではゲームの進行状況を保存できません。プライベートウィンドウか、ストレージがオフか満杯のようです。遊ぶことはできますが、ページを閉じると進行状況は失われます。残すには、通常のウィンドウで保存を許可して開いてください。"},
-    {"KO", "이 브라우저에서는 게임 진행 상황을 저장할 수 없어요(시크릿 창이거나 저장 기능이 꺼져 있거나 저장 공간이 가득 찼어요). 플레이는 할 수 있지만 페이지를 닫으면 진행 상황이 사라져요. 진행 상황을 남기려면 일반 창에서 저장을 허용하고 열어 주세요."},
+    {"JP", "このブラウザではゲームの進行状況を保存できません。プライベートウィンドウか、ストレージがオフか満杯のようです。遊ぶことはできますが、ページを閉じると進行状況は失われます。残すには、通常のウィンドウでゲームを開き、保存を許可してください。"},
+    {"KO", "이 브라우저에서는 게임 진행 상황을 저장할 수 없어요(시크릿 창이거나, 저장 기능이 꺼져 있거나 저장 공간이 가득 찼을 수 있어요). 플레이는 할 수 있지만 페이지를 닫으면 진행 상황이 사라져요. 진행 상황을 남기려면 일반 창에서 게임을 열고 저장을 허용해 주세요."},
     {"DE", "Dieser Browser lässt das Spiel nicht speichern (ein privates Fenster, oder der Speicher ist aus "
            "oder voll). Du kannst spielen, aber der Fortschritt geht verloren, wenn die Seite geschlossen "
            "wird. Damit er bleibt, öffne das Spiel in einem normalen Fenster mit erlaubtem Speicher."},

@@ -30,9 +30,11 @@ TEST(LineBreak, BreaksWhereALineMayEndAndNowhereElse) {
     const Case cases[] = {
         {"Latin at the last space, the space dropped", "one two three four", 9, "one two\nthree\nfour"},
         {"spaces in a row all go", "one   two", 5, "one\ntwo"},
+        {"a word counts with the space after it", "ab cd ef", 5, "ab\ncd ef"},
         {"a word wider than the box", "abcdefghij", 4, "abcd\nefgh\nij"},
         {"Han between any two characters", "一二三四五六七", 3, "一二三\n四五六\n七"},
-        {"a full stop is never first: its character goes with it", "一二三。四五", 3, "一二\n三。四\n五"},
+        {"a full stop is never first: it hangs past the edge", "一二三。四五", 3, "一二三。\n四五"},
+        {"nor a closing bracket, which takes its character with it", "一二三）四五", 3, "一二\n三）四\n五"},
         {"nor a comma after Han", "一二三, 四", 3, "一二\n三,\n四"},
         {"nor small kana or the long-vowel mark", "ゲームゲーム", 2, "ゲー\nム\nゲー\nム"},
         {"an opening bracket goes with what follows", "一二（三）", 3, "一二\n（三）"},
