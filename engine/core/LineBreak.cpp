@@ -77,10 +77,10 @@ void breakParagraph(std::string_view p, int wrap, const std::function<int(std::s
             out.append(p.substr(start));
             return;
         }
-        // A space marks where a phrase ends: break there, unless that leaves the line less than a third
-        // full while text set without spaces offers a later place (a name before Han, say).
         // One word wider than the box breaks where it no longer fits (after its space, if that is where).
         size_t lineEnd = i, next = p[i] == ' ' ? skipSpaces(p, i) : i;
+        // A space marks where a phrase ends: break there, unless that leaves the line less than a third
+        // full while text set without spaces offers a later place (a name before Han, say).
         const bool spaceFirst = lastSpace != kNone &&
                                 (lastOther == kNone || lastOther < lastSpace ||
                                  width(p.substr(start, lastSpace - start)) * 3 >= wrap);
