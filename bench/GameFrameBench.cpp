@@ -150,6 +150,9 @@ void BM_AchievementsScreenFrame(benchmark::State& state) {
         g.director->tick(kFrame);
     });
     state.counters["draws"] = double(g.director->frameStats().lastDrawCalls);
+    // Rows drawn from their kept pictures, and the share of the screen left undrawn under covers.
+    state.counters["pictures"] = double(g.platform->sdlRenderer().picturesShown());
+    state.counters["hidden_percent"] = g.platform->sdlRenderer().lastHiddenShare() * 100;
 }
 BENCHMARK(BM_AchievementsScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

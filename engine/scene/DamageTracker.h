@@ -46,8 +46,13 @@ public:
     // clear colour, or that an opaque command covers the surface): a change redraws everything.
     void begin(Box surface, uint64_t background);
     void add(const Command& command) { current_.push_back(command); }
+    // Forgets the commands added after the first `count` (replaced by one that draws them all).
+    void keepFirst(size_t count) {
+        if (count < current_.size()) current_.resize(count);
+    }
     // A texture made (or made again) since the last frame.
     void markFresh(uintptr_t texture) { fresh_.insert(texture); }
+    [[nodiscard]] bool isFresh(uintptr_t texture) const { return fresh_.count(texture) != 0; }
     // The kept pixels can no longer be trusted (a lost or resized surface): the next frame is full.
     void invalidate() { valid_ = false; }
 

@@ -38,6 +38,7 @@ struct DrawPass {
     std::vector<const Node*> coverPath;  // the cover and its ancestors
     bool beforeCover = false;
     std::vector<Rect> clips;  // intersections of the enclosing clips, innermost last
+    int inPicture = 0;        // inside a subtree drawn as one picture
 } gPass;
 
 Rect worldBox(const Affine& t, Size size) {
@@ -403,10 +404,16 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, uint8_t pare
                  Color3B parentColor) {
     if (!visible_ || isSkippedByDrawPass()) return;
     if (gPass.beforeCover && this == gPass.cover) gPass.beforeCover = false;
-    const Affine transform = parentTransform * presentedToParentTransform();
-    if (children_.empty() && !gPass.clips.empty() &&
+    Affine transform = parentTransform * presentedToParentTransform();
+    // A picture is culled whole, never piece by piece: what it holds stays the same as it moves.
+    if ((children_.empty() || onePicture_) && gPass.inPicture == 0 && !gPass.clips.empty() &&
         !worldBox(transform, contentSize_).intersects(gPass.clips.back()))
         return;
+    const bool picture = onePicture_ && gPass.inPicture == 0 && !gPass.beforeCover;
+    if (picture) {
+        transform = renderer.beginPicture(this, transform);
+        ++gPass.inPicture;
+    }
     const uint8_t opacity = multiply(parentOpacity, opacity_);
     const Color3B color = multiply(parentColor, pressedLook_ ? multiply(color_, kPressedTint) : color_);
     sortChildrenIfNeeded();
@@ -416,6 +423,10 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, uint8_t pare
     }
     if (!gPass.beforeCover) draw(renderer, transform, opacity, color);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, transform, opacity, color);
+    if (picture) {
+        --gPass.inPicture;
+        renderer.endPicture();
+    }
 }
 
 bool Node::isSkippedByDrawPass() const {

@@ -153,6 +153,11 @@ public:
     // A sprite or button showing an image without an alpha channel at its size is opaque by itself.
     void setOpaque(bool opaque) { opaque_ = opaque; }
     [[nodiscard]] virtual bool isOpaque() const { return opaque_; }
+    // The node and its subtree are drawn as one picture (a list row): a renderer may keep the picture
+    // and show it again, moved, while nothing in it changes. Its rectangle holds the subtree; it is
+    // skipped whole when that lies outside the clip, and placed on whole pixels.
+    void setDrawnAsOnePicture(bool one) { onePicture_ = one; }
+    [[nodiscard]] bool isDrawnAsOnePicture() const { return onePicture_; }
     // Whether descendants are drawn only inside this node's rectangle (a scroll view).
     [[nodiscard]] virtual bool clipsChildren() const { return false; }
     // Draws the tree under `root` for one frame, from the renderer's beginFrame on, skipping what
@@ -205,6 +210,7 @@ private:
     bool pressedLook_ = false;
     bool running_ = false;
     bool opaque_ = false;
+    bool onePicture_ = false;
     friend class Scene;
     friend class Director;
 };

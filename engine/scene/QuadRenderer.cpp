@@ -59,7 +59,32 @@ void QuadRenderer::drawTexture(Texture& texture, const Affine& transform, Size s
     const Handle t = upload(texture);
     // No pixels to show: still make the spot visible.
     quad(t, toPixels_ * transform, size, t ? tint : Color4B{255, 0, 255, tint.a},
-         t && tint.a == 255 && texture.isOpaque());
+         t && tint.a == 255 ? solidPart(texture, size) : Rect{});
+}
+
+Affine QuadRenderer::beginPicture(const void* /*key*/, const Affine& transform) {
+    const Affine& p = toPixels_;
+    if (p.b != 0 || p.c != 0 || p.a == 0 || p.d == 0) return transform;
+    const Affine m = p * transform;
+    Affine snapped = transform;
+    snapped.tx += (std::round(m.tx) - m.tx) / p.a;
+    snapped.ty += (std::round(m.ty) - m.ty) / p.d;
+    return snapped;
+}
+
+Rect QuadRenderer::solidPart(const Texture& texture, Size size) {
+    const Rect texels = texture.solidTexels();
+    const Size whole = texture.size();
+    if (texels.size.width <= 0 || texels.size.height <= 0 || whole.width <= 0 || whole.height <= 0) return {};
+    // Filtering mixes in the neighbours of edge texels; at the picture's own edges there are none.
+    const float x0 = texels.minX() > 0 ? texels.minX() + 1 : 0;
+    const float y0 = texels.minY() > 0 ? texels.minY() + 1 : 0;
+    const float x1 = texels.maxX() < whole.width ? texels.maxX() - 1 : whole.width;
+    const float y1 = texels.maxY() < whole.height ? texels.maxY() - 1 : whole.height;
+    if (x1 <= x0 || y1 <= y0) return {};
+    const float sx = size.width / whole.width, sy = size.height / whole.height;
+    // Content y grows upwards from the texture's last row.
+    return {x0 * sx, (whole.height - y1) * sy, (x1 - x0) * sx, (y1 - y0) * sy};
 }
 
 void QuadRenderer::rasteriseEntry(TextEntry& entry, float scale) {
@@ -84,7 +109,16 @@ void QuadRenderer::drawTextEntry(const TextEntry& entry, const Affine& transform
                     : vAlign == TextVAlign::Center ? (box.height - q.height) / 2
                                                    : box.height - q.height;
     const Affine offset{1, 0, 0, 1, x, y};
-    quad(entry.texture.handle, toPixels_ * transform * offset, q, tint, false);
+    Affine m = toPixels_ * transform * offset;
+    // Text drawn at the size it was rasterised at sits on whole pixels: filtering it between two
+    // would blur every glyph.
+    const bool atOwnSize = m.b == 0 && m.c == 0 && std::fabs(std::fabs(m.a * q.width) - float(entry.texture.width)) < 1e-3f &&
+                           std::fabs(std::fabs(m.d * q.height) - float(entry.texture.height)) < 1e-3f;
+    if (atOwnSize) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
+    quad(entry.texture.handle, m, q, tint, Rect{});
 }
 
 void QuadRenderer::drawLabel(Label& label, const Affine& transform, Color4B tint) {
@@ -131,7 +165,8 @@ void QuadRenderer::popClip() {
 }
 
 void QuadRenderer::fillRect(const Rect& rect, Color4B color) {
-    quad(0, toPixels_ * Affine{1, 0, 0, 1, rect.origin.x, rect.origin.y}, rect.size, color, false);
+    quad(0, toPixels_ * Affine{1, 0, 0, 1, rect.origin.x, rect.origin.y}, rect.size, color,
+         color.a == 255 ? Rect{{0, 0}, rect.size} : Rect{});
 }
 
 void QuadRenderer::fillRoundedRect(const Rect& rect, float radius, Color4B color) {

@@ -28,6 +28,8 @@ public:
     void setView(GLView* view) { view_ = view; }
 
     void drawTexture(Texture& texture, const Affine& transform, Size size, Color4B tint) final;
+    // Places the picture's origin on a whole pixel, so what it holds keeps its place among them.
+    Affine beginPicture(const void* key, const Affine& transform) override;
     void drawLabel(Label& label, const Affine& transform, Color4B tint) final;
     void pushClip(const Rect& worldRect) final;
     void popClip() final;
@@ -73,9 +75,16 @@ protected:
     // when there is nothing to draw.
     [[nodiscard]] virtual TextTexture rasterise(const std::string& text, const TextStyle& style,
                                                 int pixelSize, int wrapPixels) = 0;
-    // The quad (0,0)-(size) through `m` (to pixels); texture rows top down. `opaque`: an opaque
-    // picture at full tint, whose blending would give its own pixels (a backend may skip it).
-    virtual void quad(Handle texture, const Affine& m, Size size, Color4B tint, bool opaque) = 0;
+    // The quad (0,0)-(size) through `m` (to pixels); texture rows top down. `solid`: the part of the
+    // quad (in the units of `size`) that paints fully opaque pixels, empty for none. All of it: an
+    // opaque picture at full tint, whose blending would give its own pixels (a backend may skip it);
+    // what a solid part covers, nothing drawn before it shows (a backend may leave it undrawn).
+    virtual void quad(Handle texture, const Affine& m, Size size, Color4B tint, const Rect& solid) = 0;
+    // Whether `solid` is all of a quad of `size`.
+    [[nodiscard]] static bool coversAll(const Rect& solid, Size size) {
+        return solid.origin.x <= 0 && solid.origin.y <= 0 && solid.maxX() >= size.width &&
+               solid.maxY() >= size.height;
+    }
     // Untextured triangles from `centre` to each edge of the closed `ring` (pixels).
     virtual void fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) = 0;
     // Limits drawing to `clip` (pixels, origin top left); null for none.
@@ -92,6 +101,8 @@ private:
         bool failed = false;  // the last rasterisation gave nothing
     };
     [[nodiscard]] Affine designToPixels() const;
+    // The part of `texture` drawn at `size` that paints fully opaque pixels, in the units of `size`.
+    [[nodiscard]] static Rect solidPart(const Texture& texture, Size size);
     [[nodiscard]] float textScale() const;
     void rasteriseEntry(TextEntry& entry, float scale);
     void drawTextEntry(const TextEntry& entry, const Affine& transform, Size box, TextHAlign hAlign,

@@ -23,6 +23,11 @@ public:
     // Clip rectangles (world space) nest: drawing is limited to the intersection of all pushed.
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
+    // Around a subtree drawn as one picture (Node::setDrawnAsOnePicture), keyed by its node: the
+    // draws between them may be kept as one picture and shown again while they stay the same.
+    // beginPicture answers the transform to draw the subtree with (it may move it to whole pixels).
+    virtual Affine beginPicture(const void* /*key*/, const Affine& transform) { return transform; }
+    virtual void endPicture() {}
 
     // Set before beginFrame: an opaque node will paint every pixel of the screen, so the frame need
     // not be cleared first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,14 @@ struct DecodedImage {
     int height = 0;
     std::shared_ptr<void> pixels;  // platform-specific; may be null (headless: size only)
     bool opaque = false;           // the file has no alpha channel: every pixel is fully opaque
+    // Texels (rows top down) that are all fully opaque, found around the centre; empty when unknown.
+    Rect solid = Rect();
 };
+
+// The largest rectangle around the centre whose texels all have alpha 255, from `alpha`, the alpha
+// byte of the top-left texel, `step` bytes to the next texel and `stride` to the next row. A rounded
+// panel gives its inside less the corners; a picture with a see-through centre gives nothing.
+[[nodiscard]] Rect findSolidTexels(const uint8_t* alpha, int width, int height, int step, int stride);
 
 // An image known to the texture cache: its size is always real (read from the file, also headless);
 // what the renderer uploads lives in `gpu`, made lazily on the main thread.
@@ -29,6 +37,8 @@ public:
     [[nodiscard]] bool isPlaceholder() const { return placeholder_; }
     // Every pixel fully opaque (an image without an alpha channel).
     [[nodiscard]] bool isOpaque() const { return image_.opaque && !placeholder_; }
+    // The texels known to be fully opaque (all of them for an opaque image); empty for none.
+    [[nodiscard]] Rect solidTexels() const;
     [[nodiscard]] const DecodedImage& image() const { return image_; }
     // What the texture costs in memory, decoded or uploaded: four bytes a pixel.
     [[nodiscard]] size_t byteSize() const { return size_t(image_.width) * size_t(image_.height) * 4; }

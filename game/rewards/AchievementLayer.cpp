@@ -38,11 +38,15 @@ bool validIndex(int index) {
     return index >= 0 && index < kAchievementCount;
 }
 
-// Shows `state` on the reward button of row `index`, found in the list by its tag.
+// The reward button of row `index` in the list, found by the tags of its row and itself.
+engine::Sprite* buttonIn(const engine::Node* list, int index) {
+    engine::Node* row = list ? list->childByTag(AchievementLayer::kRowTagBase + index) : nullptr;
+    return row ? dynamic_cast<engine::Sprite*>(row->childByTag(AchievementLayer::kButtonTagBase + index)) : nullptr;
+}
+
+// Shows `state` on the reward button of row `index`.
 void showButtonPicture(engine::Node* list, int index, ButtonState state) {
-    if (!list) return;
-    if (auto* b = dynamic_cast<engine::Sprite*>(list->childByTag(AchievementLayer::kButtonTagBase + index)))
-        b->setTexture(buttonImage(index, state));
+    if (engine::Sprite* b = buttonIn(list, index)) b->setTexture(buttonImage(index, state));
 }
 
 }  // namespace
@@ -94,27 +98,36 @@ void AchievementLayer::initLayer() {
     listContainer->setContentSize({W, Hc});
 
     for (int i = 0; i < count; ++i) {
+        // A row's pieces in a node of their own, from kRowReach below its top to kRowReach above
+        // its card's middle, drawn as one picture: scrolling moves it, nothing in it changes.
         const float top = Hc - static_cast<float>(AchievementsLayout::kRowPitch * i);
+        const float base = top - AchievementsLayout::kRowDrop - AchievementsLayout::kRowReach;
         const int counter = counters[static_cast<size_t>(i)];
+        auto* line = engine::Node::create();
+        line->setPosition(0, base);
+        line->setContentSize({W, 2 * AchievementsLayout::kRowReach});
+        line->setDrawnAsOnePicture(true);
+        listContainer->addChild(line, AchievementsLayout::kRowZ, kRowTagBase + i);
+        auto at = [base](float x, float y) { return engine::Vec2{x, y - base}; };
 
-        auto* row = engine::Sprite::create("images/AchievementLayer/ClearBg.png");
-        row->setPosition(W / 2, top - AchievementsLayout::kRowDrop);
-        listContainer->addChild(row, AchievementsLayout::kRowZ);
+        auto* card = engine::Sprite::create("images/AchievementLayer/ClearBg.png");
+        card->setPosition(at(W / 2, top - AchievementsLayout::kRowDrop));
+        line->addChild(card, AchievementsLayout::kRowZ);
 
         const AchievementTier tier = shownAchievementTier(i, counter, store);
 
         auto* button = engine::Sprite::create(
             buttonImage(i, tier.claimable ? ButtonState::Claimable : ButtonState::NotClaimable));
-        button->setPosition(W / 2 + AchievementsLayout::kButtonX, top - AchievementsLayout::kRowDrop);
+        button->setPosition(at(W / 2 + AchievementsLayout::kButtonX, top - AchievementsLayout::kRowDrop));
         setSpriteTouchListener(button, i, tier.claimable, tier.target);
-        listContainer->addChild(button, AchievementsLayout::kRowZ, kButtonTagBase + i);
+        line->addChild(button, AchievementsLayout::kRowZ, kButtonTagBase + i);
         // Greyed with every tier paid: say so (a tier not reached yet shows why in its count).
         const AchievementKind& kind = achievementKinds()[static_cast<size_t>(i)];
         if (!tier.claimable && store.getInt(achievementClaimKey(kind.tag, tier.target), 0) == 1) {
             auto* note = engine::Sprite::create("images/Feel/NoteClaimedReward_" + code + ".png");
             note->setName("claimedNote");
-            note->setPosition(W / 2 + AchievementsLayout::kButtonX, top - AchievementsLayout::kRowDrop);
-            listContainer->addChild(note, AchievementsLayout::kNoteZ);
+            note->setPosition(at(W / 2 + AchievementsLayout::kButtonX, top - AchievementsLayout::kRowDrop));
+            line->addChild(note, AchievementsLayout::kNoteZ);
         }
 
         auto* description = engine::Label::createWithSystemFont(
@@ -122,28 +135,28 @@ void AchievementLayer::initLayer() {
             AchievementsLayout::kDescriptionFontSize, AchievementsLayout::kDescriptionBox, engine::TextHAlign::Left,
             engine::TextVAlign::Center);
         description->setAnchorPoint({0, 0.5f});
-        description->setPosition(W / 2 + AchievementsLayout::kDescriptionLeft,
-                                 top - AchievementsLayout::kDescriptionDrop);
+        description->setPosition(
+            at(W / 2 + AchievementsLayout::kDescriptionLeft, top - AchievementsLayout::kDescriptionDrop));
         description->setColor(AchievementsLayout::kDescriptionColour);
-        listContainer->addChild(description, AchievementsLayout::kRowZ);
+        line->addChild(description, AchievementsLayout::kRowZ);
 
         auto* progress = engine::Label::createWithSystemFont(
             Convert2String(counter) + "/" + Convert2String(tier.target), "", AchievementsLayout::kProgressFontSize);
-        progress->setPosition(W / 2 + AchievementsLayout::kProgressX, top - AchievementsLayout::kProgressDrop);
+        progress->setPosition(at(W / 2 + AchievementsLayout::kProgressX, top - AchievementsLayout::kProgressDrop));
         progress->setColor(AchievementsLayout::kProgressColour);
-        listContainer->addChild(progress, AchievementsLayout::kRowZ);
+        line->addChild(progress, AchievementsLayout::kRowZ);
 
         auto* barBg = engine::Sprite::create("images/AchievementLayer/ClearBarBg.png");
         barBg->setAnchorPoint({0, 0.5f});
-        barBg->setPosition(W / 2 + AchievementsLayout::kBarLeft, top - AchievementsLayout::kProgressDrop);
-        listContainer->addChild(barBg, AchievementsLayout::kRowZ);
+        barBg->setPosition(at(W / 2 + AchievementsLayout::kBarLeft, top - AchievementsLayout::kProgressDrop));
+        line->addChild(barBg, AchievementsLayout::kRowZ);
         auto* bar = engine::Sprite::create("images/AchievementLayer/ClearBar.png");
         bar->setAnchorPoint({0, 0.5f});
-        bar->setPosition(W / 2 + AchievementsLayout::kBarLeft, top - AchievementsLayout::kProgressDrop);
+        bar->setPosition(at(W / 2 + AchievementsLayout::kBarLeft, top - AchievementsLayout::kProgressDrop));
         const float fill =
             tier.target > 0 ? static_cast<float>(counter) / static_cast<float>(tier.target) : 0.0f;
         bar->setScaleX(std::clamp(fill, 0.0f, 1.0f));
-        listContainer->addChild(bar, AchievementsLayout::kRowZ);
+        line->addChild(bar, AchievementsLayout::kRowZ);
     }
 
     scrollView = addVerticalList(this, this, listContainer, {W, H - AchievementsLayout::kViewTop}, Hc,
@@ -151,6 +164,14 @@ void AchievementLayer::initLayer() {
 
     addBackKey(this, [this] { menuOnBtnClose(nullptr); });
     scheduleUpdate();
+}
+
+engine::Node* AchievementLayer::row(int index) const {
+    return listContainer ? listContainer->childByTag(kRowTagBase + index) : nullptr;
+}
+
+engine::Sprite* AchievementLayer::rewardButton(int index) const {
+    return buttonIn(listContainer, index);
 }
 
 void AchievementLayer::setSpriteTouchListener(engine::Sprite* button, int index, bool claimable, int target) {
@@ -188,8 +209,7 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
     director.audio().playEffect("sound/AchievementBtn.wav", false, 1.0f, 0.0f, 1.0f);
 
     const AchievementKind& kind = achievementKinds()[static_cast<size_t>(index)];
-    if (engine::Node* button = listContainer ? listContainer->childByTag(kButtonTagBase + index) : nullptr)
-        setCoinSource(centreOf(button));
+    if (engine::Node* button = buttonIn(listContainer, index)) setCoinSource(centreOf(button));
     GameData::getInstance()->markPaidAndAddCoins(achievementClaimKey(kind.tag, target), kind.reward);
 
     engine::Node* parent = this->parent();

@@ -35,7 +35,12 @@ public:
     // The scrolling list (a claim's rebuilt dialog opens where this one was scrolled).
     [[nodiscard]] engine::ScrollView* list() const { return scrollView; }
 
-    static constexpr int kButtonTagBase = 500;  // + achievement index
+    // Row `index` (its card, button, texts and bar, drawn as one picture) and its reward button.
+    [[nodiscard]] engine::Node* row(int index) const;
+    [[nodiscard]] engine::Sprite* rewardButton(int index) const;
+
+    static constexpr int kButtonTagBase = 500;  // + achievement index, within its row
+    static constexpr int kRowTagBase = 700;     // + achievement index, within the list
 
 protected:
     AchievementLayer() = default;

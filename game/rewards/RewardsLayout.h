@@ -86,6 +86,8 @@ struct AchievementsLayout {
     // Within a row, how far below its top: the row picture and claim button, the description, the
     // count and the bar.
     static constexpr float kRowDrop = 85;
+    // How far a row's pieces reach above and below its card's middle: the card, with room.
+    static constexpr float kRowReach = 105;
     static constexpr float kDescriptionDrop = 69;
     static constexpr float kProgressDrop = 125;
     // Across a row, from the centre: the claim button, the description's left edge, the count, the

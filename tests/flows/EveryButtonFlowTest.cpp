@@ -159,8 +159,7 @@ TEST_P(EveryButton, AchievementsEveryRowThenClose) {
     const int before = game.coins();
     // The rows in view: a tap on a claimable one pays and rebuilds, the others do nothing.
     for (int row = 0; row < 6; ++row) {
-        auto* list = test::findIn<engine::ScrollView>(game.find<AchievementLayer>())->container();
-        game.tap(list->childByTag(AchievementLayer::kButtonTagBase + row));
+        game.tap(game.find<AchievementLayer>()->rewardButton(row));
     }
     EXPECT_GT(game.coins(), before);
     std::vector<AchievementLayer*> open;

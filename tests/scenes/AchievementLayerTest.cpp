@@ -54,25 +54,18 @@ public:
         auto* scroll = rewards::Game::findIn<engine::ScrollView>(dialog());
         return scroll ? scroll->container() : nullptr;
     }
-    engine::Sprite* button(int row) {
-        return dynamic_cast<engine::Sprite*>(list()->childByTag(AchievementLayer::kButtonTagBase + row));
-    }
+    engine::Sprite* button(int row) { return dialog()->rewardButton(row); }
     std::string picture(int row) { return rewards::Game::picture(button(row)); }
-    // The labels and bar of a row: the nodes of the list between its button and the next row.
+    // The labels and bar of a row.
     std::vector<std::string> texts(int row) {
         std::vector<std::string> out;
-        const float top = kListHeight - kRowPitch * static_cast<float>(row);
-        for (engine::Node* n : list()->children())
-            if (auto* l = dynamic_cast<engine::Label*>(n);
-                l && l->positionY() <= top && l->positionY() > top - kRowPitch)
-                out.push_back(l->string());
+        for (engine::Node* n : dialog()->row(row)->children())
+            if (auto* l = dynamic_cast<engine::Label*>(n)) out.push_back(l->string());
         return out;
     }
     engine::Sprite* bar(int row, const char* picture = "images/AchievementLayer/ClearBar.png") {
-        const float y = kListHeight - kRowPitch * static_cast<float>(row) - AchievementsLayout::kProgressDrop;
-        for (engine::Sprite* s : game.sprites(picture, list()))
-            if (s->positionY() == y) return s;
-        return nullptr;
+        const std::vector<engine::Sprite*> found = game.sprites(picture, dialog()->row(row));
+        return found.empty() ? nullptr : found.front();
     }
     void tapRow(int row) { game.tap(button(row)); }
     // Drags the list until `row` is in view, and lets it come to rest.

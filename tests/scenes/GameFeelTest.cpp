@@ -254,20 +254,22 @@ TEST(FeelNotes, AnAchievementWithEveryTierPaidSaysClaimed) {
     auto* list = nav::Game::findIn<AchievementLayer>(game.harness.runningScene());
     ASSERT_NE(list, nullptr);
     std::vector<engine::Node*> notes;
-    for (engine::Node* n : list->list()->container()->children())
-        if (n->name() == "claimedNote") notes.push_back(n);
+    for (engine::Node* row : list->list()->container()->children())
+        for (engine::Node* n : row->children())
+            if (n->name() == "claimedNote") notes.push_back(n);
     ASSERT_EQ(notes.size(), 1u) << "only the row with every tier paid";
     EXPECT_EQ(rewards::Game::picture(dynamic_cast<engine::Sprite*>(notes[0])),
               "images/Feel/NoteClaimedReward_EN.png");
     // The note hides the grey button it stands on and stays inside its row's card.
-    engine::Node* container = list->list()->container();
+    engine::Node* row = list->row(1);
+    ASSERT_EQ(notes[0]->parent(), row);
     const engine::Rect note = notes[0]->boundingBox();
-    const engine::Rect button = container->childByTag(AchievementLayer::kButtonTagBase + 1)->boundingBox();
+    const engine::Rect button = list->rewardButton(1)->boundingBox();
     EXPECT_TRUE(note.minX() <= button.minX() && note.maxX() >= button.maxX() && note.minY() <= button.minY() &&
                 note.maxY() >= button.maxY());
     const engine::Vec2 centre = note.origin + engine::Vec2{note.size.width / 2, note.size.height / 2};
     int cards = 0;
-    for (engine::Node* n : container->children()) {
+    for (engine::Node* n : row->children()) {
         auto* card = dynamic_cast<engine::Sprite*>(n);
         if (!card || rewards::Game::picture(card) != "images/AchievementLayer/ClearBg.png" ||
             !card->boundingBox().containsPoint(centre))

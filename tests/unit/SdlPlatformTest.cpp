@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +111,7 @@ protected:
     void checkQuads();
     void checkClips();
     void checkKeptFrames();
+    void checkHiddenPixels();
 
     fs::path dir_;
     Files files_;
@@ -222,6 +224,165 @@ TEST_F(SdlSoftwareTest, QuadsAndClipsMatchTheGlRenderer) {
     EXPECT_EQ(platform_->rendererName(), "software");
     checkQuads();
     checkClips();
+}
+
+// A 40 x 30 panel: a see-through edge, a half-transparent ring, an opaque inside whose colour changes
+// from texel to texel, so a shifted, flipped or filtered copy shows in the pixels.
+std::shared_ptr<void> panelSurface() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int edge = std::min({x - 5, y - 6, 39 - x, 29 - y});  // wider at the left and top
+            const uint32_t a = edge < 2 ? 0 : edge < 4 ? 128 : 255;
+            static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+                a << 24 | uint32_t(x * 6) << 16 | uint32_t(y * 8) << 8 | 0x40u;
+        }
+    return std::shared_ptr<void>(s, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
+}
+
+// What a later picture paints opaque is left undrawn beneath it, and the frame shows exactly what
+// drawing everything shows: panels at their own size, scaled to a fraction of a pixel, turned, under
+// a clip and under a half-transparent cover.
+void SdlPlatformTest::checkHiddenPixels() {
+    SdlRenderer& r = platform_->sdlRenderer();
+    (void)platform_->createView("hidden");
+    auto backdrop = [] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = 0xFF000000u | uint32_t(x * 7 + y * 3);
+        return std::shared_ptr<void>(s, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
+    };
+    auto draw = [&](bool knowsInside) {
+        DecodedImage bg{kW, kH, backdrop()};
+        bg.opaque = true;
+        DecodedImage panel{40, 30, panelSurface()};
+        if (knowsInside) {
+            auto* p = static_cast<SDL_Surface*>(panel.pixels.get());
+            panel.solid = findSolidTexels(static_cast<const uint8_t*>(p->pixels) + 3, 40, 30, 4, p->pitch);
+        }
+        RefPtr<Texture> back = Texture::create("bg", bg);
+        RefPtr<Texture> top = Texture::create("panel", panel);
+        SDL_Surface* out = frame([&](SdlRenderer& rr) {
+            rr.drawTexture(*back, Affine{}, Size{kW, kH}, Color4B{255, 255, 255, 255});
+            rr.drawTexture(*top, Affine{1, 0, 0, 1, 100, 100}, Size{40, 30}, Color4B{255, 255, 255, 255});
+            rr.drawTexture(*top, Affine{1, 0, 0, 1, 110.3f, 112.6f}, Size{97, 71}, Color4B{255, 255, 255, 255});
+            rr.drawTexture(*top, Affine{0.8f, 0.6f, -0.6f, 0.8f, 300, 300}, Size{80, 60}, Color4B{255, 255, 255, 255});
+            rr.pushClip(Rect(400, 400, 50, 50));
+            rr.drawTexture(*top, Affine{1, 0, 0, 1, 380, 390}, Size{120, 90}, Color4B{255, 255, 255, 255});
+            rr.popClip();
+            rr.drawTexture(*top, Affine{1, 0, 0, 1, 105, 105}, Size{80, 60}, Color4B{255, 255, 255, 140});
+            rr.drawTexture(*top, Affine{1, 0, 0, 1, 600, 900}, Size{40, 30}, Color4B{200, 120, 255, 255});
+        });
+        r.invalidateFrame();
+        return out;
+    };
+    SDL_Surface* whole = draw(false);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(r.lastHiddenShare(), 0);
+    SDL_Surface* hidden = draw(true);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_GT(r.lastHiddenShare() * kW * kH, 3000) << "the backdrop under the panels is left undrawn";
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (pixel(whole, x, y) != pixel(hidden, x, y)) {
+                ADD_FAILURE() << "pixel " << x << ", " << y << " differs: " << std::hex << pixel(whole, x, y)
+                              << " drawn whole, " << pixel(hidden, x, y) << " with hidden pixels left out";
+                y = kH;
+                break;
+            }
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(hidden);
+}
+
+TEST_F(SdlPlatformTest, WhatAnOpaqueInsideHidesIsNotDrawnAndTheFrameIsTheSame) {
+    checkHiddenPixels();
+}
+TEST_F(SdlSoftwareTest, WhatAnOpaqueInsideHidesIsNotDrawnAndTheFrameIsTheSame) {
+    checkHiddenPixels();
+}
+
+// A row drawn as one picture looks as its pieces drawn one by one, frame after frame, while it is
+// kept and moved by whole pixels, moved by a fraction, changed, and faded.
+TEST_F(SdlPlatformTest, ARowKeptAsOnePictureLooksAsItsPieces) {
+    SdlRenderer& r = platform_->sdlRenderer();
+    (void)platform_->createView("pictures");
+    DecodedImage bg{kW, kH, solidSurface(kW, kH, 0xFF305070u)};
+    bg.opaque = true;
+    RefPtr<Texture> back = Texture::create("bg", bg);
+    DecodedImage panel{40, 30, panelSurface()};
+    auto* p = static_cast<SDL_Surface*>(panel.pixels.get());
+    panel.solid = findSolidTexels(static_cast<const uint8_t*>(p->pixels) + 3, 40, 30, 4, p->pitch);
+    RefPtr<Texture> card = Texture::create("card", panel);
+    RefPtr<Texture> dot = Texture::create("dot", DecodedImage{10, 10, solidSurface(10, 10, 0x80FFE040u)});
+    const int key = 0;
+    struct Step {
+        float y;
+        uint8_t alpha;
+        float dotX;
+    };
+    const Step steps[] = {{300, 255, 20}, {300, 255, 20}, {301, 255, 20}, {305, 255, 20}, {305.4f, 255, 20},
+                          {306, 255, 60}, {306, 255, 60}, {306, 255, 60}, {320, 120, 60}, {320, 255, 60}};
+    auto draw = [&](const Step& step, bool asPicture) {
+        return frame([&](SdlRenderer& rr) {
+            rr.drawTexture(*back, Affine{}, Size{kW, kH}, Color4B{255, 255, 255, 255});
+            Affine at{1, 0, 0, 1, 100, step.y};
+            // Drawn piece by piece, at the same whole-pixel place.
+            at = asPicture ? rr.beginPicture(&key, at) : rr.QuadRenderer::beginPicture(&key, at);
+            rr.drawTexture(*card, at * Affine{2, 0, 0, 2, 0, 0}, Size{40, 30}, Color4B{255, 255, 255, step.alpha});
+            rr.drawTexture(*dot, at * Affine{1, 0, 0, 1, step.dotX, 20}, Size{10, 10},
+                           Color4B{255, 255, 255, step.alpha});
+            if (asPicture) rr.endPicture();
+        });
+    };
+    std::vector<SDL_Surface*> pieces;
+    for (const Step& step : steps) {
+        pieces.push_back(draw(step, false));
+        ASSERT_NE(pieces.back(), nullptr);
+    }
+    int kept = 0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SDL_Surface* picture = draw(steps[i], true);
+        ASSERT_NE(picture, nullptr);
+        kept += r.picturesShown();
+        // Colours kept with their alpha multiplied in are rounded once more: a step or two at most.
+        int worst = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const uint32_t a = pixel(picture, x, y), b = pixel(pieces[i], x, y);
+                for (int shift : {0, 8, 16})
+                    worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            }
+        EXPECT_LE(worst, 2) << "at y " << steps[i].y;
+        SDL_FreeSurface(picture);
+        SDL_FreeSurface(pieces[i]);
+    }
+    EXPECT_GE(kept, 4) << "unchanged rows were drawn from the kept picture";
+}
+
+// One texture drawn at its own size (sampled texel for texel) and scaled (filtered) in one frame:
+// each copy keeps its own sampling.
+TEST_F(SdlPlatformTest, APictureAtItsOwnSizeShowsItsTexelsAndScaledItIsFiltered) {
+    SDL_Surface* two = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    static_cast<uint32_t*>(two->pixels)[0] = 0xFF000000u;
+    static_cast<uint32_t*>(two->pixels)[1] = 0xFFFFFFFFu;
+    DecodedImage image{2, 1, std::shared_ptr<void>(two, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); })};
+    image.opaque = true;
+    RefPtr<Texture> t = Texture::create("two", image);
+    SDL_Surface* s = frame([&](SdlRenderer& r) {
+        r.drawTexture(*t, Affine{1, 0, 0, 1, 10, 10}, Size{2, 1}, Color4B{255, 255, 255, 255});
+        r.drawTexture(*t, Affine{1, 0, 0, 1, 100, 100}, Size{64, 16}, Color4B{255, 255, 255, 255});
+        r.drawTexture(*t, Affine{1, 0, 0, 1, 20, 10}, Size{2, 1}, Color4B{255, 255, 255, 255});
+    });
+    ASSERT_NE(s, nullptr);
+    for (int x : {10, 20}) {
+        EXPECT_EQ(pixel(s, x, row(10)), 0x000000u) << x;
+        EXPECT_EQ(pixel(s, x + 1, row(10)), 0xFFFFFFu) << x;
+    }
+    const uint32_t middle = pixel(s, 132, row(108)) & 0xFF;
+    EXPECT_GT(middle, 60u) << "the scaled copy blends its two texels";
+    EXPECT_LT(middle, 200u);
+    SDL_FreeSurface(s);
 }
 
 TEST_F(SdlPlatformTest, LabelIsRasterisedOnlyWhenItChanges) {

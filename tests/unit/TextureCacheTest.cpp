@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
+#include "engine/services/Texture.h"
 #include "engine/services/TextureCache.h"
 #include "tests/support/HeadlessHarness.h"
 
@@ -134,6 +137,32 @@ TEST_F(TextureCacheTest, AnImageWithoutAnAlphaChannelIsOpaque) {
     EXPECT_FALSE(cache.load("images/rgba.png")->isOpaque());
     EXPECT_FALSE(cache.load("images/keyed.png")->isOpaque());
     EXPECT_FALSE(cache.load("images/none.png")->isOpaque()) << "the placeholder";
+}
+
+// Pictures as rows of alpha ('#' 255, '+' partly, '.' none): the opaque rectangle found around the centre.
+TEST(SolidTexels, TheOpaqueInsideIsFoundAroundTheCentre) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        Rect solid;
+    };
+    const Case cases[] = {
+        {"all opaque", {"####", "####", "####"}, {0, 0, 4, 3}},
+        {"a panel with a soft edge", {"+++++++", "+#####+", "+#####+", "+#####+", "+++++++"}, {1, 1, 5, 3}},
+        {"rounded corners: the larger of two", {".####.", "######", "######", ".####."}, {1, 0, 4, 4}},
+        {"a plus: its bar", {"..#..", "..#..", "#####", "..#..", "..#.."}, {0, 2, 5, 1}},
+        {"see-through centre", {"#####", "##.##", "#####"}, {}},
+        {"nothing opaque", {"+++", "+++"}, {}},
+    };
+    for (const Case& c : cases) {
+        const int w = int(c.rows[0].size()), h = int(c.rows.size());
+        std::vector<uint8_t> alpha;
+        for (const std::string& r : c.rows)
+            for (char ch : r) alpha.push_back(ch == '#' ? 255 : ch == '+' ? 128 : 0);
+        const Rect got = findSolidTexels(alpha.data(), w, h, 1, w);
+        EXPECT_EQ(got.origin, c.solid.origin) << c.what;
+        EXPECT_EQ(got.size, c.solid.size) << c.what;
+    }
 }
 
 TEST_F(TextureCacheTest, PurgeDropsOnlyWhatNoNodeHolds) {

@@ -105,10 +105,9 @@ std::vector<int> lineEnds(int width, int height, const std::function<bool(int, i
     return ends;
 }
 
-// A wrapped box breaks its lines at the same characters.
+// A wrapped box breaks its lines at the same characters, and a single line ends where it does.
 TEST_P(WebTextTest, BreaksLinesWhereTheDesktopDoes) {
     const Case& c = GetParam();
-    if (c.box <= 0) GTEST_SKIP() << "one line";
     sdl.setSystemFontFace(c.face);
     web.setSystemFontFace(c.face);
     SDL_Surface* desktop = sdl.render(c.text, c.font, int(c.size), int(c.box), engine::TextHAlign::Left);

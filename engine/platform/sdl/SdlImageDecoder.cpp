@@ -42,6 +42,12 @@ std::optional<DecodedImage> SdlImageDecoder::decode(const std::vector<uint8_t>& 
     }
     DecodedImage image = fromSurface(converted);
     image.opaque = opaque;
+    // ARGB8888 in memory order on a little-endian machine: alpha is each texel's fourth byte.
+    if (!opaque && SDL_BYTEORDER == SDL_LIL_ENDIAN && SDL_LockSurface(converted) == 0) {
+        image.solid = findSolidTexels(static_cast<const uint8_t*>(converted->pixels) + 3, converted->w,
+                                      converted->h, 4, converted->pitch);
+        SDL_UnlockSurface(converted);
+    }
     return image;
 }
 

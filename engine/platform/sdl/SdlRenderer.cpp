@@ -62,6 +62,9 @@ void SdlRenderer::setKeepsFrames(bool keeps) {
 
 void SdlRenderer::beginFrame() {
     recorded_.clear();
+    covering_.clear();
+    pictureDepth_ = 0;
+    picturesShown_ = 0;
     frameVertices_.clear();
     frameIndices_.clear();
     sent_ = false;
@@ -77,11 +80,172 @@ void SdlRenderer::beginFrame() {
 
 void SdlRenderer::endFrame() {
     finishFrame();
+    // Pictures not shown for two seconds belong to rows gone or scrolled away.
+    if (++frames_ % 60 == 0)
+        std::erase_if(pictures_, [&](const auto& kv) { return kv.second.lastFrame + 120 < frames_; });
+}
+
+namespace {
+
+// Drawing into a kept picture: colours are stored multiplied by their alpha, so the picture can be
+// laid over anything later with the same result as its draws.
+SDL_BlendMode intoPicture() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+SDL_BlendMode premultipliedOver() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+}  // namespace
+
+Affine SdlRenderer::beginPicture(const void* key, const Affine& transform) {
+    if (pictureDepth_++ == 0) {
+        pictureKey_ = key;
+        pictureStart_ = recorded_.size();
+    }
+    return QuadRenderer::beginPicture(key, transform);
+}
+
+void SdlRenderer::endPicture() {
+    if (pictureDepth_ == 0 || --pictureDepth_ > 0) return;
+    const size_t start = pictureStart_, end = recorded_.size();
+    if (!picturesWork_ || sent_ || end - start < 2) return;
+    // One clip for all its draws, the one it is drawn under: the picture goes out under it whole.
+    DamageTracker::Box reach;
+    for (size_t k = start; k < end; ++k) {
+        const Recorded& r = recorded_[k];
+        if (r.clipped != clipped_ || (clipped_ && !(r.command.clip == clip_))) return;
+        reach = reach.united(r.reach);
+    }
+    const int ox = reach.x0, oy = reach.y0, w = reach.x1 - reach.x0, h = reach.y1 - reach.y0;
+    if (w <= 0 || h <= 0 || int64_t(w) * h > surface_.area()) return;
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const void* data, size_t n) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    bool fresh = false;  // a texture made this frame may reuse a freed one's name
+    for (size_t k = start; k < end; ++k) {
+        const Recorded& r = recorded_[k];
+        fresh = fresh || (r.texture && damage_.isFresh(reinterpret_cast<uintptr_t>(r.texture)));
+        mix(&r.texture, sizeof r.texture);
+        const bool flags[2] = {r.opaque, r.exact};
+        mix(flags, sizeof flags);
+        for (int v = r.firstVertex; v < r.firstVertex + r.vertexCount; ++v) {
+            SDL_Vertex vertex = frameVertices_[size_t(v)];
+            vertex.position.x -= float(ox);
+            vertex.position.y -= float(oy);
+            mix(&vertex, sizeof vertex);
+        }
+        mix(&frameIndices_[size_t(r.firstIndex)], sizeof(int) * size_t(r.indexCount));
+    }
+    Picture& picture = pictures_[pictureKey_];
+    // Kept only across consecutive frames: any texture made in between was marked fresh when made.
+    const bool shownLast = picture.lastFrame + 1 == frames_;
+    picture.lastFrame = frames_;
+    if (fresh || !shownLast || picture.hash != hash || picture.width != w || picture.height != h) {
+        picture.hash = hash;
+        picture.frames = 1;
+        picture.width = w;
+        picture.height = h;
+        picture.ready = false;
+        return;
+    }
+    // Drawn the same twice: keep it, and from then on draw the kept picture instead.
+    ++picture.frames;
+    if (!picture.ready && !renderPicture(picture, start, end, ox, oy)) return;
+    recorded_.resize(start);
+    damage_.keepFirst(start);
+    while (!covering_.empty() && covering_.back() >= start) covering_.pop_back();
+    const SDL_Color white{255, 255, 255, 255};
+    const int firstVertex = int(frameVertices_.size());
+    const int firstIndex = int(frameIndices_.size());
+    const float x0 = float(ox), y0 = float(oy), x1 = float(ox + w), y1 = float(oy + h);
+    frameVertices_.push_back(SDL_Vertex{{x0, y0}, white, {0, 0}});
+    frameVertices_.push_back(SDL_Vertex{{x1, y0}, white, {1, 0}});
+    frameVertices_.push_back(SDL_Vertex{{x1, y1}, white, {1, 1}});
+    frameVertices_.push_back(SDL_Vertex{{x0, y1}, white, {0, 1}});
+    for (int i : {0, 1, 2, 0, 2, 3}) frameIndices_.push_back(i);
+    DamageTracker::Box cover = picture.cover;
+    if (!cover.empty()) cover = DamageTracker::Box{cover.x0 + ox, cover.y0 + oy, cover.x1 + ox, cover.y1 + oy};
+    record(picture.texture.get(), firstVertex, firstIndex, false, true, cover);
+    recorded_.back().premultiplied = true;
+    ++picturesShown_;
+}
+
+bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int ox, int oy) {
+    const int w = picture.width, h = picture.height;
+    if (!picture.texture || [&] {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(picture.texture.get(), nullptr, nullptr, &tw, &th);
+            return tw != w || th != h;
+        }()) {
+        picture.texture.reset();
+        SDL_Texture* t = SDL_RenderTargetSupported(renderer_)
+                             ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
+                             : nullptr;
+        if (!t || SDL_SetTextureBlendMode(t, premultipliedOver()) != 0) {
+            // No render targets or no custom blending here: subtrees are drawn as they come.
+            if (t) SDL_DestroyTexture(t);
+            picturesWork_ = false;
+            return false;
+        }
+        std::weak_ptr<int> weak = alive_;
+        picture.texture = std::shared_ptr<SDL_Texture>(t, [weak](SDL_Texture* p) {
+            if (!weak.expired()) SDL_DestroyTexture(p);
+        });
+    }
+    SDL_Texture* target = picture.texture.get();
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        picturesWork_ = false;
+        return false;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, intoPicture());
+    std::vector<SDL_Vertex> vertices;
+    DamageTracker::Box cover;
+    for (size_t k = start; k < end; ++k) {
+        const Recorded& r = recorded_[k];
+        vertices.assign(frameVertices_.begin() + r.firstVertex, frameVertices_.begin() + r.firstVertex + r.vertexCount);
+        for (SDL_Vertex& v : vertices) {
+            v.position.x -= float(ox);
+            v.position.y -= float(oy);
+        }
+        if (r.texture) {
+            SDL_SetTextureBlendMode(r.texture, r.opaque ? SDL_BLENDMODE_NONE : intoPicture());
+            const SDL_ScaleMode mode = r.exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+            SDL_ScaleMode now = mode;
+            if (SDL_GetTextureScaleMode(r.texture, &now) == 0 && now != mode) {
+                SDL_RenderFlush(renderer_);
+                SDL_SetTextureScaleMode(r.texture, mode);
+            }
+        }
+        SDL_RenderGeometry(renderer_, r.texture, vertices.data(), int(vertices.size()),
+                           &frameIndices_[size_t(r.firstIndex)], r.indexCount);
+        // Alpha only grows as draws are laid over each other: every draw's cover stays opaque.
+        if (r.ownCover.area() > cover.area()) cover = r.ownCover;
+    }
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    picture.cover = cover.empty() ? cover
+                                  : DamageTracker::Box{cover.x0 - ox, cover.y0 - oy, cover.x1 - ox, cover.y1 - oy};
+    picture.ready = true;
+    damage_.markFresh(reinterpret_cast<uintptr_t>(target));
+    return true;
 }
 
 void SdlRenderer::flush() {
     if (!sent_) {
         sent_ = true;
+        hiddenPixels_ = 0;
         const DamageTracker::Damage damage = damage_.finish();
         if (damage.full) {
             clearBox(nullptr);
@@ -118,27 +282,75 @@ void SdlRenderer::clearBox(const DamageTracker::Box* box) {
 }
 
 void SdlRenderer::drawRecorded(const DamageTracker::Box* within) {
+    size_t nextCover = 0;  // the first entry of covering_ drawn after command i
     for (size_t i = 0; i < recorded_.size(); ++i) {
+        while (nextCover < covering_.size() && covering_[nextCover] <= i) ++nextCover;
         const Recorded& r = recorded_[i];
-        if (!within) {
+        if (within && !r.command.bounds.intersects(*within)) continue;
+        const bool covered = std::any_of(covering_.begin() + ptrdiff_t(nextCover), covering_.end(), [&](size_t j) {
+            return recorded_[j].cover.intersects(r.command.bounds);
+        });
+        if (covered) {
+            sendUncovered(i, nextCover, within ? r.command.bounds.intersection(*within) : r.command.bounds);
+        } else if (!within) {
             send(i, r.clipped ? &r.command.clip : nullptr);
-            continue;
+        } else {
+            const DamageTracker::Box clip = r.clipped ? r.command.clip.intersection(*within) : *within;
+            send(i, &clip);
         }
-        if (!r.command.bounds.intersects(*within)) continue;
-        const DamageTracker::Box clip = r.clipped ? r.command.clip.intersection(*within) : *within;
-        send(i, &clip);
     }
+}
+
+void SdlRenderer::sendUncovered(size_t command, size_t firstCover, const DamageTracker::Box& clip) {
+    // Past this many pieces the scissored calls cost more than the pixels they spare.
+    constexpr size_t kMaxPieces = 24;
+    const Recorded& r = recorded_[command];
+    const DamageTracker::Box& bounds = r.command.bounds;
+    // Splits pieces_ around `hole` into split_: what of each piece lies left and right of it, whole
+    // height, then above and below it. Holes stacked in a column (a list's rows) leave one strip each
+    // side and one between each two.
+    auto cut = [&](const DamageTracker::Box& hole) {
+        split_.clear();
+        for (const DamageTracker::Box& p : pieces_) {
+            if (!p.intersects(hole)) {
+                split_.push_back(p);
+                continue;
+            }
+            const int x0 = std::max(p.x0, hole.x0), x1 = std::min(p.x1, hole.x1);
+            const DamageTracker::Box parts[4] = {{p.x0, p.y0, hole.x0, p.y1},
+                                                 {hole.x1, p.y0, p.x1, p.y1},
+                                                 {x0, p.y0, x1, hole.y0},
+                                                 {x0, hole.y1, x1, p.y1}};
+            for (const DamageTracker::Box& part : parts)
+                if (!part.empty()) split_.push_back(part);
+        }
+    };
+    pieces_.assign(1, clip);
+    for (size_t k = firstCover; k < covering_.size() && !pieces_.empty(); ++k) {
+        const DamageTracker::Box& hole = recorded_[covering_[k]].cover;
+        if (!hole.intersects(bounds)) continue;
+        cut(hole);
+        if (split_.size() > kMaxPieces) break;
+        pieces_.swap(split_);
+    }
+    int64_t drawn = 0;
+    for (const DamageTracker::Box& p : pieces_) drawn += p.area();
+    hiddenPixels_ += clip.area() - drawn;
+    for (const DamageTracker::Box& p : pieces_) send(command, &p);
 }
 
 void SdlRenderer::send(size_t command, const DamageTracker::Box* clip) {
     if (clip && clip->empty()) return;
     const Recorded& r = recorded_[command];
     const bool clipped = clip != nullptr;
-    if (r.texture != batchTexture_ || r.opaque != batchOpaque_ || clipped != batchClipped_ ||
-        (clipped && !(*clip == batchClip_))) {
+    if (r.texture != batchTexture_ || r.opaque != batchOpaque_ || r.exact != batchExact_ ||
+        r.premultiplied != batchPremultiplied_ ||
+        clipped != batchClipped_ || (clipped && !(*clip == batchClip_))) {
         sendBatch();
         batchTexture_ = r.texture;
         batchOpaque_ = r.opaque;
+        batchExact_ = r.exact;
+        batchPremultiplied_ = r.premultiplied;
         batchClipped_ = clipped;
         batchClip_ = clipped ? *clip : DamageTracker::Box{};
     }
@@ -158,17 +370,31 @@ void SdlRenderer::sendBatch() {
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
     // Blending an opaque picture at full tint gives its own pixels, at a cost software GL feels.
-    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (batchTexture_) {
+        SDL_SetTextureBlendMode(batchTexture_, batchOpaque_          ? SDL_BLENDMODE_NONE
+                                               : batchPremultiplied_ ? premultipliedOver()
+                                                                     : SDL_BLENDMODE_BLEND);
+        // One texel a pixel, on pixel centres: filtering gives the texels themselves, at a cost.
+        const SDL_ScaleMode mode = batchExact_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+        SDL_ScaleMode now = mode;
+        if (SDL_GetTextureScaleMode(batchTexture_, &now) == 0 && now != mode) {
+            // The texture's filter is its state: calls already queued with it must go out first.
+            SDL_RenderFlush(renderer_);
+            SDL_SetTextureScaleMode(batchTexture_, mode);
+        }
+    }
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
                        int(indices_.size()));
     vertices_.clear();
     indices_.clear();
 }
 
-void SdlRenderer::record(SDL_Texture* texture, int firstVertex, int firstIndex, bool opaque) {
+void SdlRenderer::record(SDL_Texture* texture, int firstVertex, int firstIndex, bool opaque, bool exact,
+                         DamageTracker::Box cover) {
     Recorded r;
     r.texture = texture;
     r.opaque = opaque;
+    r.exact = exact;
     r.firstVertex = firstVertex;
     r.vertexCount = int(frameVertices_.size()) - firstVertex;
     r.firstIndex = firstIndex;
@@ -190,7 +416,11 @@ void SdlRenderer::record(SDL_Texture* texture, int firstVertex, int firstIndex, 
     // A pixel more on each side: edges and filtering never reach further.
     const DamageTracker::Box reach{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1,
                                    int(std::ceil(y1)) + 1};
+    r.reach = r.vertexCount > 0 ? reach : DamageTracker::Box{};
     c.bounds = r.vertexCount > 0 ? reach.intersection(c.clip) : DamageTracker::Box{};
+    r.ownCover = cover;
+    r.cover = cover.intersection(c.clip);
+    if (!r.cover.empty()) covering_.push_back(recorded_.size());
     recorded_.push_back(r);
     damage_.add(c);
     if (sent_) {
@@ -225,7 +455,7 @@ QuadRenderer::Handle SdlRenderer::upload(Texture& texture) {
     return Handle(t);
 }
 
-void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint, bool opaque) {
+void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint, const Rect& solid) {
     const SDL_Color c{tint.r, tint.g, tint.b, tint.a};
     // Content (0,0) is the bottom left, which is the texture's last row.
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
@@ -237,7 +467,25 @@ void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint,
         frameVertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, uv[i]});
     }
     for (int i : {0, 1, 2, 0, 2, 3}) frameIndices_.push_back(i);
-    record(reinterpret_cast<SDL_Texture*>(texture), firstVertex, firstIndex, opaque);
+    auto* t = reinterpret_cast<SDL_Texture*>(texture);
+    const bool axisAligned = m.b == 0 && m.c == 0;
+    bool exact = false;
+    int tw = 0, th = 0;
+    if (t && axisAligned && SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) == 0) {
+        const Vec2 at = m.apply({0, 0});
+        auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+        exact = whole(at.x) && whole(at.y) && std::fabs(std::fabs(m.a * size.width) - float(tw)) < 1e-3f &&
+                std::fabs(std::fabs(m.d * size.height) - float(th)) < 1e-3f;
+    }
+    DamageTracker::Box cover;
+    if (axisAligned && solid.size.width > 0 && solid.size.height > 0) {
+        // The whole pixels inside the solid part.
+        const Vec2 a = m.apply(solid.origin), b = m.apply({solid.maxX(), solid.maxY()});
+        cover = DamageTracker::Box{int(std::ceil(std::min(a.x, b.x) - 1e-3f)), int(std::ceil(std::min(a.y, b.y) - 1e-3f)),
+                                   int(std::floor(std::max(a.x, b.x) + 1e-3f)),
+                                   int(std::floor(std::max(a.y, b.y) + 1e-3f))};
+    }
+    record(t, firstVertex, firstIndex, t && coversAll(solid, size), exact, cover);
 }
 
 void SdlRenderer::fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) {

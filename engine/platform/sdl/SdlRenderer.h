@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/DamageTracker.h"
@@ -16,7 +17,11 @@ class SdlText;
 // Draws the node tree with an SDL_Renderer, by QuadRenderer's rules: quads are SDL_RenderGeometry
 // triangles, consecutive quads of one texture under one clip go out as one geometry call. A frame is
 // recorded and sent when it is flushed; on a surface that keeps its pixels between presents only the
-// boxes where this frame's commands differ from the last one's are drawn again (DamageTracker).
+// boxes where this frame's commands differ from the last one's are drawn again (DamageTracker). Pixels
+// that a later command paints fully opaque are left undrawn, and a picture whose texels land one to
+// one on whole pixels is sampled without filtering: the same pixels, for less work on a CPU rasteriser.
+// A subtree drawn as one picture whose draws stayed the same (moved by whole pixels) two frames running
+// is kept in a render target and drawn from it, one quad, until they change.
 // Engine textures are uploaded lazily (main thread) and kept in Texture::gpu, their decoded pixels
 // then freed; labels are rasterised by SDL_ttf. Main thread only.
 class SdlRenderer : public QuadRenderer {
@@ -31,6 +36,8 @@ public:
 
     void beginFrame() override;
     void endFrame() override;
+    Affine beginPicture(const void* key, const Affine& transform) override;
+    void endPicture() override;
 
     // Sends the frame recorded so far to SDL (before reading pixels or presenting). Drawing after it
     // in the same frame goes out at once, and the next frame is drawn whole.
@@ -43,6 +50,12 @@ public:
     void invalidateFrame() { damage_.invalidate(); }
     // Share of the surface the last flushed frame drew (1 for a whole frame).
     [[nodiscard]] double lastRedrawShare() const { return lastRedrawShare_; }
+    // Pixels of the last frame's commands left undrawn under a later opaque picture, over the surface.
+    [[nodiscard]] double lastHiddenShare() const {
+        return surface_.area() > 0 ? double(hiddenPixels_) / double(surface_.area()) : 0;
+    }
+    // Subtrees of the frame being drawn that are shown from a kept picture.
+    [[nodiscard]] int picturesShown() const { return picturesShown_; }
     // The frame as drawn so far, ARGB8888; the caller frees it. Null on failure (logged).
     [[nodiscard]] SDL_Surface* readPixels();
 
@@ -51,7 +64,7 @@ protected:
     [[nodiscard]] Handle upload(Texture& texture) override;
     [[nodiscard]] TextTexture rasterise(const std::string& text, const TextStyle& style, int pixelSize,
                                         int wrapPixels) override;
-    void quad(Handle texture, const Affine& m, Size size, Color4B tint, bool opaque) override;
+    void quad(Handle texture, const Affine& m, Size size, Color4B tint, const Rect& solid) override;
     void fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) override;
     void applyClip(const PixelRect* clip) override;
 
@@ -62,12 +75,33 @@ private:
         int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         bool clipped = false;
         bool opaque = false;  // an opaque picture at full tint: drawn without blending
+        bool exact = false;   // its texels land one to one on whole pixels: sampled without filtering
+        bool premultiplied = false;  // a kept picture: its colours already carry their alpha
+        DamageTracker::Box cover;  // pixels it paints fully opaque: what is under them is not drawn
+        DamageTracker::Box reach;  // the pixels it may touch, clip aside
+        DamageTracker::Box ownCover;  // cover, clip aside
         DamageTracker::Command command;
     };
-    void record(SDL_Texture* texture, int firstVertex, int firstIndex, bool opaque);
+    // A subtree drawn as one picture, kept in a texture once its draws were the same two frames.
+    struct Picture {
+        uint64_t hash = 0;  // of its draws relative to its origin
+        int frames = 0;     // consecutive frames with that hash
+        int width = 0, height = 0;
+        std::shared_ptr<SDL_Texture> texture;
+        bool ready = false;        // texture holds the draws of `hash`
+        DamageTracker::Box cover;  // relative to its origin
+        uint64_t lastFrame = 0;
+    };
+    // Draws recorded_[start, end) into `picture`'s texture, moved by -origin; false if it cannot.
+    bool renderPicture(Picture& picture, size_t start, size_t end, int ox, int oy);
+    void record(SDL_Texture* texture, int firstVertex, int firstIndex, bool opaque, bool exact = false,
+                DamageTracker::Box cover = {});
     void drawRecorded(const DamageTracker::Box* within);
     void clearBox(const DamageTracker::Box* box);
     void send(size_t command, const DamageTracker::Box* clip);
+    // Sends `command` under `clip` less the covers of the commands drawn after it (covering_ from
+    // `firstCover` on).
+    void sendUncovered(size_t command, size_t firstCover, const DamageTracker::Box& clip);
     void sendBatch();
 
     SDL_Renderer* renderer_;
@@ -77,6 +111,8 @@ private:
     DamageTracker damage_;
     DamageTracker::Box surface_;  // the drawing surface in pixels, taken when a frame begins
     std::vector<Recorded> recorded_;
+    std::vector<size_t> covering_;  // recorded commands with a cover, in drawing order
+    std::vector<DamageTracker::Box> pieces_, split_;
     std::vector<SDL_Vertex> frameVertices_;
     std::vector<int> frameIndices_;
     DamageTracker::Box clip_;  // the clip new commands are drawn under
@@ -84,6 +120,7 @@ private:
     bool sent_ = true;  // the recorded frame went out (or none began): later draws go at once
     bool keepsFrames_ = false;
     double lastRedrawShare_ = 1;
+    int64_t hiddenPixels_ = 0;
     // The geometry call being gathered: one texture, one clip.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
@@ -91,6 +128,16 @@ private:
     DamageTracker::Box batchClip_;
     bool batchClipped_ = false;
     bool batchOpaque_ = false;
+    bool batchExact_ = false;
+    bool batchPremultiplied_ = false;
+    // Pictures kept by their node; the one being recorded.
+    std::unordered_map<const void*, Picture> pictures_;
+    const void* pictureKey_ = nullptr;
+    size_t pictureStart_ = 0;
+    int pictureDepth_ = 0;
+    bool picturesWork_ = true;  // render targets and the blend modes they need
+    uint64_t frames_ = 0;
+    int picturesShown_ = 0;
 };
 
 }  // namespace engine

@@ -208,8 +208,8 @@ QuadRenderer::Handle WebRenderer::upload(Texture& texture) {
     return gpu->id;
 }
 
-void WebRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint, bool opaque) {
-    useTexture(unsigned(texture), opaque);
+void WebRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint, const Rect& solid) {
+    useTexture(unsigned(texture), texture && coversAll(solid, size));
     const uint32_t c = packColor(tint);
     // Content (0,0) is the bottom left, which is the texture's last row.
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};

@@ -36,7 +36,7 @@ protected:
     [[nodiscard]] Handle upload(Texture& texture) override;
     [[nodiscard]] TextTexture rasterise(const std::string& text, const TextStyle& style, int pixelSize,
                                         int wrapPixels) override;
-    void quad(Handle texture, const Affine& m, Size size, Color4B tint, bool opaque) override;
+    void quad(Handle texture, const Affine& m, Size size, Color4B tint, const Rect& solid) override;
     void fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color) override;
     void applyClip(const PixelRect* clip) override;
 
