@@ -134,6 +134,45 @@ TEST_F(DrawWhatShowsTest, AScrollViewWithAHundredRowsDrawsOnlyTheVisibleOnes) {
     EXPECT_EQ(drawnRows(), (std::vector<int>{40, 41, 42, 43, 44, 45}));
 }
 
+// A row drawn as one picture is skipped whole when its rectangle lies outside the view, and drawn
+// whole, every piece, when any of it shows: what the picture holds stays the same as it scrolls.
+TEST_F(DrawWhatShowsTest, ARowDrawnAsOnePictureIsCulledWholeNeverPieceByPiece) {
+    Node* container = Node::create();
+    container->setContentSize({720, 1000});
+    struct Row {
+        Node* node;
+        Probe* top;
+        Probe* bottom;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 10; ++i) {
+        Node* row = Node::create();
+        row->setContentSize({720, 100});
+        row->setPosition(0, 900 - 100.0f * float(i));  // row 0 at the top
+        row->setDrawnAsOnePicture(true);
+        Probe* top = Probe::make({700, 20});
+        top->setPosition(360, 90);
+        Probe* bottom = Probe::make({700, 20});
+        bottom->setPosition(360, 10);
+        row->addChild(top);
+        row->addChild(bottom);
+        container->addChild(row);
+        rows.push_back({row, top, bottom});
+    }
+    ScrollView* view = ScrollView::create({720, 250}, container);
+    view->setDirection(ScrollView::Direction::Vertical);
+    view->setPosition(0, 200);
+    scene->addChild(view);
+    view->setContentOffset({0, 250 - 1000 + 45});  // rows 0..2 show in part, row 0's top piece outside
+    h.step();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const int expected = i <= 2 ? 1 : 0;
+        EXPECT_EQ(rows[size_t(i)].top->draws, expected);
+        EXPECT_EQ(rows[size_t(i)].bottom->draws, expected);
+    }
+}
+
 TEST_F(DrawWhatShowsTest, RowsOfALongListAreBuiltAsTheyScrollNearTheView) {
     Node* container = Node::create();
     container->setContentSize({720, 100 * 100});
