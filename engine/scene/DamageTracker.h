@@ -26,6 +26,9 @@ public:
         }
         [[nodiscard]] Box intersection(const Box& o) const;
         [[nodiscard]] Box united(const Box& o) const;
+        [[nodiscard]] Box moved(int dx, int dy) const {
+            return empty() ? *this : Box{x0 + dx, y0 + dy, x1 + dx, y1 + dy};
+        }
         bool operator==(const Box&) const = default;
     };
     struct Command {

@@ -112,9 +112,7 @@ void QuadRenderer::drawTextEntry(const TextEntry& entry, const Affine& transform
     Affine m = toPixels_ * transform * offset;
     // Text drawn at the size it was rasterised at sits on whole pixels: filtering it between two
     // would blur every glyph.
-    const bool atOwnSize = m.b == 0 && m.c == 0 && std::fabs(std::fabs(m.a * q.width) - float(entry.texture.width)) < 1e-3f &&
-                           std::fabs(std::fabs(m.d * q.height) - float(entry.texture.height)) < 1e-3f;
-    if (atOwnSize) {
+    if (atOwnSize(m, q, entry.texture.width, entry.texture.height)) {
         m.tx = std::round(m.tx);
         m.ty = std::round(m.ty);
     }

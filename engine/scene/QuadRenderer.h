@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,6 +81,11 @@ protected:
     // opaque picture at full tint, whose blending would give its own pixels (a backend may skip it);
     // what a solid part covers, nothing drawn before it shows (a backend may leave it undrawn).
     virtual void quad(Handle texture, const Affine& m, Size size, Color4B tint, const Rect& solid) = 0;
+    // Whether `m` draws a quad of `size` upright with one texel of a `width` x `height` texture a pixel.
+    [[nodiscard]] static bool atOwnSize(const Affine& m, Size size, int width, int height) {
+        return m.b == 0 && m.c == 0 && std::fabs(std::fabs(m.a * size.width) - float(width)) < 1e-3f &&
+               std::fabs(std::fabs(m.d * size.height) - float(height)) < 1e-3f;
+    }
     // Whether `solid` is all of a quad of `size`.
     [[nodiscard]] static bool coversAll(const Rect& solid, Size size) {
         return solid.origin.x <= 0 && solid.origin.y <= 0 && solid.maxX() >= size.width &&

@@ -38,9 +38,12 @@ bool validIndex(int index) {
     return index >= 0 && index < kAchievementCount;
 }
 
-// The reward button of row `index` in the list, found by the tags of its row and itself.
+// Row `index` of the list and its reward button, found by their tags.
+engine::Node* rowIn(const engine::Node* list, int index) {
+    return list ? list->childByTag(AchievementLayer::kRowTagBase + index) : nullptr;
+}
 engine::Sprite* buttonIn(const engine::Node* list, int index) {
-    engine::Node* row = list ? list->childByTag(AchievementLayer::kRowTagBase + index) : nullptr;
+    engine::Node* row = rowIn(list, index);
     return row ? dynamic_cast<engine::Sprite*>(row->childByTag(AchievementLayer::kButtonTagBase + index)) : nullptr;
 }
 
@@ -167,7 +170,7 @@ void AchievementLayer::initLayer() {
 }
 
 engine::Node* AchievementLayer::row(int index) const {
-    return listContainer ? listContainer->childByTag(kRowTagBase + index) : nullptr;
+    return rowIn(listContainer, index);
 }
 
 engine::Sprite* AchievementLayer::rewardButton(int index) const {

@@ -100,6 +100,25 @@ SDL_BlendMode premultipliedOver() {
                                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+// FNV-1a over `n` bytes, on from `hash`.
+uint64_t fnv1a(uint64_t hash, const void* data, size_t n) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+// One texel a pixel, on pixel centres: filtering gives the texels themselves, at a cost. The filter
+// is the texture's state: calls already queued with it must go out before it changes.
+void useFilter(SDL_Renderer* renderer, SDL_Texture* texture, bool exact) {
+    const SDL_ScaleMode mode = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode now = mode;
+    if (SDL_GetTextureScaleMode(texture, &now) == 0 && now != mode) {
+        SDL_RenderFlush(renderer);
+        SDL_SetTextureScaleMode(texture, mode);
+    }
+}
+
 }  // namespace
 
 Affine SdlRenderer::beginPicture(const void* key, const Affine& transform) {
@@ -123,11 +142,8 @@ void SdlRenderer::endPicture() {
     }
     const int ox = reach.x0, oy = reach.y0, w = reach.x1 - reach.x0, h = reach.y1 - reach.y0;
     if (w <= 0 || h <= 0 || int64_t(w) * h > surface_.area()) return;
-    uint64_t hash = 1469598103934665603ull;
-    auto mix = [&hash](const void* data, size_t n) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-    };
+    uint64_t hash = kFnvBasis;
+    auto mix = [&hash](const void* data, size_t n) { hash = fnv1a(hash, data, n); };
     bool fresh = false;  // a texture made this frame may reuse a freed one's name
     for (size_t k = start; k < end; ++k) {
         const Recorded& r = recorded_[k];
@@ -149,14 +165,12 @@ void SdlRenderer::endPicture() {
     picture.lastFrame = frames_;
     if (fresh || !shownLast || picture.hash != hash || picture.width != w || picture.height != h) {
         picture.hash = hash;
-        picture.frames = 1;
         picture.width = w;
         picture.height = h;
         picture.ready = false;
         return;
     }
     // Drawn the same twice: keep it, and from then on draw the kept picture instead.
-    ++picture.frames;
     if (!picture.ready && !renderPicture(picture, start, end, ox, oy)) return;
     recorded_.resize(start);
     damage_.keepFirst(start);
@@ -170,20 +184,16 @@ void SdlRenderer::endPicture() {
     frameVertices_.push_back(SDL_Vertex{{x1, y1}, white, {1, 1}});
     frameVertices_.push_back(SDL_Vertex{{x0, y1}, white, {0, 1}});
     for (int i : {0, 1, 2, 0, 2, 3}) frameIndices_.push_back(i);
-    DamageTracker::Box cover = picture.cover;
-    if (!cover.empty()) cover = DamageTracker::Box{cover.x0 + ox, cover.y0 + oy, cover.x1 + ox, cover.y1 + oy};
-    record(picture.texture.get(), firstVertex, firstIndex, false, true, cover);
+    record(picture.texture.get(), firstVertex, firstIndex, false, true, picture.cover.moved(ox, oy));
     recorded_.back().premultiplied = true;
     ++picturesShown_;
 }
 
 bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int ox, int oy) {
     const int w = picture.width, h = picture.height;
-    if (!picture.texture || [&] {
-            int tw = 0, th = 0;
-            SDL_QueryTexture(picture.texture.get(), nullptr, nullptr, &tw, &th);
-            return tw != w || th != h;
-        }()) {
+    int tw = 0, th = 0;
+    if (picture.texture) SDL_QueryTexture(picture.texture.get(), nullptr, nullptr, &tw, &th);
+    if (tw != w || th != h) {
         picture.texture.reset();
         SDL_Texture* t = SDL_RenderTargetSupported(renderer_)
                              ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
@@ -221,12 +231,7 @@ bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int 
         }
         if (r.texture) {
             SDL_SetTextureBlendMode(r.texture, r.opaque ? SDL_BLENDMODE_NONE : intoPicture());
-            const SDL_ScaleMode mode = r.exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-            SDL_ScaleMode now = mode;
-            if (SDL_GetTextureScaleMode(r.texture, &now) == 0 && now != mode) {
-                SDL_RenderFlush(renderer_);
-                SDL_SetTextureScaleMode(r.texture, mode);
-            }
+            useFilter(renderer_, r.texture, r.exact);
         }
         SDL_RenderGeometry(renderer_, r.texture, vertices.data(), int(vertices.size()),
                            &frameIndices_[size_t(r.firstIndex)], r.indexCount);
@@ -235,8 +240,7 @@ bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int 
     }
     SDL_SetRenderTarget(renderer_, before);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    picture.cover = cover.empty() ? cover
-                                  : DamageTracker::Box{cover.x0 - ox, cover.y0 - oy, cover.x1 - ox, cover.y1 - oy};
+    picture.cover = cover.moved(-ox, -oy);
     picture.ready = true;
     damage_.markFresh(reinterpret_cast<uintptr_t>(target));
     return true;
@@ -333,10 +337,11 @@ void SdlRenderer::sendUncovered(size_t command, size_t firstCover, const DamageT
         if (split_.size() > kMaxPieces) break;
         pieces_.swap(split_);
     }
-    int64_t drawn = 0;
-    for (const DamageTracker::Box& p : pieces_) drawn += p.area();
-    hiddenPixels_ += clip.area() - drawn;
-    for (const DamageTracker::Box& p : pieces_) send(command, &p);
+    hiddenPixels_ += clip.area();
+    for (const DamageTracker::Box& p : pieces_) {
+        send(command, &p);
+        hiddenPixels_ -= p.area();
+    }
 }
 
 void SdlRenderer::send(size_t command, const DamageTracker::Box* clip) {
@@ -374,14 +379,7 @@ void SdlRenderer::sendBatch() {
         SDL_SetTextureBlendMode(batchTexture_, batchOpaque_          ? SDL_BLENDMODE_NONE
                                                : batchPremultiplied_ ? premultipliedOver()
                                                                      : SDL_BLENDMODE_BLEND);
-        // One texel a pixel, on pixel centres: filtering gives the texels themselves, at a cost.
-        const SDL_ScaleMode mode = batchExact_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-        SDL_ScaleMode now = mode;
-        if (SDL_GetTextureScaleMode(batchTexture_, &now) == 0 && now != mode) {
-            // The texture's filter is its state: calls already queued with it must go out first.
-            SDL_RenderFlush(renderer_);
-            SDL_SetTextureScaleMode(batchTexture_, mode);
-        }
+        useFilter(renderer_, batchTexture_, batchExact_);
     }
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
                        int(indices_.size()));
@@ -403,11 +401,9 @@ void SdlRenderer::record(SDL_Texture* texture, int firstVertex, int firstIndex, 
     DamageTracker::Command& c = r.command;
     c.texture = reinterpret_cast<uintptr_t>(texture);
     c.clip = clipped_ ? clip_ : surface_;
-    // FNV-1a over the triangles' bytes: positions, colours and texture coordinates.
-    uint64_t hash = 1469598103934665603ull ^ uint64_t(r.vertexCount);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(frameVertices_.data() + firstVertex);
-    for (size_t k = 0; k < size_t(r.vertexCount) * sizeof(SDL_Vertex); ++k) hash = (hash ^ bytes[k]) * 1099511628211ull;
-    c.shape = hash;
+    // The triangles' bytes: positions, colours and texture coordinates.
+    c.shape = fnv1a(kFnvBasis ^ uint64_t(r.vertexCount), frameVertices_.data() + firstVertex,
+                    size_t(r.vertexCount) * sizeof(SDL_Vertex));
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (int k = firstVertex; k < firstVertex + r.vertexCount; ++k) {
         const SDL_FPoint& p = frameVertices_[size_t(k)].position;
@@ -471,11 +467,9 @@ void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint,
     const bool axisAligned = m.b == 0 && m.c == 0;
     bool exact = false;
     int tw = 0, th = 0;
-    if (t && axisAligned && SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) == 0) {
-        const Vec2 at = m.apply({0, 0});
+    if (t && SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) == 0 && atOwnSize(m, size, tw, th)) {
         auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
-        exact = whole(at.x) && whole(at.y) && std::fabs(std::fabs(m.a * size.width) - float(tw)) < 1e-3f &&
-                std::fabs(std::fabs(m.d * size.height) - float(th)) < 1e-3f;
+        exact = whole(m.tx) && whole(m.ty);
     }
     DamageTracker::Box cover;
     if (axisAligned && solid.size.width > 0 && solid.size.height > 0) {

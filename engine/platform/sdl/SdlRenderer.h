@@ -85,7 +85,6 @@ private:
     // A subtree drawn as one picture, kept in a texture once its draws were the same two frames.
     struct Picture {
         uint64_t hash = 0;  // of its draws relative to its origin
-        int frames = 0;     // consecutive frames with that hash
         int width = 0, height = 0;
         std::shared_ptr<SDL_Texture> texture;
         bool ready = false;        // texture holds the draws of `hash`
