@@ -326,13 +326,6 @@ def achievement_images(items):
                                 stroke=edge, stroke_w=2))
                 items[f"images/AchievementLayer/{stem}{state}_{lang}.png"] = button(bw, bh, color, inner, r=20,
                                                                                     uid="rw", **kw)
-        # Over the grey button of an achievement with every tier paid: the button's own shape and size,
-        # so none of it shows around the note.
-        inner = (icon("check", 30, (bh - 14) / 2 + 2, 26, "#ffffff")
-                 + text(text_key("note_claimed", lang), 30 + (bw - 30) / 2, (bh - 14) / 2 + 2, bw - 62, 30, lang, 24,
-                        "#ffffff", 900))
-        # darker than the grey of a tier not reached yet: done, nothing more to do here
-        items[f"images/Feel/NoteClaimedReward_{lang}.png"] = button(bw, bh, "#3e3956", inner, r=20, uid="nc")
 
 
 def logo_pic():

@@ -95,7 +95,8 @@ void AchievementLayer::initLayer() {
     std::array<int, kAchievementCount> counters{};
     data->getAchievementData(counters);
 
-    const int count = kAchievementCount;
+    // The store's count of kinds bounds the list; the table of kinds holds no more than seventeen.
+    const int count = std::clamp(data->achievementCount, 0, kAchievementCount);
     const float Hc = AchievementsLayout::listHeight(count);
     listContainer = engine::Layer::create();
     listContainer->setContentSize({W, Hc});
@@ -124,14 +125,6 @@ void AchievementLayer::initLayer() {
         button->setPosition(at(W / 2 + AchievementsLayout::kButtonX, top - AchievementsLayout::kRowDrop));
         setSpriteTouchListener(button, i, tier.claimable, tier.target);
         line->addChild(button, AchievementsLayout::kRowZ, kButtonTagBase + i);
-        // Greyed with every tier paid: say so (a tier not reached yet shows why in its count).
-        const AchievementKind& kind = achievementKinds()[static_cast<size_t>(i)];
-        if (!tier.claimable && store.getInt(achievementClaimKey(kind.tag, tier.target), 0) == 1) {
-            auto* note = engine::Sprite::create("images/Feel/NoteClaimedReward_" + code + ".png");
-            note->setName("claimedNote");
-            note->setPosition(at(W / 2 + AchievementsLayout::kButtonX, top - AchievementsLayout::kRowDrop));
-            line->addChild(note, AchievementsLayout::kNoteZ);
-        }
 
         auto* description = engine::Label::createWithSystemFont(
             messageText(kTextAchievements[static_cast<size_t>(i)], code, tier.target), "",
@@ -217,11 +210,8 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
 
     engine::Node* parent = this->parent();
     if (!parent) return;
-    AchievementLayer* rebuilt = AchievementLayer::createLayer();
-    // The rebuilt list stays where the player scrolled this one.
-    if (rebuilt && rebuilt->scrollView && scrollView)
-        rebuilt->scrollView->setContentOffset(scrollView->contentOffset(), false);
-    showDialog(parent, rebuilt, localZOrder());  // in this one's place
+    // The new dialog shows the next tier, its list scrolled to the top.
+    showDialog(parent, AchievementLayer::createLayer(), AchievementsLayout::kRebuiltDialogZ);
     // Removing the dialog drops the tree's reference; stay alive to the end of the handler.
     engine::RefPtr<AchievementLayer> keep(this);
     removeFromParent(true);

@@ -32,7 +32,7 @@ public:
     void update(float dt) override;
     void onExit() override;
 
-    // The scrolling list (a claim's rebuilt dialog opens where this one was scrolled).
+    // The scrolling list.
     [[nodiscard]] engine::ScrollView* list() const { return scrollView; }
 
     // Row `index` (its card, button, texts and bar, drawn as one picture) and its reward button.

@@ -103,8 +103,8 @@ struct AchievementsLayout {
     static constexpr engine::Color3B kProgressColour{77, 37, 15};
 
     // Drawing order: the background with the close button, the title and the list; in a row the
-    // pictures and texts, the claimed note over the button.
-    enum Z : int { kMenuZ = 1, kTitleZ = 2, kListZ = 2, kRowZ = 1, kNoteZ = 2 };
+    // pictures and texts; the dialog rebuilt after a claim, on this one's parent.
+    enum Z : int { kMenuZ = 1, kTitleZ = 2, kListZ = 2, kRowZ = 1, kRebuiltDialogZ = 5 };
 
     static constexpr engine::Vec2 kClose = TopBar::kDesignCentre + kCloseOffset;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
 #include "game/data/AchievementKinds.h"
@@ -68,6 +70,29 @@ public:
         return found.empty() ? nullptr : found.front();
     }
     void tapRow(int row) { game.tap(button(row)); }
+    // What a frame draws over the reward button of `row` after the button itself, once the coins
+    // of a claim have flown.
+    std::vector<std::string> drawnOver(int row) {
+        game.driver.advance(2.0f);
+        const engine::Sprite* b = button(row);
+        const engine::Rect shown = worldRect(b->nodeToWorldTransform(), b->contentSize());
+        std::vector<std::string> over;
+        bool drawn = false;
+        for (const auto& d : game.driver.harness().platform().headlessRenderer().lastFrame()) {
+            const engine::Rect r = worldRect(d.transform, d.size);
+            if (drawn && r.intersects(shown)) over.push_back(d.what);
+            if (d.what == picture(row) && r == shown) drawn = true;
+        }
+        EXPECT_TRUE(drawn) << "the button is drawn";
+        return over;
+    }
+    // The rectangle `size` covers under `t`, less a hair so that neighbours that only touch stay apart.
+    static engine::Rect worldRect(const engine::Affine& t, engine::Size size) {
+        const engine::Vec2 p = t.apply({0, 0});
+        const engine::Vec2 q = t.apply({size.width, size.height});
+        const float x = std::min(p.x, q.x), y = std::min(p.y, q.y);
+        return {x + 0.5f, y + 0.5f, std::max(p.x, q.x) - x - 1, std::max(p.y, q.y) - y - 1};
+    }
     // Drags the list until `row` is in view, and lets it come to rest.
     void scrollTo(int row) {
         for (int i = 0; i < 10 && rewards::Game::centre(button(row)).y < 200; ++i) {
@@ -137,18 +162,20 @@ TEST(AchievementLayer, EveryGroupsTierPaidShowsTheLastTargetNotClaimable) {
     ASSERT_NE(a.open(), nullptr);
     EXPECT_EQ(a.texts(1), (std::vector<std::string>{"Answer 100 groups", "120/100"}));
     EXPECT_EQ(a.picture(1), "images/AchievementLayer/Btn_Reward302_EN.png");
+    EXPECT_EQ(a.drawnOver(1), std::vector<std::string>{}) << "nothing covers the greyed button";
     EXPECT_FLOAT_EQ(a.bar(1)->scaleX(), 1.0f);
     a.tapRow(1);
     EXPECT_EQ(a.game.coins(), 200);
     EXPECT_EQ(a.countSound(), 0u);
 }
 
-TEST(AchievementLayer, ASingleTierIsPaidOnceAndTheRebuiltListStaysWhereItWasScrolled) {
+TEST(AchievementLayer, ASingleTierIsPaidOnceAndTheRebuiltListStartsAtTheTop) {
     Achievements a("EN", 120);
     ASSERT_NE(a.open(), nullptr);
+    const float top = (H - AchievementsLayout::kViewTop) - kListHeight;
+    EXPECT_FLOAT_EQ(a.list()->positionY(), top) << "opened with row 0 at the top";
     a.scrollTo(11);
-    const float scrolled = a.list()->positionY();
-    ASSERT_GT(scrolled, (H - AchievementsLayout::kViewTop) - kListHeight) << "the list was scrolled down";
+    ASSERT_GT(a.list()->positionY(), top) << "the list was scrolled down";
     EXPECT_EQ(a.texts(11), (std::vector<std::string>{"Answer 30 questions to complete Level 3", "30/30"}));
     EXPECT_EQ(a.picture(11), "images/AchievementLayer/Btn_Reward60_EN.png");
     a.tapRow(11);
@@ -156,7 +183,9 @@ TEST(AchievementLayer, ASingleTierIsPaidOnceAndTheRebuiltListStaysWhereItWasScro
     EXPECT_EQ(a.game.store().getInt("isAchievementlevel330Get", 0), 1);
     EXPECT_EQ(a.texts(11), (std::vector<std::string>{"Answer 30 questions to complete Level 3", "30/30"}));
     EXPECT_EQ(a.picture(11), "images/AchievementLayer/Btn_Reward602_EN.png");
-    EXPECT_FLOAT_EQ(a.list()->positionY(), scrolled) << "the claim leaves the list where it was";
+    EXPECT_FLOAT_EQ(a.list()->positionY(), top) << "the rebuilt dialog starts at the top again";
+    a.scrollTo(11);
+    EXPECT_EQ(a.drawnOver(11), std::vector<std::string>{}) << "nothing covers the paid tier's button";
 }
 
 TEST(AchievementLayer, BarsNeverOutgrowTheirBackground) {

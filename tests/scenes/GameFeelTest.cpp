@@ -9,7 +9,6 @@
 #include "engine/scene/ScrollView.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
-#include "game/rewards/AchievementLayer.h"
 #include "game/rewards/FreeCoinLayer.h"
 #include "game/rewards/ShopLayer.h"
 #include "game/shell/HostCallbacks.h"
@@ -242,43 +241,6 @@ TEST_F(Feel, NotEnoughCoinsOffersTheShopInOneTap) {
 }
 
 // ---- rows that cannot be taken say why
-
-TEST(FeelNotes, AnAchievementWithEveryTierPaidSaysClaimed) {
-    nav::Game game;
-    game.language("EN");
-    game.harness.store().setInt("IsGetLikeCoinAlready", 1);
-    for (int t = 5; t <= 100; t += 5)
-        game.harness.store().setInt("isAchievementgroups" + std::to_string(t) + "Get", 1);
-    game.open(StageScene::createScene());
-    game.tapNamed("achievement_icon");
-    auto* list = nav::Game::findIn<AchievementLayer>(game.harness.runningScene());
-    ASSERT_NE(list, nullptr);
-    std::vector<engine::Node*> notes;
-    for (engine::Node* row : list->list()->container()->children())
-        for (engine::Node* n : row->children())
-            if (n->name() == "claimedNote") notes.push_back(n);
-    ASSERT_EQ(notes.size(), 1u) << "only the row with every tier paid";
-    EXPECT_EQ(rewards::Game::picture(dynamic_cast<engine::Sprite*>(notes[0])),
-              "images/Feel/NoteClaimedReward_EN.png");
-    // The note hides the grey button it stands on and stays inside its row's card.
-    engine::Node* row = list->row(1);
-    ASSERT_EQ(notes[0]->parent(), row);
-    const engine::Rect note = notes[0]->boundingBox();
-    const engine::Rect button = list->rewardButton(1)->boundingBox();
-    EXPECT_TRUE(note.minX() <= button.minX() && note.maxX() >= button.maxX() && note.minY() <= button.minY() &&
-                note.maxY() >= button.maxY());
-    const engine::Vec2 centre = note.origin + engine::Vec2{note.size.width / 2, note.size.height / 2};
-    int cards = 0;
-    for (engine::Node* n : row->children()) {
-        auto* card = dynamic_cast<engine::Sprite*>(n);
-        if (!card || rewards::Game::picture(card) != "images/AchievementLayer/ClearBg.png" ||
-            !card->boundingBox().containsPoint(centre))
-            continue;
-        ++cards;
-        EXPECT_LE(note.maxX(), card->boundingBox().maxX() - 4) << "past the card's right edge";
-    }
-    EXPECT_EQ(cards, 1);
-}
 
 TEST(FeelNotes, GreyedFreeCoinRowsSayWhyAndATakenOfferSaysWhatItDid) {
     rewards::Game game("EN");
