@@ -444,8 +444,7 @@ def feel_images(items):
     star = ("M20 2 L24 15 L38 20 L24 25 L20 38 L16 25 L2 20 L16 15 Z")
     items["images/Feel/Sparkle.png"] = svg(40, 40, f'<path d="{star}" fill="{P["gold"]}" stroke="#ffffff" '
                                                    f'stroke-width="2" filter="url(#glow)"/>')
-    notes = (("Claimed", "note_claimed", "#6f6690", "check"), ("Tomorrow", "note_tomorrow", "#6f6690", None),
-             ("NotInstalled", "note_not_installed", P["coral"], None), ("Done", "note_done", P["mint"], "check"))
+    notes = (("Claimed", "note_claimed", "#6f6690", "check"), ("Tomorrow", "note_tomorrow", "#6f6690", None))
     for lang in LANGS:
         for name, key, color, ic in notes:
             w, h = 230, 50

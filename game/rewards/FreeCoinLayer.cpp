@@ -53,13 +53,6 @@ int32_t nowSeconds() {
     return static_cast<int32_t>(engine::Director::getInstance().clock().now());
 }
 
-bool sameLocalDate(int64_t a, int64_t b) {
-    const engine::Clock& clock = engine::Director::getInstance().clock();
-    const std::tm x = clock.localTime(a);
-    const std::tm y = clock.localTime(b);
-    return x.tm_year == y.tm_year && x.tm_mon == y.tm_mon && x.tm_mday == y.tm_mday;
-}
-
 std::string downloadKey(const std::string& titleId) {
     return FreeCoinLayer::kDownloadKeyPrefix + titleId;
 }
@@ -154,10 +147,11 @@ void FreeCoinLayer::RefreshBtnType() {
 
     sharePressed = false;
     const int shareTime = kv.getInt(kShareTimeKey, 0);
+    const int shareDay = kv.getInt(kShareDayKey, 0);
     const int32_t now = nowSeconds();
-    // The whole local date of the last share, not only its day of the month: the 14th of the next
-    // month is another day. A clock set back (last share in the future) keeps the share closed.
-    shareButton->setEnabled(shareTime < now && !sameLocalDate(shareTime, now));
+    // Only the day of the month is compared; a clock set back (last share in the future) keeps the
+    // share closed as well.
+    shareButton->setEnabled(shareTime < now && GetTime("day") != shareDay);
 
     likePressed = 0;
     likeButton->setEnabled(kv.getInt(kLikeKey, 0) == 0);
@@ -183,52 +177,41 @@ void FreeCoinLayer::RefreshBtnType() {
         if (!downloadButtons[k]->isEnabled()) showRowNote(2 + k, RowNote::Claimed);
 }
 
+// Only where the row's label is hidden: a note never covers a text.
 void FreeCoinLayer::showRowNote(int row, RowNote note) {
     if (row < 0 || row >= 7) return;
-    static constexpr const char* kNotes[] = {"Claimed", "Tomorrow", "NotInstalled", "Done"};
+    static constexpr const char* kNotes[] = {"Claimed", "Tomorrow"};
     const std::string image = std::string("images/Feel/Note") + kNotes[static_cast<int>(note)] + "_" +
                               GameData::getInstance()->languageCode + ".png";
-    engine::Sprite*& sprite = rowNotes[static_cast<size_t>(row)];
-    if (sprite) {
-        sprite->setTexture(image);
-    } else {
-        const engine::Size visible = engine::Director::getInstance().visibleSize();
-        sprite = engine::Sprite::create(image);
-        sprite->setPosition(FreeCoinLayout::rowNoteAt({visible.width / 2, visible.height / 2}, row));
-        addChild(sprite, FreeCoinLayout::kNoteZ);
-    }
-    if (note == RowNote::Done || note == RowNote::NotInstalled)
-        sprite->runAction(engine::motion::pulse(0.25f, 1.15f));
+    const engine::Size visible = engine::Director::getInstance().visibleSize();
+    auto* sprite = engine::Sprite::create(image);
+    sprite->setPosition(FreeCoinLayout::rowNoteAt({visible.width / 2, visible.height / 2}, row));
+    addChild(sprite, FreeCoinLayout::kNoteZ);
 }
 
 void FreeCoinLayer::menuOnBtnLike(engine::Ref*) {
     SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("LikeOnFB");
     likePressed = 1;
-    showRowNote(0, RowNote::Done);
 }
 
 void FreeCoinLayer::menuOnBtnShare(engine::Ref*) {
     SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("ShareOnAndroid");
-    // Recorded with its coins on closing, in one transaction: a game stopped while the share sheet
-    // is in front neither closes the day's share nor loses its coins.
-    if (!sharePressed) shareSeconds = nowSeconds();
     sharePressed = true;
-    showRowNote(1, RowNote::Done);
+    // Stored at once: a game stopped before closing still keeps the share closed for the day.
+    engine::KeyValueStore& kv = store();
+    kv.setInt(kShareTimeKey, nowSeconds());
+    kv.setInt(kShareDayKey, GetTime("day"));
+    kv.flush();
 }
 
 void FreeCoinLayer::menuOnBtnDownload(engine::Ref*, int index) {
     if (index < 0 || index >= 5) return;
     SDKInterfaceJNI::getInstance()->CallJavaVoidVoid(std::string("Download") + kButtonTitles[index]);
-    // Paid on closing once the title is installed: say which it is now.
-    const bool installed = SDKInterfaceJNI::getInstance()->CallJavaVoidInt(downloadKey(kButtonTitles[index])) == 1;
-    showRowNote(2 + index, installed ? RowNote::Done : RowNote::NotInstalled);
 }
 
 void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {
     GameData* data = GameData::getInstance();
     engine::KeyValueStore& kv = store();
-    // Each offer's paid mark and its coins reach the disk together.
-    GameData::ProgressBatch batch;
     const int before = data->getUserCoin();
 
     if (likePressed == 1) {
@@ -238,9 +221,6 @@ void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {
     }
     if (sharePressed) {
         sharePressed = false;
-        kv.setInt(kShareTimeKey, shareSeconds);
-        kv.setInt(kShareDayKey, engine::Director::getInstance().clock().localTime(shareSeconds).tm_mday);
-        kv.flush();
         data->setUserCoinDiff(kShareCoins);
         showMessage(kMsgShareReward);
     }

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 
 #include "engine/scene/Scene.h"
 
 namespace engine {
 class ImageButton;
-class Sprite;
 class Label;
 class Ref;
 }  // namespace engine
 
-// Free coins for promotion: liking the fan page (150 once), a daily share (50 per calendar day) and
+// Free coins for promotion: liking the fan page (150 once), a daily share (50 once a day) and
 // other titles of the maker installed (150 per title). The buttons only ask the host for the action;
 // everything is paid when the dialog closes.
 class FreeCoinLayer : public engine::Layer {
@@ -52,9 +50,7 @@ private:
     std::array<engine::Label*, 7> actionLabels{};
     int likePressed = 0;
     bool sharePressed = false;
-    int32_t shareSeconds = 0;  // the moment Share was pressed in this opening
-    // Why a row cannot be taken, or what taking it did; drawn where the action word stands.
-    enum class RowNote { Claimed, Tomorrow, NotInstalled, Done };
+    // Why a disabled row cannot be taken, drawn where its hidden action word would stand.
+    enum class RowNote { Claimed, Tomorrow };
     void showRowNote(int row, RowNote note);
-    std::array<engine::Sprite*, 7> rowNotes{};  // in the tree, null until a row has a note
 };

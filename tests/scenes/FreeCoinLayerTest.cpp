@@ -98,17 +98,20 @@ TEST(FreeCoinLayer, LikeTwiceThenClosePaysOnceAndClosesTheLikeForGood) {
     EXPECT_EQ(game.boxes().size(), 1u);
 }
 
-TEST(FreeCoinLayer, ShareIsPaidOnceACalendarDay) {
+TEST(FreeCoinLayer, ShareIsPaidOnceADayByTheDayOfTheMonth) {
     rewards::Game game("EN");
     const int64_t start = game.driver.harness().clock().now();  // the 14th of a month, UTC
     openDialog(game);
     game.driver.tap(kShare);
+    EXPECT_EQ(game.calls("ShareOnAndroid"), 1u);
+    // Stored at the press, before any coin.
+    EXPECT_EQ(game.store().getInt("ShareTime", 0), static_cast<int32_t>(start));
+    EXPECT_EQ(game.store().getInt("ShareDay", 0), 14);
+    EXPECT_EQ(game.coins(), 200);
     game.driver.harness().clock().advance(60);
     game.driver.tap(kShare);
-    EXPECT_EQ(game.calls("ShareOnAndroid"), 2u);
+    EXPECT_EQ(game.store().getInt("ShareTime", 0), static_cast<int32_t>(start + 60)) << "each press";
     close(game);
-    EXPECT_EQ(game.store().getInt("ShareTime", 0), static_cast<int32_t>(start));  // the first press
-    EXPECT_EQ(game.store().getInt("ShareDay", 0), 14);
     EXPECT_EQ(game.coins(), 250);
     EXPECT_EQ(texts(game), std::vector<std::string>{"You have received 50 coins for sharing the game."});
 
@@ -119,8 +122,8 @@ TEST(FreeCoinLayer, ShareIsPaidOnceACalendarDay) {
     };
     for (const Case& c :
          {Case{"later the same day", 3600, false}, Case{"the next day", kDay, true},
-          Case{"the same day of the next month", 30 * kDay, true},
-          Case{"the same day of the next year", 365 * kDay, true}, Case{"a clock set back", -kDay, false}}) {
+          Case{"the same day of the next month", 30 * kDay, false},
+          Case{"another day of the next year", 365 * kDay, true}, Case{"a clock set back", -kDay, false}}) {
         SCOPED_TRACE(c.when);
         game.driver.harness().clock().set(start + c.offset);
         openDialog(game);
@@ -131,25 +134,26 @@ TEST(FreeCoinLayer, ShareIsPaidOnceACalendarDay) {
     EXPECT_EQ(game.coins(), 250);
 }
 
-TEST(FreeCoinLayer, AShareLeftWithoutClosingIsNeitherRecordedNorLost) {
+TEST(FreeCoinLayer, AShareLeftWithoutClosingPaysNothingAndStaysClosedForTheDay) {
     rewards::Game game("EN");
+    const int64_t start = game.driver.harness().clock().now();
     openDialog(game);
     game.driver.tap(kShare);
-    // The game stops with the share sheet in front: a new scene takes its place, nothing closes it.
+    // The game stops with the dialog open: a new scene takes its place, nothing closes it.
     game.driver.runScene(engine::Scene::create());
     EXPECT_EQ(game.find<FreeCoinLayer>(), nullptr);
     EXPECT_EQ(game.coins(), 200);
-    EXPECT_EQ(game.store().getInt("ShareTime", 0), 0);
 
-    // The same day the share is offered again, and pays.
-    game.driver.harness().clock().advance(1800);
-    openDialog(game);
-    EXPECT_TRUE(game.button("images/FreeCoinLayer/Share/ShareBtn.png")->isEnabled());
-    game.driver.tap(kShare);
-    close(game);
-    EXPECT_EQ(game.coins(), 250);
+    game.driver.harness().clock().set(start + 1800);  // still the 14th (22:43)
     openDialog(game);
     EXPECT_FALSE(game.button("images/FreeCoinLayer/Share/ShareBtn.png")->isEnabled());
+    close(game);
+    game.driver.harness().clock().set(start + kDay);
+    openDialog(game);
+    EXPECT_TRUE(game.button("images/FreeCoinLayer/Share/ShareBtn.png")->isEnabled());
+    close(game);
+    EXPECT_EQ(game.coins(), 200);
+    EXPECT_TRUE(game.boxes().empty());
 }
 
 TEST(FreeCoinLayer, TitlesInstalledFromOutsideArePaidAtTheNextCloseAlsoWithoutAButton) {
@@ -180,6 +184,7 @@ TEST(FreeCoinLayer, ADownloadButtonLeadsToTheTitleAndItsInstallPaysOnCloseThenDi
         game.driver.tap(download(k));
         EXPECT_EQ(game.calls(std::string("Download") + kButtonTitles[k]), 1u) << kButtonTitles[k];
     }
+    EXPECT_EQ(game.driver.host().callNames().size(), 5u) << "a press asks nothing of the host";
     close(game);
     EXPECT_EQ(game.coins(), 200) << "pressing a download button pays nothing by itself";
 

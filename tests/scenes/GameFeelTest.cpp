@@ -242,7 +242,7 @@ TEST_F(Feel, NotEnoughCoinsOffersTheShopInOneTap) {
 
 // ---- rows that cannot be taken say why
 
-TEST(FeelNotes, GreyedFreeCoinRowsSayWhyAndATakenOfferSaysWhatItDid) {
+TEST(FeelNotes, GreyedFreeCoinRowsSayWhyAndNoNoteCoversAWord) {
     rewards::Game game("EN");
     game.store().setInt(FreeCoinLayer::kLikeKey, 1);
     game.store().setInt(FreeCoinLayer::kShareTimeKey, 1'700'000'000 - 60);
@@ -253,15 +253,26 @@ TEST(FeelNotes, GreyedFreeCoinRowsSayWhyAndATakenOfferSaysWhatItDid) {
     };
     EXPECT_EQ(shown("NoteClaimed"), 1u) << "the like was paid";
     EXPECT_EQ(shown("NoteTomorrow"), 1u) << "shared today";
-    EXPECT_EQ(shown("NoteDone"), 0u);
-    game.tap("images/FreeCoinLayer/Share/ProjectAlderBtn.png");
-    EXPECT_EQ(shown("NoteNotInstalled"), 1u) << "paid on closing once installed";
-    EXPECT_EQ(game.calls("DownloadProjectAlder"), 1u) << "the tap still does what it did";
-    // A title already installed is not called missing: its coins come when the dialog closes.
+    // A row that can still be taken keeps its word, before and after its button is pressed.
     game.driver.host().setInstalled({"Birch"});
+    game.tap("images/FreeCoinLayer/Share/ProjectAlderBtn.png");
     game.tap("images/FreeCoinLayer/Share/ProjectBirchBtn.png");
-    EXPECT_EQ(shown("NoteNotInstalled"), 1u);
-    EXPECT_EQ(shown("NoteDone"), 1u);
+    game.driver.step();
+    EXPECT_EQ(game.calls("DownloadProjectAlder"), 1u) << "the tap still does what it did";
+    EXPECT_EQ(game.calls("IsDownloadProjectBirch"), 0u) << "asked on closing only";
+    std::vector<engine::Sprite*> notes;
+    for (const char* note : {"NoteClaimed", "NoteTomorrow", "NoteNotInstalled", "NoteDone"})
+        for (engine::Sprite* s : game.sprites(std::string("images/Feel/") + note + "_EN.png")) notes.push_back(s);
+    EXPECT_EQ(notes.size(), 2u) << "pressing adds no note";
+    std::vector<engine::Label*> labels;
+    rewards::Game::collect(game.find<FreeCoinLayer>(), labels);
+    for (const engine::Label* label : labels) {
+        if (!label->isVisible()) continue;
+        for (const engine::Sprite* note : notes)
+            EXPECT_FALSE(note->boundingBox().intersects(label->boundingBox())) << label->string();
+    }
+    EXPECT_EQ(game.driver.labelTexts(),
+              (std::vector<std::string>{"Download", "Download", "Download", "Download", "Download"}));
 }
 
 // ---- the thirtieth clear of a stage
