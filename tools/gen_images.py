@@ -196,10 +196,15 @@ def word_button(w, h, color, label, lang, pressed=False, ic=None, size=40, disab
 
 
 def shop_images(items):
+    # The whole screen: the panel in the middle, a veil (as BlackPage's) around it, so the panel's
+    # button takes every tap outside the packs.
     w, h = size_of("images/ShopPage/ShopPage.png")
+    pw, ph = 620, 880
     grad = lingrad("shop", [(0, P["plum"]), (1, P["night"])])
     # no inner well: the dialog's first coin row starts just under the top edge and would straddle it
-    body = f'<g filter="url(#shadow)">{rrect(8, 8, w - 16, h - 22, 36, "url(#shop)", P["pink"], 4)}</g>'
+    panel = f'<g filter="url(#shadow)">{rrect(8, 8, pw - 16, ph - 22, 36, "url(#shop)", P["pink"], 4)}</g>'
+    body = (f'<rect width="{w}" height="{h}" fill="#000000" opacity="0.55"/>'
+            f'<g transform="translate({(w - pw) / 2:g} {(h - ph) / 2:g})">{panel}</g>')
     items["images/ShopPage/ShopPage.png"] = svg(w, h, body, grad)
     for amount in (300, 945, 1725, 3750, 13500, 60000):
         price = TEXTS["prices"][str(amount)]

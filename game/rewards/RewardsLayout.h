@@ -18,8 +18,8 @@ struct ShopLayout {
         return {centre.x + kFirstPackOffset.x, centre.y + kFirstPackOffset.y - float(kPackStep * i)};
     }
 
-    // Drawing order: the blocking page, the panel with its buttons, the title.
-    enum Z : int { kPageZ = 0, kMenuZ = 1, kTitleZ = 2 };
+    // Drawing order: the panel with its buttons, the title.
+    enum Z : int { kMenuZ = 1, kTitleZ = 2 };
 
     // On the design size (720 x 1136, exact fit), as a player taps them.
     static constexpr engine::Vec2 kFirstPack = TopBar::kDesignCentre + kFirstPackOffset;

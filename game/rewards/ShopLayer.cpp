@@ -43,9 +43,8 @@ void ShopLayer::LayerInit() {
     const float W = visible.width;
     const float H = visible.height;
     const std::string code = GameData::getInstance()->languageCode;
-    // The panel leaves a border of the screen free: the page below it takes those taps.
-    addBlockingPage(this, ShopLayout::kPageZ, [this](engine::Ref* s) { menuNull(s); });
 
+    // The panel's picture fills the screen (a veil around the panel), so it takes every stray tap.
     auto* panel = engine::ImageButton::create("images/ShopPage/ShopPage.png", "images/ShopPage/ShopPage.png",
                                               [this](engine::Ref* s) { menuNull(s); });
     panel->setPosition(W / 2, H / 2);

@@ -77,6 +77,17 @@ TEST(ShopLayer, NothingBelowTheShopReactsToTaps) {
     EXPECT_EQ(game.find<MsgLayer>(), nullptr);
     for (int m = 0; m < board->answerLength; ++m) EXPECT_EQ(board->ansLabel[m]->string(), "") << m;
     EXPECT_EQ(game.driver.host().callNames(), std::vector<std::string>{});
+    // The panel's own button takes them: the shop is its title and one menu of the panel, the close
+    // button and the six packs, nothing more.
+    ShopLayer* shop = game.find<ShopLayer>();
+    ASSERT_EQ(shop->children().size(), 2u);
+    std::vector<engine::Menu*> menus;
+    rewards::Game::collect(shop, menus);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0]->localZOrder(), ShopLayout::kMenuZ);
+    ASSERT_EQ(menus[0]->children().size(), 8u);
+    EXPECT_EQ(rewards::Game::picture(dynamic_cast<engine::ImageButton*>(menus[0]->children().front())),
+              "images/ShopPage/ShopPage.png");
 }
 
 TEST(ShopLayer, EachPackCallsItsHostMethodAndTwoTapsCallTwice) {
