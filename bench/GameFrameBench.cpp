@@ -75,7 +75,7 @@ struct Game {
             const double before = bench::threadCpuSeconds();
             director->tick(kFrame);
             longest = std::max(longest, bench::threadCpuSeconds() - before);
-            if (!find<QuestScene>()) SDL_Delay(1);  // the decodes run on the cache's worker meanwhile
+            if (!find<QuestScene>()) SDL_Delay(1);  // the frame images decode on the cache's worker meanwhile
         }
         director->tick(kFrame);
         return longest;
@@ -173,7 +173,7 @@ void BM_StillTitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StillTitleFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// The first opening of a stage's grid: nothing of it cached, the thumbnails decoded by the overlay.
+// The first opening of a stage's grid: nothing of it cached, the thumbnails decoded as it is built.
 void BM_QuestGridFirstOpen(benchmark::State& state) {
     Game g;
     if (!g.director) {

@@ -5,7 +5,9 @@ asset root name: each one downscaled to the size the grid shows it, 192 x 168 (0
 decodes a sixth of the pixels and the cache keeps a sixth of the bytes.
 
 The picture is embedded in a one-image SVG that rsvg-convert renders at the small size (standard
-library and librsvg only). A thumbnail newer than its picture is not made again.
+library and librsvg only). A thumbnail newer than its picture is not made again. The game draws a
+thumbnail unscaled where the picture would stand at 0.4, so one is made only for a picture whose
+sides 0.4 turns into whole pixels (480 x 420 does); any other picture is shown itself, scaled.
 """
 import base64
 import os
@@ -14,7 +16,6 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-SCALE = 0.4
 SOURCE = Path("images") / "QuestPic"
 TARGET = Path("images") / "QuestThumb"
 
@@ -26,10 +27,17 @@ def png_size(path):
     return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
 
 
+def exact_size(w, h):
+    """The picture's size at the grid's scale of 0.4 (2/5) when both sides come out whole, else None."""
+    if (w * 2) % 5 or (h * 2) % 5:
+        return None
+    return w * 2 // 5, h * 2 // 5
+
+
 def shrink(job):
     source, target = job
     w, h = png_size(source)
-    tw, th = max(1, round(w * SCALE)), max(1, round(h * SCALE))
+    tw, th = exact_size(w, h)
     data = base64.b64encode(source.read_bytes()).decode("ascii")
     svg = (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
            f'width="{tw}" height="{th}" viewBox="0 0 {w} {h}">'
@@ -62,6 +70,8 @@ def build(out_dir: Path, repo: Path) -> list:
     jobs, written = [], []
     wanted = set()
     for source in sources:
+        if exact_size(*png_size(source)) is None:
+            continue
         target = target_dir / source.name
         wanted.add(source.name)
         if not (target.exists() and target.stat().st_mtime >= source.stat().st_mtime):

@@ -62,6 +62,7 @@ SETS = {
         ("loading", "loading overlay"),
         ("stage", "stage list"),
         ("quest", "quest grid, stage 1"),
+        ("quest_cleared", "quest grid, quests 1, 5 and 9 cleared"),
         ("stage_unlocked", "stage list, stage 2 open, achievement badge"),
         ("invite_offline", "invite while offline (--offline)"),
     ],
@@ -127,6 +128,7 @@ def runs_for(letters: list[str]) -> list[Run]:
             "wait 60", f"shot stage {SHOT}",
             tap(STAGE1), "wait 60", f"shot quest {SHOT}",
         ]),
+        Run("quest_cleared", "quest", ["wait 60", f"shot quest_cleared {SHOT}"], clears=[1, 5, 9]),
         Run("update", "start", ["wait 100", f"shot update {SHOT}"], flags=["--new-version"]),
         # 15 clears open stage 2; these 15 hold the five drin_s songs, a claimable achievement
         Run("unlocked", "stage", ["wait 90", f"shot stage_unlocked {SHOT}"],

@@ -8,7 +8,6 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Platform.h"
 #include "engine/scene/Renderer.h"
-#include "engine/scene/Tween.h"
 #include "engine/services/Files.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/MessageBox.h"
@@ -148,12 +147,6 @@ void Director::setNextScene() {
     running_ = next;
     if (!running_) return;
     running_->onEnter();
-    // Through the scheduler like any motion, so a frame of the fade counts as a change. A scene that
-    // replaces one never shown (the first frame of a run) has nothing to fade from.
-    if (old && stats_.frames > 0 && sceneFadeIn_ > 0 && !reducedMotion_) {
-        running_->setOpacity(0);
-        running_->runAction(motion::fadeTo(sceneFadeIn_, 255));
-    }
 }
 
 void Director::drawScene() {

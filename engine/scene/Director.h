@@ -84,15 +84,11 @@ public:
     // step, so shakes, flights and fades become instant changes. Off by default.
     void setReducedMotion(bool on) { reducedMotion_ = on; }
     [[nodiscard]] bool isReducedMotion() const { return reducedMotion_; }
-    // A replacement scene fades in from black over `seconds` (0, the default: it shows at once). Only
-    // the look: the new scene runs and takes touches from its first frame. Nothing under reduced
-    // motion, and nothing for a replacement on the first frame of a run (nothing was shown yet).
-    void setSceneFadeIn(float seconds) { sceneFadeIn_ = seconds; }
-    [[nodiscard]] float sceneFadeIn() const { return sceneFadeIn_; }
 
     // ---- scenes
     void runWithScene(Scene* scene);
-    // Takes effect at the next frame boundary, never in the middle of a callback.
+    // Takes effect at the next frame boundary, never in the middle of a callback, with no transition:
+    // that frame draws the new scene as it is.
     void replaceScene(Scene* scene);
     [[nodiscard]] Scene* runningScene() const { return running_.get(); }
     [[nodiscard]] Scene* pendingScene() const { return next_.get(); }
@@ -163,7 +159,6 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     bool reducedMotion_ = false;
-    float sceneFadeIn_ = 0;
     bool ended_ = false;
     uint64_t drawnRevision_ = 0;
     const Scene* drawnScene_ = nullptr;  // only compared, never used

@@ -2,15 +2,10 @@
 
 #include <array>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/scene/Director.h"
 #include "engine/services/TextureCache.h"
-#include "game/data/ContentFiles.h"
-#include "game/data/ContentTables.h"
-#include "game/data/GameData.h"
-#include "game/data/HCSVFile.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
 
@@ -29,21 +24,6 @@ const std::array<std::vector<const char*>, 3> kPreload = {{
 
 bool isKnownTarget(int target) {
     return target >= 1 && target <= 3;
-}
-
-// The frame images of the target and, for the quest grid, the thumbnails of the current stage, so
-// that the grid opens without decoding a picture on the main thread.
-std::vector<std::string> preloadList(int target) {
-    const auto& frame = kPreload[static_cast<size_t>(target - 1)];
-    std::vector<std::string> list(frame.begin(), frame.end());
-    if (target == 2) {
-        const GameData* data = GameData::getInstance();
-        const HCSVFile& stages = ContentTables::of(data->languageCode).table(ContentFiles::kStageFile);
-        for (int q = 1; q <= ContentFiles::kQuestsPerStage; ++q)
-            list.push_back(ContentFiles::thumbnailPath(
-                stages.getData(ContentFiles::stageRow(data->currentStage), ContentFiles::stagePictureColumn(q))));
-    }
-    return list;
 }
 
 }  // namespace
@@ -71,13 +51,13 @@ void LoadingLayer::InitLayer(int t) {
 
 void LoadingLayer::loadStart() {
     if (!isKnownTarget(target)) return;
-    const std::vector<std::string> list = preloadList(target);
+    const std::vector<const char*>& list = kPreload[static_cast<size_t>(target - 1)];
     expectedCount = static_cast<int>(list.size());
     loadedCount = 0;
     // The overlay may be gone (its scene torn down) before a decode comes back: the callbacks hold
     // only a flag that the destructor clears, never the layer itself.
     std::weak_ptr<bool> alive = alive_;
-    for (const std::string& path : list) {
+    for (const char* path : list) {
         engine::Director::getInstance().textureCache().loadAsync(path,
                                                                  [this, alive](engine::Texture* texture) {
                                                                      if (alive.lock())

@@ -67,9 +67,10 @@ struct QuestGridLayout {
     // The first thumbnail's centre: across from the centre, and below the top of the grid.
     static constexpr float kLeft = -223;
     static constexpr float kTopDrop = 118;
-    // A cleared quest's mark, small on the thumbnail's top right corner (from its centre).
-    static constexpr engine::Vec2 kClearMarkOffset{88, 76};
-    static constexpr float kClearMarkScale = 0.7f;
+    // A thumbnail is the quest's picture at this scale.
+    static constexpr float kThumbnailScale = 0.4f;
+    // A cleared quest's mark, at its own size, from its thumbnail's centre.
+    static constexpr engine::Vec2 kClearMarkOffset{64, -67};
     // The stage's title on the top bar, its left edge here.
     static constexpr float kTitleLeft = -286;
     static constexpr float kTitleFontSize = 35;

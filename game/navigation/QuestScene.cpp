@@ -6,6 +6,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Audio.h"
+#include "engine/services/Files.h"
 #include "game/bridge/AdmobHelper.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/ContentTables.h"
@@ -23,6 +24,16 @@ namespace {
 
 void playButtonSound() {
     engine::Director::getInstance().audio().playEffect("sound/StageBtn.wav", false, 1.0f, 0.0f, 1.0f);
+}
+
+// The quest's picture at 0.4. The asset build may add a copy made at that size, which is drawn
+// unscaled in the same place and decodes a sixth of the pixels; without one the picture is scaled.
+engine::Sprite* makeThumbnail(const std::string& pictureId) {
+    const std::string small = ContentFiles::thumbnailPath(pictureId);
+    if (engine::Director::getInstance().files().exists(small)) return engine::Sprite::create(small);
+    auto* pic = engine::Sprite::create(ContentFiles::picturePath(pictureId));
+    pic->setScale(QuestGridLayout::kThumbnailScale);
+    return pic;
 }
 
 }  // namespace
@@ -90,20 +101,16 @@ bool QuestScene::init() {
         const float column = static_cast<float>(k % QuestGridLayout::kColumns) * QuestGridLayout::kColumnStep;
         const float row = static_cast<float>(k / QuestGridLayout::kColumns) * QuestGridLayout::kRowStep;
         const std::string id = stageDataFile->getData(stage - 1, k + 1);
-        // Made at the size it is shown, and preloaded off the main thread by the loading overlay.
-        auto* pic = engine::Sprite::create(ContentFiles::thumbnailPath(id));
-        pic->setPosition(W / 2 + QuestGridLayout::kLeft + column, kContainerHeight - QuestGridLayout::kTopDrop - row);
+        const engine::Vec2 centre{W / 2 + QuestGridLayout::kLeft + column,
+                                  kContainerHeight - QuestGridLayout::kTopDrop - row};
+        engine::Sprite* pic = makeThumbnail(id);
+        pic->setPosition(centre);
         grid->addChild(pic, QuestGridLayout::kThumbnailZ);
         questPics[static_cast<size_t>(k)] = pic;
         setSpriteTouchListener(pic, k);
         if (data->getIsStageQuestClear(ContentFiles::kMode, stage, k + 1) == 1) {
-            // On the thumbnail's top right corner, small: the picture (and any caption along its
-            // bottom) stays in view.
             auto* mark = engine::Sprite::create("images/QuestScene/ClearMark.png");
-            mark->setScale(QuestGridLayout::kClearMarkScale);
-            constexpr engine::Vec2 onPicture = QuestGridLayout::kClearMarkOffset;
-            mark->setPosition(W / 2 + QuestGridLayout::kLeft + onPicture.x + column,
-                              kContainerHeight - QuestGridLayout::kTopDrop + onPicture.y - row);
+            mark->setPosition(centre + QuestGridLayout::kClearMarkOffset);
             grid->addChild(mark, QuestGridLayout::kClearMarkZ);
         }
     }

@@ -4,7 +4,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/Tween.h"
 #include "engine/services/Audio.h"
 #include "game/bridge/AdmobHelper.h"
 #include "game/bridge/FBData.h"
@@ -20,7 +19,6 @@
 #include "game/navigation/UpdateLayer.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
-#include "game/ui/Feel.h"
 #include "game/ui/Routes.h"
 
 StartScene* StartScene::instance_ = nullptr;
@@ -107,13 +105,6 @@ bool StartScene::init() {
         logo_ = engine::Sprite::create("images/StartScene/LogoPic.png");
         logo_->setPosition(W / 2, H / 2);
         addChild(logo_, StartLayout::kLogoZ);
-        // It fades in and out within its 1.5 s; the hide below still ends it on the dot.
-        if (!isReducedMotion()) {
-            logo_->setOpacity(0);
-            logo_->runAction(
-                engine::Sequence::create({engine::motion::fadeTo(0.3f, 255), engine::DelayTime::create(0.85f),
-                                          engine::motion::fadeTo(0.3f, 0)}));
-        }
         engine::Sprite* logo = logo_;
         runAction(engine::Sequence::create({engine::DelayTime::create(1.5f),
                                             engine::CallFunc::create([logo] { logo->setVisible(false); })}));

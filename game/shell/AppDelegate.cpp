@@ -12,8 +12,6 @@ constexpr engine::GLContextAttrs kContextAttrs{8, 8, 8, 8, 24, 8};
 constexpr float kDesignWidth = 720;
 constexpr float kDesignHeight = 1136;
 constexpr double kFrameInterval = 1.0 / 60;
-// Short enough that the next screen is there before the player looks for it.
-constexpr float kSceneFadeIn = 0.18f;
 constexpr const char* kViewTitle = "My Game";
 }  // namespace
 
@@ -32,7 +30,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
     director.setReducedMotion(director.store().getInt(kReducedMotionKey, 0) == 1);
-    director.setSceneFadeIn(kSceneFadeIn);
     installScreenRoutes();
     director.runWithScene(makeScene(SceneRoute::Start));
     // Purchases recorded by an earlier run that ended before crediting them.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/RefPtr.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
@@ -122,6 +123,49 @@ TEST_P(NavigationFlow, StartToAClearedQuestAndBack) {
     auto* progress = d.find<engine::Label>();
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->string().substr(0, 2), "1/");
+    EXPECT_TRUE(d.errors().empty()) << d.errors().front();
+}
+
+// Launched as on a device, every way between the scenes shows the new scene whole on the frame it
+// comes, with nothing of a transition.
+TEST(NavigationFlowSceneChange, EveryChangeShowsTheNewSceneAtOnce) {
+    test::GameDriver d;
+    Player p(d);
+    ASSERT_NE(p.waitForScene<StartScene>(), nullptr);
+    auto shownWhole = [&](engine::Node* layer, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(layer, nullptr);
+        for (const engine::Node* n = layer; n; n = n->parent()) EXPECT_EQ(n->opacity(), 255);
+        EXPECT_EQ(layer->parent(), d.runningScene());
+    };
+    d.advance(1.6f);
+    p.tapNamed("Btn_play");
+    auto* stages = p.waitForScene<StageScene>();
+    shownWhole(stages, "start to stages");
+    d.step(12);
+    p.tap(stages->stageButton(0));
+    auto* quests = p.waitForScene<QuestScene>();
+    shownWhole(quests, "stages to quests");
+    p.tap(quests->questPic(0));
+    shownWhole(p.waitForScene<GameScene>(), "quests to the board");
+    d.advance(0.5f);
+    p.tapBack();
+    shownWhole(p.waitForScene<QuestScene>(), "back to quests");
+    d.step(5);
+    p.tapBack();
+    shownWhole(p.waitForScene<StageScene>(), "back to stages");
+    d.step(5);
+    p.tapBack();
+    // Kept, so the title made when the settings close cannot take its address.
+    engine::RefPtr<StartScene> start(p.waitForScene<StartScene>());
+    shownWhole(start.get(), "back to the title");
+    d.advance(1.0f);
+    p.tapNamed("setting_btn");
+    d.advance(1.1f);
+    p.tapNamed("Btn_esc");
+    ASSERT_TRUE(
+        p.waitFor([&] { return p.on<StartScene>() != nullptr && p.on<StartScene>() != start.get(); }));
+    shownWhole(p.on<StartScene>(), "settings closed");
     EXPECT_TRUE(d.errors().empty()) << d.errors().front();
 }
 

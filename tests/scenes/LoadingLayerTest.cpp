@@ -76,29 +76,39 @@ TEST(LoadingLayer, SwitchesOnTheFirstFrameWhenEveryImageIsCached) {
     }
 }
 
-// The grid's thumbnails come through the overlay like the frame images, so the grid decodes nothing
-// on the main thread when it opens.
-TEST(LoadingLayer, TheQuestGridWaitsForItsThirtyThumbnails) {
+// Only the next scene's frame images come through the overlay; the grid's thumbnails are loaded as
+// the grid is built.
+TEST(LoadingLayer, EachTargetWaitsForItsFrameImagesOnly) {
+    struct Case {
+        int target;
+        int images;
+    };
+    for (const Case& c : {Case{1, 3}, Case{2, 3}, Case{3, 7}}) {
+        SCOPED_TRACE(c.target);
+        nav::Game game;
+        game.language("EN");
+        GameData::getInstance()->currentStage = 2;
+        game.open(StageScene::createScene());
+        auto* loading = LoadingLayer::createLayer(c.target);
+        game.find<StageScene>()->addChild(loading, 5);
+        EXPECT_EQ(loading->expected(), c.images);
+        EXPECT_EQ(loading->loaded(), 0);
+    }
+}
+
+TEST(LoadingLayer, TheQuestGridShowsItsThumbnailsWhenItComes) {
     nav::Game game;
     game.language("EN");
     GameData::getInstance()->currentStage = 2;
     game.open(StageScene::createScene());
-    auto* loading = LoadingLayer::createLayer(2);
-    game.find<StageScene>()->addChild(loading, 5);
-    EXPECT_EQ(loading->expected(), 3 + 30);
-    const engine::TextureCache& cache = game.harness.director().textureCache();
-    const size_t before = cache.size();
+    game.find<StageScene>()->addChild(LoadingLayer::createLayer(2), 5);
     game.harness.step();  // the decodes arrive; the grid is made at the next update
     EXPECT_EQ(game.find<QuestScene>(), nullptr);
-    EXPECT_GE(cache.size(), before + 30);
     game.harness.step();
     auto* quests = game.find<QuestScene>();
     ASSERT_NE(quests, nullptr);
-    for (int k = 0; k < QuestScene::kQuests; ++k) {
-        const engine::Texture* t = quests->questPic(k)->texture();
-        EXPECT_FALSE(t->isPlaceholder()) << k;
-        EXPECT_EQ(cache.find(t->path()), t) << k;
-    }
+    for (int k = 0; k < QuestScene::kQuests; ++k)
+        EXPECT_FALSE(quests->questPic(k)->texture()->isPlaceholder()) << k;
     EXPECT_TRUE(game.harness.errors().empty()) << game.harness.errors().front();
 }
 

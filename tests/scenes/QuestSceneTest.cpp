@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "engine/scene/ScrollView.h"
 #include "engine/services/TextureCache.h"
 #include "game/data/ContentFiles.h"
+#include "game/data/ContentTables.h"
+#include "game/data/HCSVFile.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
@@ -39,41 +43,92 @@ TEST(QuestScene, FirstRowAtTheTopAndThumbnailsOfTheStage) {
         EXPECT_GT(c.y, 1136 - TopBar::kHeight - 200) << k;
         EXPECT_LT(c.y, 1136 - TopBar::kHeight) << k;
     }
-    // A thumbnail made at the size shown: 0.4 of the 480 x 420 picture, drawn unscaled.
-    EXPECT_EQ(quests->questPic(0)->texture()->path().rfind("images/QuestThumb/", 0), 0u);
-    EXPECT_FLOAT_EQ(quests->questPic(0)->boundingBox().size.width, 192);
-    EXPECT_FLOAT_EQ(quests->questPic(0)->boundingBox().size.height, 168);
     EXPECT_FLOAT_EQ(quests->questPic(4)->positionX(), 361);
     EXPECT_TRUE(game.showsLabel("Level 2"));
     EXPECT_TRUE(game.showsLabel("200"));
 }
 
+// Where quest k's picture stands at 0.4 in the grid, and how large, from the stage table's picture.
+engine::Rect pictureAtGridScale(nav::Game& game, int stage, int k) {
+    const HCSVFile& stages = ContentTables::of("EN").table(ContentFiles::kStageFile);
+    const std::string id =
+        stages.getData(ContentFiles::stageRow(stage), ContentFiles::stagePictureColumn(k + 1));
+    const engine::Size picture =
+        game.harness.director().textureCache().load(ContentFiles::picturePath(id))->size();
+    const engine::Vec2 centre{137 + float(k % 3) * 224, 2106 - 118 - float(k / 3) * 196};
+    return {centre.x - picture.width * 0.2f, centre.y - picture.height * 0.2f, picture.width * 0.4f,
+            picture.height * 0.4f};
+}
+
+// The asset build adds thumbnails for speed; an asset root without images/QuestThumb shows the
+// pictures themselves. Either way each quest looks the same, stands in the same place and opens.
+TEST(QuestScene, ThumbnailsStandAndMeasureAsThePicturesAtFourTenths) {
+    nav::Fixture withoutThumbnails;
+    const std::filesystem::path root = withoutThumbnails.path();
+    std::filesystem::copy(test::HeadlessHarness::assetRoot(), root, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(root / "images" / "QuestThumb");
+
+    struct Case {
+        const char* name;
+        nav::GameOptions options;
+        bool thumbnails;
+    };
+    nav::GameOptions onlyFixture = nav::options(root.string());
+    onlyFixture.useAssetRoot = false;
+    for (const Case& c :
+         {Case{"built assets", nav::options(), true}, Case{"no thumbnails", onlyFixture, false}}) {
+        SCOPED_TRACE(c.name);
+        nav::Game game(c.options);
+        game.clearQuests(2, 1, 1);
+        QuestScene* quests = openQuests(game, 2);
+        for (int k = 0; k < QuestScene::kQuests; ++k) {
+            SCOPED_TRACE(k);
+            engine::Sprite* pic = quests->questPic(k);
+            const engine::Rect expected = pictureAtGridScale(game, 2, k);
+            const engine::Rect shown = pic->boundingBox();
+            EXPECT_FLOAT_EQ(shown.origin.x, expected.origin.x);
+            EXPECT_FLOAT_EQ(shown.origin.y, expected.origin.y);
+            EXPECT_FLOAT_EQ(shown.size.width, expected.size.width);
+            EXPECT_FLOAT_EQ(shown.size.height, expected.size.height);
+            EXPECT_FALSE(pic->texture()->isPlaceholder());
+            const bool isThumbnail = pic->texture()->path().starts_with("images/QuestThumb/");
+            EXPECT_EQ(isThumbnail, c.thumbnails);
+            EXPECT_FLOAT_EQ(pic->scale(), isThumbnail ? 1.0f : 0.4f);
+        }
+        game.tap(quests->questPic(0));
+        for (int i = 0; i < 30 && !game.find<GameScene>(); ++i) {
+            game.harness.director().textureCache().waitForWorker();
+            game.harness.step();
+        }
+        EXPECT_NE(game.find<GameScene>(), nullptr);
+        EXPECT_TRUE(game.harness.errors().empty()) << game.harness.errors().front();
+    }
+}
+
 TEST(QuestScene, OnlyAStoredOneShowsAClearMark) {
     nav::Game game;
     game.clearQuests(1, 1, 1);
+    game.clearQuests(1, 8, 8);
     game.harness.store().setInt(GameData::questClearKey(ContentFiles::kMode, 1, 2), 2);
     game.harness.store().flush();
     QuestScene* quests = openQuests(game);
-    int marks = 0;
-    engine::Rect mark;
+    std::vector<engine::Sprite*> marks;
     for (engine::Node* n : quests->gridScrollView()->container()->children()) {
         auto* s = dynamic_cast<engine::Sprite*>(n);
-        if (s && s->texture()->path() == "images/QuestScene/ClearMark.png") {
-            ++marks;
-            mark = s->boundingBox();
-        }
+        if (s && s->texture()->path() == "images/QuestScene/ClearMark.png") marks.push_back(s);
     }
-    EXPECT_EQ(marks, 1);
-    // On the first thumbnail's top right corner: it covers a small corner, nothing of the lower part
-    // where a caption runs.
-    const engine::Rect pic = quests->questPic(0)->boundingBox();
-    const float w = std::min(mark.maxX(), pic.maxX()) - std::max(mark.minX(), pic.minX());
-    const float h = std::min(mark.maxY(), pic.maxY()) - std::max(mark.minY(), pic.minY());
-    ASSERT_GT(w, 0);
-    ASSERT_GT(h, 0);
-    EXPECT_LT(w * h, 0.08f * pic.size.width * pic.size.height);
-    EXPECT_GT(mark.minY(), pic.minY() + pic.size.height / 2);
-    EXPECT_GT(mark.maxX(), pic.maxX());
+    // Quests 1 and 8, at their own size, over the thumbnails.
+    ASSERT_EQ(marks.size(), 2u);
+    const engine::Vec2 at[] = {{137 + 64, 2106 - 185}, {361 + 64, 2106 - 185 - 2 * 196}};
+    for (size_t i = 0; i < marks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(marks[i]->positionX(), at[i].x);
+        EXPECT_FLOAT_EQ(marks[i]->positionY(), at[i].y);
+        EXPECT_FLOAT_EQ(marks[i]->scaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(marks[i]->scaleY(), 1.0f);
+        EXPECT_EQ(marks[i]->localZOrder(), 2);
+        EXPECT_EQ(marks[i]->contentSize(), marks[i]->texture()->size());
+    }
 }
 
 TEST(QuestScene, ThumbnailsSetTheirQuestAndOpenTheBoard) {

@@ -90,11 +90,18 @@ TEST(StartScene, LogoAndUpdateQuestionOnlyOnTheFirstVisit) {
     nav::Game game(o);
     openStart(game);
     ASSERT_NE(logo(game), nullptr);
-    EXPECT_TRUE(logo(game)->isVisible());
+    EXPECT_EQ(logo(game)->position(), TopBar::kDesignCentre);
+    EXPECT_EQ(logo(game)->localZOrder(), 2);
     auto* notice = game.find<UpdateLayer>();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->localZOrder(), StartLayout::kUpdateZ);
-    game.harness.advance(1.6f);
+    // Shown whole from the first frame until it is hidden at 1.5 s.
+    for (float step : {0.0f, 0.7f, 0.7f}) {
+        game.harness.advance(step);
+        EXPECT_TRUE(logo(game)->isVisible());
+        EXPECT_EQ(logo(game)->opacity(), 255);
+    }
+    game.harness.advance(0.2f);
     EXPECT_FALSE(logo(game)->isVisible());
 
     game.open(StartScene::createScene());

@@ -41,6 +41,7 @@ HarnessOptions GameDriver::harnessOptions(const GameDriverOptions& options) {
     HarnessOptions h;
     h.makeView = !options.launch;  // the delegate's launch makes the view, as on a device
     h.fixtureFolder = options.fixtureFolder;
+    h.useAssetRoot = options.useAssetRoot;
     h.language = options.deviceLanguage;
     h.clockSeconds = options.clockSeconds;
     h.randomSeed = options.randomSeed;

@@ -52,6 +52,8 @@ struct GameDriverOptions {
     bool launch = true;
     // Files here are found before the asset root; empty for none.
     std::string fixtureFolder;
+    // Off: the fixture folder is the whole asset root.
+    bool useAssetRoot = true;
 };
 
 // The game on the headless engine, driven like a player. Design units, origin bottom left. A purchase

@@ -269,12 +269,47 @@ TEST_F(ContentCheckTest, ExitStatusIsOneOnlyForErrors) {
     EXPECT_EQ(status({}), 2);
 }
 
+TEST_F(ContentCheckTest, SaysWhetherTheQuestPicturesHaveThumbnails) {
+    struct Case {
+        const char* name;
+        bool (*made)(int quest);
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"none", [](int) { return false; },
+         "thumbnails: none of the 30 quest pictures has one in images/QuestThumb/; the quest grid scales "
+         "the pictures themselves where there is none"},
+        {"all but one", [](int q) { return q != 9; },
+         "thumbnails: 29 of 30 quest pictures have one in images/QuestThumb/ (not p9); the quest grid "
+         "scales the pictures themselves where there is none"},
+        {"all", [](int) { return true; }, "thumbnails: all 30 quest pictures have one in images/QuestThumb/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path thumbnails = root_ / "images" / "QuestThumb";
+        fs::remove_all(thumbnails);
+        fs::create_directories(thumbnails);
+        for (int q = 1; q <= 30; ++q)
+            if (c.made(q))
+                test::writeNoisePicture(thumbnails / ("p" + std::to_string(q) + ".png"), unsigned(q));
+        const auto report = content_check::check(root_);
+        EXPECT_EQ(report.errors(), 0) << problemsText(report);  // thumbnails are optional
+        EXPECT_EQ(content_check::thumbnailSummary(report), c.summary);
+        std::vector<char*> argv = {const_cast<char*>("lumo_content_check"), const_cast<char*>(en_.c_str())};
+        std::ostringstream out, err;
+        EXPECT_EQ(content_check::run(int(argv.size()), argv.data(), out, err), 0);
+        EXPECT_NE(err.str().find(std::string(c.summary) + "\n"), std::string::npos) << err.str();
+    }
+}
+
 TEST(ShippedContent, PackPassesTheChecker) {
     const fs::path data = fs::path(LUMO_ASSET_ROOT) / "data";
     if (!fs::is_directory(data))
         GTEST_SKIP() << "content pack not generated yet in " << data << " (build the assets target)";
     auto report = content_check::check(data, LUMO_ASSET_ROOT);
     EXPECT_EQ(report.files, 42 + 37);  // six tables in seven languages, then the layouts
+    EXPECT_EQ(content_check::thumbnailSummary(report),
+              "thumbnails: all 240 quest pictures have one in images/QuestThumb/");
     const auto pictures = content_check::checkPictures(data, LUMO_ASSET_ROOT, report);
     EXPECT_EQ(pictures.pictures, 240);
     for (const auto& tier : content_check::checkAchievementTiers(data, report))

@@ -149,7 +149,7 @@ export class LumoPage {
                         seconds);
   }
 
-  // Frames until the title screen stands alone: its layout slid in and the studio's logo faded out over it.
+  // Frames until the title screen stands alone: its layout slid in and the studio's logo hidden.
   async waitForTitleAlone() {
     await this.waitForNode("node", "Btn_play");
     await this.step(60);

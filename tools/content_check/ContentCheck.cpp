@@ -147,6 +147,7 @@ private:
         const fs::path pictures = assetRoot_ / "images" / "QuestPic";
         std::error_code error;
         const bool havePictures = fs::is_directory(pictures, error);
+        const fs::path thumbnails = assetRoot_ / "images" / "QuestThumb";
         if (!havePictures)
             add(Severity::Error, t, -1, -1,
                 "picture folder " + pictures.string() +
@@ -168,6 +169,9 @@ private:
                     add(Severity::Error, t, row, col,
                         "found " + inQuotes(id) + ", expected the picture images/QuestPic/" + id +
                             ".png to exist");
+                } else if (havePictures) {
+                    report_.pictures.insert(id);
+                    if (fs::is_regular_file(thumbnails / (id + ".png"), error)) report_.thumbnails.insert(id);
                 }
             }
             for (int col = cf::kQuestsPerStage + 1; col < t.csv.getCellCount(row); ++col)
@@ -361,6 +365,27 @@ Report check(const fs::path& folder, fs::path assetRoot) {
     return report;
 }
 
+std::string thumbnailSummary(const Report& report) {
+    const size_t all = report.pictures.size();
+    const size_t have = report.thumbnails.size();
+    const std::string folder = " in images/QuestThumb/";
+    if (all == 0) return {};
+    if (have == all) return "thumbnails: all " + std::to_string(all) + " quest pictures have one" + folder;
+    const std::string grid = "; the quest grid scales the pictures themselves where there is none";
+    if (have == 0)
+        return "thumbnails: none of the " + std::to_string(all) + " quest pictures has one" + folder + grid;
+    std::string first;
+    for (const std::string& id : report.pictures)
+        if (!report.thumbnails.count(id)) {
+            first = id;
+            break;
+        }
+    const size_t more = all - have - 1;
+    return "thumbnails: " + std::to_string(have) + " of " + std::to_string(all) + " quest pictures have one" +
+           folder + " (not " + first + (more > 0 ? " and " + std::to_string(more) + " more" : "") + ")" +
+           grid;
+}
+
 int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const char* usage =
         "usage: lumo_content_check DIR [--assets ROOT]\n"
@@ -373,7 +398,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         "shows line in data/PicShowsData.csv, two quest pictures the same or nearly the same by a\n"
         "perceptual hash (the distance is reported), an achievement whose first tier no quest count\n"
         "reaches. Warnings: answer letters never drawn as fillers, unknown tags, tags after a gap,\n"
-        "answer cells of more than one character, empty lists and links.\n"
+        "answer cells of more than one character, empty lists and links. A line says how many of the\n"
+        "quest pictures have a thumbnail in images/QuestThumb/ (made by the asset build; optional).\n"
         "Exit status 1 when there is an error, 0 otherwise (warnings alone give 0), 2 on bad usage.\n";
     fs::path folder;
     fs::path assetRoot;
@@ -407,6 +433,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << pictures.pictures << " quest pictures: the closest two, " << pictures.closestA << " and "
             << pictures.closestB << ", differ by " << pictures.closestDistance
             << " of 256 bits of their perceptual hash (" << kNearlySameBits << " or fewer is refused)\n";
+    if (const std::string thumbnails = thumbnailSummary(report); !thumbnails.empty())
+        err << thumbnails << "\n";
     if (!tiers.empty()) {
         err << "achievement tiers the tagged quests reach:";
         for (const TierReach& t : tiers) err << " " << t.tag << " " << t.reachable << "/" << t.tiers;

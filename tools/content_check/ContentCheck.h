@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct Problem {
 struct Report {
     std::vector<Problem> problems;
     int files = 0;
+    // The quest pictures found, by id, and those of them with a thumbnail made for the quest grid
+    // (images/QuestThumb/<id>.png); the grid scales the picture itself where there is none.
+    std::set<std::string> pictures;
+    std::set<std::string> thumbnails;
     [[nodiscard]] int errors() const;
     [[nodiscard]] int warnings() const;
 };
@@ -33,6 +38,9 @@ struct Report {
 // or an asset root holding data/. `assetRoot` holds images/QuestPic/; empty to infer it from
 // `folder` (the folder above data/).
 [[nodiscard]] Report check(const std::filesystem::path& folder, std::filesystem::path assetRoot = {});
+
+// One line on whether the quest pictures have their thumbnails; empty when no picture was found.
+[[nodiscard]] std::string thumbnailSummary(const Report& report);
 
 // The command line: lumo_content_check DIR [--assets ROOT]. Exit status 1 on any error.
 int run(int argc, char** argv, std::ostream& out, std::ostream& err);
