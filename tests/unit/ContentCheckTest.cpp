@@ -297,13 +297,28 @@ TEST_F(ContentCheckTest, LayoutsParseHoldTheNodesTheGameNeedsAndTheirPictures) {
     fs::remove(animate / "SettingJP.csb");
     writeLines(animate / "infoUnlock_TW.csb",
                {layout(R"({"name": "YesBtn", "kind": "sprite", "image": "images/gone.png"}, {"name": "infoUnlock_panel"})")});
+    // Inside the folder, but a path the game refuses to look up.
+    writeLines(
+        animate / "infoUnlock_HK.csb",
+        {layout(
+            R"({"name": "YesBtn", "kind": "sprite", "image": "images/../images/panel.png"}, {"name": "infoUnlock_panel"})")});
+    // Over the game's limits for a layout: it would load as an empty node.
+    std::string many;
+    for (int i = 0; i < 1000; ++i) many += R"({"name": "n"},)";
+    writeLines(animate / "info_JP.csb", {layout(many + R"({"name": "info_panel"})")});
+    std::ofstream(animate / "Result_KO.csb").close();
+    fs::resize_file(animate / "Result_KO.csb", 2 << 20);  // sparse
     const auto report = content_check::check(en_);
     const std::string text = problemsText(report);
-    EXPECT_EQ(report.problems.size(), 5u) << text;
+    EXPECT_EQ(report.problems.size(), 8u) << text;
     for (const char* expected :
          {"Result_EN.csb: error: no node named \"Btn_next\"", "info_DE.csb: error: invalid JSON",
           "index_KO.csb: error: nested deeper than 200 levels", "SettingJP.csb: error: missing layout",
-          "infoUnlock_TW.csb: error: root.children[0].image: \"images/gone.png\" is not in the asset root"})
+          "infoUnlock_TW.csb: error: root.children[0].image: \"images/gone.png\" is not in the asset root",
+          "infoUnlock_HK.csb: error: root.children[0].image: \"images/../images/panel.png\" is refused by "
+          "the game",
+          "info_JP.csb: error: more than 1000 nodes",
+          "Result_KO.csb: error: is 2097152 bytes, expected at most 1048576"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 

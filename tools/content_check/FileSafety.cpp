@@ -42,12 +42,12 @@ size_t sequenceLength(const std::string& s, size_t p) {
 }  // namespace
 
 std::optional<std::string> readContentFile(const fs::path& file, const std::vector<fs::path>& roots,
-                                           std::string& why) {
+                                           std::string& why, std::uintmax_t maxBytes) {
     std::vector<std::string> folders;
     for (const fs::path& root : roots)
         if (!root.empty()) folders.push_back(root.string());
     if (folders.empty()) folders.push_back(file.parent_path().string());
-    engine::Files::Read read = engine::Files::readRegularFile(file.string(), kMaxFileBytes, folders);
+    engine::Files::Read read = engine::Files::readRegularFile(file.string(), maxBytes, folders);
     if (!read) {
         why = read.why;
         return std::nullopt;

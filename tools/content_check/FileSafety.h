@@ -16,12 +16,13 @@ inline constexpr size_t kMaxCellBytes = 8192;
 
 // The checker's one way to open a file, the game's own (engine::Files::readRegularFile): the bytes
 // of `file` when it is a regular file of at most kMaxFileBytes whose real path (links resolved) lies
-// inside one of `roots`; otherwise nothing, with `why` saying what was found instead ("missing file"
-// when there is none). Never opens a directory, FIFO or device, so nothing can hang or run out of
-// memory.
+// inside one of `roots` (`maxBytes` for a smaller limit); otherwise nothing, with `why` saying what was found
+// instead ("missing file" when there is none). Never opens a directory, FIFO or device, so nothing can hang
+// or run out of memory.
 [[nodiscard]] std::optional<std::string> readContentFile(const std::filesystem::path& file,
                                                          const std::vector<std::filesystem::path>& roots,
-                                                         std::string& why);
+                                                         std::string& why,
+                                                         std::uintmax_t maxBytes = kMaxFileBytes);
 
 // Reports, at file:row:column, invalid UTF-8 (the first on each line) and cells longer than
 // kMaxCellBytes, in a table of comma-separated cells.
