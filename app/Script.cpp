@@ -2,12 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Director.h"
+#include "engine/services/Files.h"
 
 namespace app {
 
@@ -64,13 +64,22 @@ std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
         error = name + ":" + std::to_string(lineNo) + ": " + what;
         return std::nullopt;
     };
+    auto tooLong = [&] {
+        return fail("the script runs past " + std::to_string(kMaxScriptFrames) +
+                    " frames here, expected at most that in all");
+    };
     using engine::TouchPhase;
+    int64_t total = 0;  // frames of the entries so far
     while (std::getline(in, line)) {
         ++lineNo;
+        if (line.size() > kMaxScriptLineBytes)
+            return fail("a line of " + std::to_string(line.size()) + " bytes, expected at most " +
+                        std::to_string(kMaxScriptLineBytes));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::vector<std::string> w = words(line);
         if (w.empty() || w[0][0] == '#') continue;
         const std::string& cmd = w[0];
+        const size_t before = frames.size();
         auto frame = [&]() -> ScriptFrame& {
             frames.push_back(ScriptFrame{});
             frames.back().line = lineNo;
@@ -86,8 +95,11 @@ std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
             engine::Vec2 a, b;
             int steps = 0;
             if (w.size() != 6 || !number(w[1], a.x) || !number(w[2], a.y) || !number(w[3], b.x) ||
-                !number(w[4], b.y) || !count(w[5], steps) || steps < 1)
-                return fail("expected 'drag X1 Y1 X2 Y2 STEPS' with four numbers and a step count from 1");
+                !number(w[4], b.y) || !count(w[5], steps) || steps < 1 || steps > kMaxDragSteps)
+                return fail(
+                    "expected 'drag X1 Y1 X2 Y2 STEPS' with four numbers and a step count from 1 to " +
+                    std::to_string(kMaxDragSteps));
+            if (total + steps + 2 > kMaxScriptFrames) return tooLong();
             frame().touches.push_back({TouchPhase::Began, a});
             for (int i = 1; i <= steps; ++i) {
                 const float t = float(i) / float(steps);
@@ -150,19 +162,20 @@ std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,
             return fail("unknown command '" + cmd +
                         "' (expected tap, drag, down, move, up, wait, shot, key or text)");
         }
+        for (size_t k = before; k < frames.size(); ++k) total += frames[k].frames;
+        if (total > kMaxScriptFrames) return tooLong();
     }
     return frames;
 }
 
 std::optional<std::vector<ScriptFrame>> parseScript(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the script";
+    // Never a FIFO, a device or a folder, and never more than the limit: all of it is read first.
+    const engine::Files::Read read = engine::Files::readRegularFile(path, kMaxScriptBytes);
+    if (!read) {
+        error = path + ": cannot read the script: " + (read.missing ? std::string("no such file") : read.why);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScriptText(text.str(), path, error);
+    return parseScriptText(std::string(read.bytes.begin(), read.bytes.end()), path, error);
 }
 
 void ScriptRunner::beforeTick(engine::SdlPlatform& platform, engine::Director& director) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,12 +32,21 @@ struct ScriptFrame {
     int frames = 1;  // how many frames it lasts: a `wait N` is one entry, not N
 };
 
+// What a script may hold, far beyond any real one (the longest in docs/screens is 2 KiB, runs 737
+// frames and drags in 22 steps): a larger file, a longer line, a drag of more steps or a script of
+// more frames in all is refused before anything runs.
+inline constexpr uint64_t kMaxScriptBytes = uint64_t(1) << 20;
+inline constexpr size_t kMaxScriptLineBytes = 4096;
+inline constexpr int kMaxDragSteps = 10000;
+inline constexpr int64_t kMaxScriptFrames = 1000000;  // about 4.6 hours at 60 frames a second
+
 // A line-based script, in design units with the origin at the bottom left:
 //   tap X Y | drag X1 Y1 X2 Y2 STEPS | down X Y | move X Y | up X Y | wait FRAMES | shot NAME [WxH] | key
 //   NAME | text STRING
 // '#' starts a comment line; blank lines are skipped. Every command takes at least one frame.
 // Parsing reads the whole file first, so a malformed line stops the run before anything happens;
-// `error` is "FILE:LINE: what was expected".
+// `error` is "FILE:LINE: what was expected" ("FILE: ..." when the file itself is refused: not a
+// regular file, or over kMaxScriptBytes).
 [[nodiscard]] std::optional<std::vector<ScriptFrame>> parseScript(const std::string& path,
                                                                   std::string& error);
 [[nodiscard]] std::optional<std::vector<ScriptFrame>> parseScriptText(const std::string& text,

@@ -91,8 +91,22 @@ std::string readString(const json& v, const std::string& where) {
     return v.get<std::string>();
 }
 
+// Within what a float holds and a renderer can place: a layout number of 1e30 is a mistake.
+bool plausible(const json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= LayoutLoader::kMaxMagnitude;
+}
+
+const std::string& rangeText() {
+    static const std::string kText = "from -" + std::to_string(int(LayoutLoader::kMaxMagnitude)) + " to " +
+                                     std::to_string(int(LayoutLoader::kMaxMagnitude));
+    return kText;
+}
+
 float readNumber(const json& v, const std::string& where) {
     if (!v.is_number()) fail(where, "expected a number");
+    if (!plausible(v)) fail(where, "expected a number " + rangeText());
     return v.get<float>();
 }
 
@@ -121,12 +135,17 @@ Vec2 readPair(const json& v, const std::string& where, const char* shape) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
         fail(where, std::string("expected ") + shape);
     }
+    if (!plausible(v[0]) || !plausible(v[1]))
+        fail(where, std::string("expected ") + shape + " " + rangeText());
     return {v[0].get<float>(), v[1].get<float>()};
 }
 
 // A number or [sx, sy].
 Vec2 readScale(const json& v, const std::string& where) {
-    if (v.is_number()) return {v.get<float>(), v.get<float>()};
+    if (v.is_number()) {
+        const float s = readNumber(v, where);
+        return {s, s};
+    }
     if (v.is_array()) return readPair(v, where, "a number or [sx, sy]");
     fail(where, "expected a number or [sx, sy]");
 }
@@ -322,6 +341,21 @@ Timeline::Track readTrack(const json& v, const std::string& path, const std::set
     return track;
 }
 
+// The nodes of a tree (objects under "children"), counted without recursion before any is read.
+size_t countNodes(const json& root) {
+    size_t nodes = 0;
+    std::vector<const json*> stack{&root};
+    while (!stack.empty()) {
+        const json* node = stack.back();
+        stack.pop_back();
+        if (!node->is_object()) continue;
+        ++nodes;
+        if (const json* children = field(*node, "children"); children && children->is_array())
+            for (const json& child : *children) stack.push_back(&child);
+    }
+    return nodes;
+}
+
 LayoutSpec readLayout(const std::string& text, Skipped& skipped) {
     if (const size_t line = LayoutLoader::lineNestedTooDeep(text))
         fail("line " + std::to_string(line),
@@ -357,6 +391,9 @@ LayoutSpec readLayout(const std::string& text, Skipped& skipped) {
     }
     const json* root = field(doc, "root");
     if (!root) fail("root", "missing");
+    if (const size_t nodes = countNodes(*root); nodes > size_t(LayoutLoader::kMaxNodes))
+        fail("root",
+             std::to_string(nodes) + " nodes, expected at most " + std::to_string(LayoutLoader::kMaxNodes));
 
     LayoutSpec layout;
     std::set<std::string> names;
@@ -388,6 +425,7 @@ LayoutSpec readLayout(const std::string& text, Skipped& skipped) {
 // then timeline), and a changed file is read again. A broken layout is logged once per content.
 struct CacheEntry {
     std::optional<std::string> text;
+    std::string unread;                        // why there is no text (missing, refused)
     std::shared_ptr<const LayoutSpec> layout;  // null when the file is missing or malformed
 };
 std::mutex cacheMutex;
@@ -400,17 +438,20 @@ std::shared_ptr<const LayoutSpec> layoutAt(std::string_view path) {
         return nullptr;
     }
     Files& files = Director::getInstance().files();
-    // Check first, so a missing layout is one line from us rather than one from Files and one from us.
-    std::optional<std::string> text = files.exists(path) ? files.readText(path) : std::nullopt;
+    // Read without the file service's own line, so a layout that cannot be read is one line from us.
+    Files::Read read = files.tryRead(path, LayoutLoader::kMaxBytes);
+    std::optional<std::string> text;
+    if (read) text.emplace(read.bytes.begin(), read.bytes.end());
+    const std::string unread = read.missing ? "layout file not found" : read.why;
 
     std::lock_guard lock(cacheMutex);
     auto it = cache.find(path);
-    if (it != cache.end() && it->second.text == text) return it->second.layout;
+    if (it != cache.end() && it->second.text == text && it->second.unread == unread) return it->second.layout;
 
-    CacheEntry entry{text, nullptr};
+    CacheEntry entry{text, unread, nullptr};
     const std::string name(path);
     if (!text) {
-        logError("%s: layout file not found", name.c_str());
+        logError("%s: %s", name.c_str(), unread.c_str());
     } else {
         try {
             Skipped skipped;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/scene/Node.h"
@@ -16,6 +17,11 @@ class LayoutLoader {
 public:
     // Arrays and objects nested deeper than this are refused before parsing.
     static constexpr int kMaxDepth = 200;
+    // A layout file larger than this, or with more nodes, is not loaded (the largest shipped one is
+    // 4.5 KiB with 15 nodes); a number beyond kMaxMagnitude either way is a bad value.
+    static constexpr uint64_t kMaxBytes = uint64_t(1) << 20;
+    static constexpr int kMaxNodes = 1000;
+    static constexpr double kMaxMagnitude = 1e6;
     // The 1-based line where `text` first nests deeper than kMaxDepth, or 0; needs no stack.
     [[nodiscard]] static size_t lineNestedTooDeep(std::string_view text);
 

@@ -90,9 +90,10 @@ Rect QuadRenderer::solidPart(const Texture& texture, Size size) {
 void QuadRenderer::rasteriseEntry(TextEntry& entry, float scale) {
     entry.texture = {};
     entry.scale = scale;
-    const int px = std::max(1, int(std::lround(entry.style.size * scale)));
-    const int wrap =
-        entry.style.dimensions.width > 0 ? int(std::lround(entry.style.dimensions.width * scale)) : 0;
+    const int px = std::max(1, toPixel(std::round(entry.style.size * scale)));
+    const int wrap = entry.style.dimensions.width > 0
+                         ? std::max(0, toPixel(std::round(entry.style.dimensions.width * scale)))
+                         : 0;
     entry.texture = rasterise(entry.text, entry.style, px, wrap);
     entry.failed = !entry.texture.handle;
     ++rasterisations_;
@@ -142,10 +143,10 @@ void QuadRenderer::pushClip(const Rect& worldRect) {
     const Vec2 a = toPixels_.apply(worldRect.origin);
     const Vec2 b = toPixels_.apply({worldRect.maxX(), worldRect.maxY()});
     PixelRect r;
-    r.x = int(std::floor(std::min(a.x, b.x)));
-    r.y = int(std::floor(std::min(a.y, b.y)));
-    r.w = int(std::ceil(std::max(a.x, b.x))) - r.x;
-    r.h = int(std::ceil(std::max(a.y, b.y))) - r.y;
+    r.x = pixelFloor(std::min(a.x, b.x));
+    r.y = pixelFloor(std::min(a.y, b.y));
+    r.w = pixelCeil(std::max(a.x, b.x)) - r.x;
+    r.h = pixelCeil(std::max(a.y, b.y)) - r.y;
     if (!clips_.empty()) {
         const PixelRect& o = clips_.back();
         const int x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -86,6 +87,15 @@ protected:
         return m.b == 0 && m.c == 0 && std::fabs(std::fabs(m.a * size.width) - float(width)) < 1e-3f &&
                std::fabs(std::fabs(m.d * size.height) - float(height)) < 1e-3f;
     }
+    // A pixel coordinate as an int, held within +-kPixelLimit (NaN gives 0): a node placed at 1e30
+    // must not overflow the int arithmetic of boxes and clips, and nothing that far out shows anyway.
+    static constexpr float kPixelLimit = float(1 << 24);
+    [[nodiscard]] static int toPixel(float v) {
+        if (std::isnan(v)) return 0;
+        return int(std::clamp(v, -kPixelLimit, kPixelLimit));
+    }
+    [[nodiscard]] static int pixelFloor(float v) { return toPixel(std::floor(v)); }
+    [[nodiscard]] static int pixelCeil(float v) { return toPixel(std::ceil(v)); }
     // Whether `solid` is all of a quad of `size`.
     [[nodiscard]] static bool coversAll(const Rect& solid, Size size) {
         return solid.origin.x <= 0 && solid.origin.y <= 0 && solid.maxX() >= size.width &&

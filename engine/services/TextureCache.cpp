@@ -53,11 +53,25 @@ TextureCache::~TextureCache() {
     if (worker_->thread.joinable()) worker_->thread.join();
 }
 
-Texture* TextureCache::placeholderFor(const std::string& path) {
+Texture* TextureCache::placeholderFor(const std::string& path, const std::string& why) {
     if (!placeholder_) placeholder_ = Texture::create("<placeholder>", decoder_.placeholder(), true);
     if (worker_->reported.insert(path).second)
-        logError("image missing or unreadable, drawn as a placeholder: \"%s\"", path.c_str());
+        logError("image drawn as a placeholder: \"%s\" %s", path.c_str(), why.c_str());
     return placeholder_.get();
+}
+
+std::optional<DecodedImage> TextureCache::decodeFile(const std::string& path, std::string& why) const {
+    Files::Read read = files_.tryRead(path);
+    if (!read) {
+        why = read.missing ? "is missing" : read.why;
+        return std::nullopt;
+    }
+    // Checked here as well as in the decoder, so the one line says why.
+    why = pictureRefusal(read.bytes);
+    if (!why.empty()) return std::nullopt;
+    std::optional<DecodedImage> image = decoder_.decode(read.bytes, path);
+    if (!image) why = "could not be decoded";
+    return image;
 }
 
 Texture* TextureCache::find(std::string_view path) const {
@@ -114,11 +128,9 @@ size_t TextureCache::purgeUnused() {
 Texture* TextureCache::load(std::string_view path) {
     std::string key(path);
     if (Texture* cached = find(key)) return cached;
-    std::optional<DecodedImage> image;
-    if (files_.exists(key)) {
-        if (auto bytes = files_.readBytes(key)) image = decoder_.decode(*bytes, key);
-    }
-    if (!image) return placeholderFor(key);
+    std::string why;
+    std::optional<DecodedImage> image = decodeFile(key, why);
+    if (!image) return placeholderFor(key, why);
     return insert(key, std::move(*image));
 }
 
@@ -163,17 +175,15 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
 }
 
 void TextureCache::decodeAndDeliver(std::string path, std::function<void(Texture*)> done) {
-    std::optional<DecodedImage> image;
-    if (files_.exists(path)) {
-        if (auto bytes = files_.readBytes(path)) image = decoder_.decode(*bytes, path);
-    }
-    mainThread_.post(
-        [this, path = std::move(path), image = std::move(image), done = std::move(done)]() mutable {
-            Texture* texture = find(path);
-            if (!texture && image) texture = insert(path, std::move(*image));
-            if (!texture) texture = placeholderFor(path);
-            if (done) done(texture);
-        });
+    std::string why;
+    std::optional<DecodedImage> image = decodeFile(path, why);
+    mainThread_.post([this, path = std::move(path), image = std::move(image), why = std::move(why),
+                      done = std::move(done)]() mutable {
+        Texture* texture = find(path);
+        if (!texture && image) texture = insert(path, std::move(*image));
+        if (!texture) texture = placeholderFor(path, why);
+        if (done) done(texture);
+    });
 }
 
 void TextureCache::removeAll() {

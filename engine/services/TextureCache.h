@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,8 +18,9 @@ class MainThreadQueue;
 // Images by asset path, decoded once. A texture that no node holds any more stays until the next
 // purgeUnused() (the Director calls it after each scene replacement) or until the cache grows past
 // its byte budget, when the least recently used of those go first; a texture in use is never
-// dropped, so the budget may be exceeded by what the running scene shows. A missing or undecodable
-// image gives the placeholder texture, logged once with its path.
+// dropped, so the budget may be exceeded by what the running scene shows. A missing, refused (over
+// the file or picture limits) or undecodable image gives the placeholder texture, logged once with
+// its path and why.
 class TextureCache {
 public:
     TextureCache(Files& files, ImageDecoder& decoder, MainThreadQueue& mainThread);
@@ -65,7 +67,10 @@ private:
     size_t budget_ = kDefaultBudget;
     mutable uint64_t uses_ = 0;
     bool frameClock_ = false;
-    Texture* placeholderFor(const std::string& path);
+    Texture* placeholderFor(const std::string& path, const std::string& why);
+    // The file's pixels through the file service and the decoder (any thread); `why` says what
+    // was wrong otherwise.
+    std::optional<DecodedImage> decodeFile(const std::string& path, std::string& why) const;
     Texture* insert(const std::string& path, DecodedImage image);
     void trimToBudget(const Texture* keep);
     // Decodes on the calling thread (the worker, or the caller where there are no threads) and hands

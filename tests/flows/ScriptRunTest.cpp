@@ -131,6 +131,29 @@ TEST_F(ScriptRunTest, MalformedLineStopsWithFileLineAndStatusTwo) {
     }
 }
 
+// A script that is no file, or one that asks for too much, stops before the game starts with the
+// file (and line) and status 2; a folder used to run nothing and exit 0, /dev/zero to grow to 20 GB.
+TEST_F(ScriptRunTest, AHostileScriptStopsWithStatusTwoBeforeAnythingRuns) {
+    std::string drags;
+    for (int i = 0; i < 1300; ++i) drags += "drag 10 10 700 1100 1000000\n";
+    std::ofstream(dir_ / "drags.txt") << drags;
+    struct Case {
+        fs::path script;
+        std::string says;
+    };
+    const Case kCases[] = {
+        {dir_ / "shots", (dir_ / "shots").string() + ": cannot read the script: is a directory"},
+        {"/dev/zero", "/dev/zero: cannot read the script: is a device"},
+        {dir_ / "drags.txt", (dir_ / "drags.txt").string() + ":1: expected 'drag X1 Y1 X2 Y2 STEPS'"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.script);
+        const ProcessResult r = run(base() + "--headless --script " + quoted(c.script));
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(ScriptRunTest, CommandLineErrorsAndFrameCount) {
     EXPECT_EQ(run(base() + "--headless --frames 5").status, 0);
     const ProcessResult help = run(quoted(lumo_) + " --help");

@@ -161,10 +161,12 @@ TEST_F(ContentCheckTest, FilesThatAreNotPlainFilesInsideTheFolderAreRefusedNotRe
         const char* says;
     };
     const Case kCases[] = {
-        {"a directory", "QuestDataNormal.csv", [](const fs::path& at, const fs::path&) { fs::create_directory(at); },
-         "is a directory, expected a file"},
-        {"a FIFO", "WordData.csv", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); },
-         "is a FIFO, expected a file"},
+        {"a directory", "QuestDataNormal.csv",
+         [](const fs::path& at, const fs::path&) { fs::create_directory(at); },
+         "is a directory, expected a regular file"},
+        {"a FIFO", "WordData.csv",
+         [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); },
+         "is a FIFO, expected a regular file"},
         {"a link to a device", "GuessWhatData.csv",
          [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }, "is a device"},
         {"a link out of the folder", "PicRULData.csv",
@@ -172,7 +174,7 @@ TEST_F(ContentCheckTest, FilesThatAreNotPlainFilesInsideTheFolderAreRefusedNotRe
              writeLines(root.parent_path() / "elsewhere.csv", {"1,x"});
              fs::create_symlink(root.parent_path() / "elsewhere.csv", at);
          },
-         "leads outside the checked folder"},
+         "leads outside its folder"},
         {"too large", "QuestDesDataNormal.csv",
          [](const fs::path& at, const fs::path&) {
              std::ofstream(at, std::ios::binary).close();
@@ -191,6 +193,62 @@ TEST_F(ContentCheckTest, FilesThatAreNotPlainFilesInsideTheFolderAreRefusedNotRe
         EXPECT_EQ(fs::path(report.problems[0].file).filename(), c.file);
         EXPECT_NE(report.problems[0].message.find(c.says), std::string::npos) << problemsText(report);
         fs::remove(root_.parent_path() / "elsewhere.csv");
+    }
+}
+
+// The whole command, as `./lumo content check` runs it: every file it reads (the tables, the shows
+// table, the pictures it compares, the tables the tier and filler checks read again) goes through
+// the one safe open, so a hostile file is reported as file: what it is, and never printed, waited
+// on or read without end.
+TEST_F(ContentCheckTest, TheCommandOpensEveryFileSafely) {
+    struct Case {
+        const char* name;
+        fs::path file;  // relative to the asset root
+        std::function<void(const fs::path& at)> make;
+        const char* says;
+    };
+    const Case kCases[] = {
+        {"shows linked to /etc/passwd", "data/PicShowsData.csv",
+         [](const fs::path& at) { fs::create_symlink("/etc/passwd", at); }, "leads outside its folder"},
+        {"a FIFO as the quest table", "data/EN/QuestDataNormal.csv",
+         [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); },
+         "is a FIFO, expected a regular file"},
+        {"/dev/zero as the fillers", "data/EN/WordData.csv",
+         [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+         "is a device, expected a regular file"},
+        {"a 64 GiB picture", "images/QuestPic/p3.png",
+         [](const fs::path& at) {
+             std::ofstream(at).close();
+             fs::resize_file(at, uint64_t(64) << 30);  // sparse
+         },
+         "is 68719476736 bytes, expected at most 16777216"},
+        {"a picture claiming 65535 x 65535", "images/QuestPic/p4.png",
+         [](const fs::path& at) {
+             const unsigned char header[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1A, '\n', 0,    0,
+                                             0,    13,  'I',  'H',  'D',  'R',  0,    0,    0xFF, 0xFF,
+                                             0,    0,   0xFF, 0xFF, 8,    6,    0,    0,    0};
+             std::ofstream(at, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+         },
+         "is 65535 x 65535 pixels, expected at most 8192 a side"},
+        {"a picture linked out of the root", "images/QuestPic/p5.png",
+         [](const fs::path& at) { fs::create_symlink("/etc/passwd", at); }, "leads outside its folder"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fs::remove(root_ / c.file);
+        c.make(root_ / c.file);
+        std::string a0 = "lumo_content_check", a1 = en_.string(), a2 = "--assets", a3 = root_.string();
+        char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data()};
+        std::ostringstream out, err;
+        EXPECT_EQ(content_check::run(4, argv, out, err), 1);
+        const std::string expected = (root_ / c.file).string() + ": error: ";
+        const std::string text = out.str();
+        const size_t at = text.find(expected);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_NE(text.find(c.says, at), std::string::npos) << text;
+        EXPECT_EQ(text.find("root:"), std::string::npos) << "a file outside was printed:\n" << text;
     }
 }
 
@@ -239,13 +297,28 @@ TEST_F(ContentCheckTest, LayoutsParseHoldTheNodesTheGameNeedsAndTheirPictures) {
     fs::remove(animate / "SettingJP.csb");
     writeLines(animate / "infoUnlock_TW.csb",
                {layout(R"({"name": "YesBtn", "kind": "sprite", "image": "images/gone.png"}, {"name": "infoUnlock_panel"})")});
+    // Inside the folder, but a path the game refuses to look up.
+    writeLines(
+        animate / "infoUnlock_HK.csb",
+        {layout(
+            R"({"name": "YesBtn", "kind": "sprite", "image": "images/../images/panel.png"}, {"name": "infoUnlock_panel"})")});
+    // Over the game's limits for a layout: it would load as an empty node.
+    std::string many;
+    for (int i = 0; i < 1000; ++i) many += R"({"name": "n"},)";
+    writeLines(animate / "info_JP.csb", {layout(many + R"({"name": "info_panel"})")});
+    std::ofstream(animate / "Result_KO.csb").close();
+    fs::resize_file(animate / "Result_KO.csb", 2 << 20);  // sparse
     const auto report = content_check::check(en_);
     const std::string text = problemsText(report);
-    EXPECT_EQ(report.problems.size(), 5u) << text;
+    EXPECT_EQ(report.problems.size(), 8u) << text;
     for (const char* expected :
          {"Result_EN.csb: error: no node named \"Btn_next\"", "info_DE.csb: error: invalid JSON",
           "index_KO.csb: error: nested deeper than 200 levels", "SettingJP.csb: error: missing layout",
-          "infoUnlock_TW.csb: error: root.children[0].image: \"images/gone.png\" is not in the asset root"})
+          "infoUnlock_TW.csb: error: root.children[0].image: \"images/gone.png\" is not in the asset root",
+          "infoUnlock_HK.csb: error: root.children[0].image: \"images/../images/panel.png\" is refused by "
+          "the game",
+          "info_JP.csb: error: more than 1000 nodes",
+          "Result_KO.csb: error: is 2097152 bytes, expected at most 1048576"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 

@@ -298,6 +298,80 @@ TEST_F(LayoutLoaderTest, ADeeplyNestedLayoutIsRefusedWithoutRecursing) {
     engine::AutoreleasePool::current().drain();
 }
 
+// Hostile layouts under --assets: each is refused before it costs anything (the red team's 200,000
+// sprites ran for 40 minutes), logged with the file and the limit, and loads as the empty node.
+TEST_F(LayoutLoaderTest, ALayoutOverTheLimitsLoadsEmptyWithALine) {
+    auto sprites = [](int n) {
+        std::string text = R"({"format": "lumo-layout", "root": {"name": "r", "children": [)";
+        for (int i = 0; i < n; ++i)
+            text += std::string(i ? "," : "") + R"({"kind": "sprite", "image": "images/panel.png"})";
+        return text + "]}}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;  // empty: a sparse file of 2 MiB
+        const char* says;
+    };
+    const Case kCases[] = {
+        {"200,000 sprites", sprites(200000), "bytes, expected at most 1048576"},
+        {"a sparse 2 MiB file", "", "is 2097152 bytes, expected at most 1048576"},
+        {"1,001 nodes", sprites(1000), "root: 1001 nodes, expected at most 1000"},
+    };
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "hostile" + std::to_string(n++) + ".csb";
+        if (c.text.empty()) {
+            write(file, "");
+            fs::resize_file(dir_ / file, 2 << 20);
+        } else {
+            write(file, c.text);
+        }
+        errors_.clear();
+        Node* root = engine::LayoutLoader::loadNode(file);
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(root->children().empty());
+        EXPECT_TRUE(engine::LayoutLoader::loadTimeline(file)->tracks().empty());
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(errors_[0].find(file + ": "), 0u) << errors_[0];
+        EXPECT_NE(errors_[0].find(c.says), std::string::npos) << errors_[0];
+    }
+    // At the limit it loads.
+    write("thousand.csb", sprites(999));
+    EXPECT_EQ(engine::LayoutLoader::loadNode("thousand.csb")->children().size(), 999u);
+    engine::AutoreleasePool::current().drain();
+}
+
+// Numbers no layout means (1e30 overflowed the renderer's pixel arithmetic) are bad values: each
+// costs only itself.
+TEST_F(LayoutLoaderTest, ExtremeNumbersAreBadValues) {
+    write("far.csb", R"({"format": "lumo-layout", "root": {"name": "r", "children": [
+        {"name": "a", "position": [1e30, 5]},
+        {"name": "b", "scale": 1e300, "rotation": -2e6, "size": [10, 1e7]},
+        {"name": "c", "kind": "label", "text": "x", "fontSize": 1e9, "position": [1000000, -1000000]}]},
+        "timeline": {"frames": 10, "tracks": [
+            {"node": "a", "property": "position", "keys": [{"frame": 0, "value": [0, 0]}, {"frame": 5, "value": [-3e38, 0]}]}]}})");
+    Node* root = engine::LayoutLoader::loadNode("far.csb");
+    Timeline* timeline = engine::LayoutLoader::loadTimeline("far.csb");
+    ASSERT_EQ(root->children().size(), 3u);
+    EXPECT_EQ(root->findByName("a")->position(), Vec2(0, 0));
+    EXPECT_FLOAT_EQ(root->findByName("b")->scaleX(), 1);
+    EXPECT_FLOAT_EQ(root->findByName("b")->rotation(), 0);
+    EXPECT_EQ(root->findByName("c")->position(), Vec2(1000000, -1000000)) << "the limit itself is fine";
+    ASSERT_EQ(timeline->tracks().size(), 1u);
+    EXPECT_EQ(timeline->tracks()[0].keys.size(), 1u);
+    const char* kSkipped[] = {"root.children[0].position", "root.children[1].size",
+                              "root.children[1].scale",    "root.children[1].rotation",
+                              "root.children[2].fontSize", "timeline.tracks[0].keys[1].value"};
+    ASSERT_EQ(errors_.size(), std::size(kSkipped));
+    for (size_t i = 0; i < errors_.size(); ++i) {
+        EXPECT_NE(errors_[i].find(std::string("far.csb: ") + kSkipped[i] + ": "), std::string::npos)
+            << errors_[i];
+        EXPECT_NE(errors_[i].find("from -1000000 to 1000000"), std::string::npos) << errors_[i];
+    }
+    engine::AutoreleasePool::current().drain();
+}
+
 TEST_F(LayoutLoaderTest, ChangedFileIsReadAgain) {
     write("panel.csb", R"({"format": "lumo-layout", "root": {"name": "first"}})");
     EXPECT_EQ(engine::LayoutLoader::loadNode("panel.csb")->name(), "first");

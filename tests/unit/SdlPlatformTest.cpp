@@ -208,6 +208,30 @@ void SdlPlatformTest::checkClips() {
     SDL_FreeSurface(s);
 }
 
+// A node moved or scaled to numbers no layout means (1e30, infinity, NaN) is far off the surface:
+// the renderer's pixel boxes and clips must not overflow an int, and the rest still draws.
+TEST_F(SdlPlatformTest, ExtremeNumbersDrawNothingThereAndTheRestOfTheFrame) {
+    RefPtr<Texture> red = Texture::create("red", DecodedImage{10, 10, solidSurface(10, 10, 0xFFFF0000u)});
+    const float kFar[] = {1e30f, -1e30f, INFINITY, -INFINITY, NAN, 3e9f, -3e9f};
+    for (const float far : kFar) {
+        SCOPED_TRACE(far);
+        SDL_Surface* s = frame([&](SdlRenderer& r) {
+            r.drawTexture(*red, Affine{1, 0, 0, 1, far, far}, Size{40, 20}, Color4B{255, 255, 255, 255});
+            r.drawTexture(*red, Affine{far, 0, 0, far, 0, 0}, Size{40, 20}, Color4B{255, 255, 255, 255});
+            r.fillRect(Rect(far, 0, 10, 10), Color4B{0, 0, 255, 255});
+            r.pushClip(Rect(far, far, 10, 10));
+            r.fillRect(Rect(0, 0, kW, kH), Color4B{0, 0, 255, 255});
+            r.popClip();
+            r.pushClip(Rect(-far, -far, far, far));
+            r.popClip();
+            r.drawTexture(*red, Affine{1, 0, 0, 1, 100, 100}, Size{40, 20}, Color4B{255, 255, 255, 255});
+        });
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(pixel(s, 120, row(110)), 0xFF0000u);
+        SDL_FreeSurface(s);
+    }
+}
+
 TEST_F(SdlPlatformTest, QuadsFollowScaleRotationAndTint) {
     checkQuads();
 }

@@ -205,3 +205,51 @@ TEST_F(TextureCacheTest, OnTheFrameClockAnAsyncLoadCompletesAtTheNextFrame) {
     h.step();  // no waiting by the caller: the frame waits for the decodes
     EXPECT_EQ(calls, 2);
 }
+
+// Hostile pictures under --assets: each is refused before it is read whole or decoded, drawn as the
+// placeholder with one line saying what it is and what the limit is, and the game goes on.
+TEST_F(TextureCacheTest, APictureOverTheLimitsIsAPlaceholderWithALineAndNothingIsAllocated) {
+    const std::string images = fixtures + "/images/";
+    std::ofstream(images + "sparse.png").close();
+    std::filesystem::resize_file(images + "sparse.png", uint64_t(64) << 30);  // costs no disk
+    // The start of a JPEG: start of image, then a baseline frame of 65535 x 65535.
+    const uint8_t jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0,    4,    0, 0, 0xFF, 0xC0, 0,
+                            11,   8,    0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 0x11, 0};
+    std::ofstream(images + "huge.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg), sizeof jpeg);
+    struct Case {
+        const char* file;
+        uint32_t width, height;  // of a PNG header written here; 0: the file above
+        const char* says;
+    };
+    const Case kCases[] = {
+        {"sparse.png", 0, 0, "is 68719476736 bytes, expected at most 16777216"},
+        {"claims.png", 65535, 65535,
+         "is 65535 x 65535 pixels, expected at most 8192 a side and 16777216 in all"},
+        {"wide.png", 20000, 1, "is 20000 x 1 pixels"},
+        {"many.png", 5000, 5000, "is 5000 x 5000 pixels"},
+        {"huge.jpg", 0, 0, "is 65535 x 65535 pixels"},
+    };
+    TextureCache& cache = h.director().textureCache();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        if (c.width) writePng(images + c.file, c.width, c.height);
+        h.clearLog();
+        const std::string path = std::string("images/") + c.file;
+        EXPECT_TRUE(cache.load(path)->isPlaceholder());
+        bool said = false;
+        for (const std::string& e : h.errors())
+            said = said || (e.find(path) != std::string::npos && e.find(c.says) != std::string::npos);
+        EXPECT_TRUE(said) << (h.errors().empty() ? "no error logged" : h.errors().back());
+    }
+    // At the limits a picture still loads, and so does the rest.
+    writePng(images + "side.png", 8192, 2048);
+    writePng(images + "square.png", 4096, 4096);
+    EXPECT_EQ(cache.load("images/side.png")->size(), Size(8192, 2048));
+    EXPECT_EQ(cache.load("images/square.png")->size(), Size(4096, 4096));
+    EXPECT_EQ(cache.load("images/a.png")->size(), Size(30, 40));
+    int calls = 0;
+    cache.loadAsync("images/claims.png", [&](Texture* t) { calls += t->isPlaceholder(); });
+    h.step();
+    EXPECT_EQ(calls, 1);
+}

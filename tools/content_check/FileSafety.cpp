@@ -1,9 +1,6 @@
 #include "tools/content_check/FileSafety.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "engine/services/Files.h"
 
@@ -12,17 +9,6 @@ namespace content_check {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* kindOf(fs::file_type type) {
-    switch (type) {
-        case fs::file_type::directory: return "a directory";
-        case fs::file_type::fifo: return "a FIFO";
-        case fs::file_type::block:
-        case fs::file_type::character: return "a device";
-        case fs::file_type::socket: return "a socket";
-        default: return "not a regular file";
-    }
-}
 
 // Length of the UTF-8 sequence at `p` (1-4), or 0 when it is not valid UTF-8.
 size_t sequenceLength(const std::string& s, size_t p) {
@@ -56,35 +42,17 @@ size_t sequenceLength(const std::string& s, size_t p) {
 }  // namespace
 
 std::optional<std::string> readContentFile(const fs::path& file, const std::vector<fs::path>& roots,
-                                           std::string& why) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    if (ec || status.type() == fs::file_type::not_found) {
-        why = "missing file";
+                                           std::string& why, std::uintmax_t maxBytes) {
+    std::vector<std::string> folders;
+    for (const fs::path& root : roots)
+        if (!root.empty()) folders.push_back(root.string());
+    if (folders.empty()) folders.push_back(file.parent_path().string());
+    engine::Files::Read read = engine::Files::readRegularFile(file.string(), maxBytes, folders);
+    if (!read) {
+        why = read.why;
         return std::nullopt;
     }
-    if (status.type() != fs::file_type::regular) {
-        why = std::string("is ") + kindOf(status.type()) + ", expected a file";
-        return std::nullopt;
-    }
-    const fs::path real = fs::canonical(file, ec);
-    bool inside = false;
-    for (const fs::path& root : roots) inside = inside || engine::Files::isInsideRoot(file.string(), root.string());
-    if (!inside) {
-        why = "leads outside the checked folder (to " + real.string() + "), expected a file inside it";
-        return std::nullopt;
-    }
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) {
-        why = "is " + std::to_string(size) + " bytes, expected at most " + std::to_string(kMaxFileBytes);
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = "cannot be read";
-        return std::nullopt;
-    }
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::string(read.bytes.begin(), read.bytes.end());
 }
 
 void checkTextCells(const std::string& text, const std::string& display, Report& report) {

@@ -1,12 +1,12 @@
 #include "tools/content_check/FillerCheck.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "game/data/ContentFiles.h"
 #include "game/data/HCSVFile.h"
+#include "tools/content_check/FileSafety.h"
 #include "tools/content_check/PictureCheck.h"
 
 namespace content_check {
@@ -16,10 +16,15 @@ namespace cf = ContentFiles;
 
 namespace {
 
+// Through the safe open, inside the folders the language check allows; what it refuses it has
+// reported already.
 bool readInto(const fs::path& file, HCSVFile& csv) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    csv.appendText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    const fs::path language = file.parent_path();
+    std::string why;
+    const std::optional<std::string> text =
+        readContentFile(file, {language, language.parent_path().parent_path()}, why);
+    if (!text) return false;
+    csv.appendText(*text);
     return true;
 }
 

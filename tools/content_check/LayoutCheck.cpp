@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/layout/LayoutLoader.h"
+#include "engine/services/Files.h"
 #include "game/data/Language.h"
 #include "tools/content_check/FileSafety.h"
 #include "tools/content_check/LayoutNodes.inc"  // kLayoutNodesJson, generated
@@ -43,7 +44,9 @@ void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vec
     auto add = [&](std::string message) { report.problems.push_back({Severity::Error, display, 0, 0, std::move(message)}); };
     ++report.files;
     std::string why;
-    const std::optional<std::string> text = readContentFile(file, {assetRoot}, why);
+    // Opened with the game's own limit for layouts.
+    const std::optional<std::string> text =
+        readContentFile(file, {assetRoot}, why, engine::LayoutLoader::kMaxBytes);
     if (!text) return add(why == "missing file" ? "missing layout, the game loads it" : why);
     if (engine::LayoutLoader::lineNestedTooDeep(*text))
         return add("nested deeper than " + std::to_string(engine::LayoutLoader::kMaxDepth) + " levels");
@@ -57,6 +60,7 @@ void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vec
     // Walk the node tree without recursion, with each node's JSON path.
     std::set<std::string> names;
     std::vector<std::pair<const json*, std::string>> stack{{&*root, "root"}};
+    int nodes = 0;
     while (!stack.empty()) {
         auto [node, path] = stack.back();
         stack.pop_back();
@@ -64,6 +68,9 @@ void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vec
             add(path + ": expected a node object");
             continue;
         }
+        if (++nodes > engine::LayoutLoader::kMaxNodes)
+            return add("more than " + std::to_string(engine::LayoutLoader::kMaxNodes) +
+                       " nodes, expected at most that (the game loads it as an empty node)");
         if (const auto name = node->find("name"); name != node->end() && name->is_string())
             names.insert(name->get<std::string>());
         if (const auto image = node->find("image"); image != node->end()) {
@@ -72,7 +79,12 @@ void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vec
             } else {
                 const std::string picture = image->get<std::string>();
                 std::string missing;
-                if (!readContentFile(assetRoot / picture, {assetRoot}, missing))
+                // The game's own rule first: it never looks up an absolute path or one with "..".
+                if (!engine::Files::isSafeRelativePath(picture))
+                    add(path + ".image: \"" + picture +
+                        "\" is refused by the game, expected a relative path inside the asset root (no "
+                        "\"..\")");
+                else if (!readContentFile(assetRoot / picture, {assetRoot}, missing))
                     add(path + ".image: \"" + picture + "\" " +
                         (missing == "missing file" ? "is not in the asset root" : missing));
             }

@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <vector>
 
+#include "engine/services/ImageDecoder.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/HCSVFile.h"
+#include "tools/content_check/FileSafety.h"
 
 namespace content_check {
 namespace {
@@ -21,14 +22,10 @@ namespace cf = ContentFiles;
 constexpr int kGridW = 17;
 constexpr int kGridH = 16;
 
-HCSVFile readTable(const fs::path& file, bool& present) {
+// Through the one safe open; `why` is what was wrong when it gives no table.
+HCSVFile readTable(const fs::path& file, const std::vector<fs::path>& roots, std::string& why) {
     HCSVFile csv{","};
-    std::ifstream in(file, std::ios::binary);
-    present = bool(in);
-    if (present) {
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        csv.appendText(bytes);
-    }
+    if (const std::optional<std::string> bytes = readContentFile(file, roots, why)) csv.appendText(*bytes);
     return csv;
 }
 
@@ -46,11 +43,11 @@ void locate(const fs::path& folder, fs::path& data, fs::path& assetRoot) {
 }
 
 // Picture ids by quest, m - 1 -> id, from the first language folder that has a stage table.
-std::vector<std::string> questPictures(const fs::path& data) {
+std::vector<std::string> questPictures(const fs::path& data, const fs::path& assetRoot) {
     std::vector<std::string> ids;
     for (const fs::path& language : languageFolders(data)) {
-        bool present = false;
-        const HCSVFile stages = readTable(language / cf::kStageFile, present);
+        std::string why;  // a refused table is reported by the language check
+        const HCSVFile stages = readTable(language / cf::kStageFile, {language, assetRoot}, why);
         for (int s = 1; s <= stages.getRows(); ++s)
             for (int q = 1; q <= cf::kQuestsPerStage; ++q)
                 ids.push_back(stages.getData(cf::stageRow(s), cf::stagePictureColumn(q)));
@@ -59,15 +56,20 @@ std::vector<std::string> questPictures(const fs::path& data) {
     return ids;
 }
 
-void checkShows(const fs::path& data, const std::vector<std::string>& ids, Report& report) {
+void checkShows(const fs::path& data, const fs::path& assetRoot, const std::vector<std::string>& ids,
+                Report& report) {
     const fs::path file = data / kShowsFile;
-    bool present = false;
-    const HCSVFile shows = readTable(file, present);
+    std::string why;
+    const HCSVFile shows = readTable(file, {data, assetRoot}, why);
     ++report.files;
-    if (!present) {
+    if (why == "missing file") {
         report.problems.push_back({Severity::Error, file.string(), 0, 0,
                                    "missing file, expected one row per quest: number, picture, what the "
                                    "picture shows and why it leads to the answer"});
+        return;
+    }
+    if (!why.empty()) {
+        report.problems.push_back({Severity::Error, file.string(), 0, 0, why});
         return;
     }
     int reported = 0;
@@ -106,12 +108,24 @@ std::vector<fs::path> languageFolders(const fs::path& folder) {
     return languages;
 }
 
-std::optional<PictureHash> pictureHash(const fs::path& png) {
-    SDL_Surface* loaded = IMG_Load(png.string().c_str());
-    if (!loaded) return std::nullopt;
+std::optional<PictureHash> pictureHash(const fs::path& png, const fs::path& root, std::string& why) {
+    const std::optional<std::string> bytes = readContentFile(png, {root}, why);
+    if (!bytes) return std::nullopt;
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+    // Checked before decoding, as the game does: a header can claim gigabytes of pixels.
+    why = engine::pictureRefusal(data);
+    if (!why.empty()) return std::nullopt;
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+    if (!loaded) {
+        why = std::string("cannot read it as a picture (") + IMG_GetError() + "), expected a PNG";
+        return std::nullopt;
+    }
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    if (!surface) return std::nullopt;
+    if (!surface) {
+        why = std::string("cannot convert it (") + SDL_GetError() + ")";
+        return std::nullopt;
+    }
     std::array<double, kGridW * kGridH> sum{};
     std::array<int, kGridW * kGridH> count{};
     const int w = surface->w;
@@ -153,9 +167,9 @@ PictureSummary checkPictures(const fs::path& folder, fs::path assetRoot, Report&
     PictureSummary summary;
     fs::path data;
     locate(folder, data, assetRoot);
-    const std::vector<std::string> ids = questPictures(data);
+    const std::vector<std::string> ids = questPictures(data, assetRoot);
     if (ids.empty()) return summary;
-    checkShows(data, ids, report);
+    checkShows(data, assetRoot, ids, report);
 
     // Each picture once, in quest order; missing or unsafe ids are reported by the stage check.
     std::vector<std::string> unique;
@@ -163,17 +177,14 @@ PictureSummary checkPictures(const fs::path& folder, fs::path assetRoot, Report&
         if (!id.empty() && std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
     const fs::path pictures = assetRoot / "images" / "QuestPic";
     std::vector<std::pair<std::string, PictureHash>> hashes;
-    std::error_code error;
     for (const std::string& id : unique) {
         const fs::path png = pictures / (id + ".png");
-        if (!fs::is_regular_file(png, error)) continue;
-        if (auto hash = pictureHash(png)) {
+        std::string why;
+        if (auto hash = pictureHash(png, assetRoot, why)) {
             hashes.emplace_back(id, *hash);
-        } else {
+        } else if (why != "missing file") {  // a missing one is reported by the stage check
             ++report.files;
-            report.problems.push_back({Severity::Error, png.string(), 0, 0,
-                                       std::string("cannot read it as a picture (") + IMG_GetError() +
-                                           "), expected a PNG"});
+            report.problems.push_back({Severity::Error, png.string(), 0, 0, why});
         }
     }
     summary.pictures = int(hashes.size());

@@ -20,7 +20,10 @@ inline constexpr int kNearlySameBits = 12;
 // A 256-bit difference hash: the picture in grey, averaged down to 17 x 16 cells, one bit per pair of
 // neighbouring cells in a row (is the right one brighter?). Alike pictures give alike bits.
 using PictureHash = std::array<uint64_t, 4>;
-[[nodiscard]] std::optional<PictureHash> pictureHash(const std::filesystem::path& png);
+// Read through the checker's safe open (inside `root`) and checked against the game's picture limits
+// before decoding; nothing, with `why`, otherwise.
+[[nodiscard]] std::optional<PictureHash> pictureHash(const std::filesystem::path& png,
+                                                     const std::filesystem::path& root, std::string& why);
 [[nodiscard]] int hashDistance(const PictureHash& a, const PictureHash& b);
 
 struct PictureSummary {

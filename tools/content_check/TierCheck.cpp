@@ -1,12 +1,12 @@
 #include "tools/content_check/TierCheck.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include "game/data/AchievementKinds.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/HCSVFile.h"
+#include "tools/content_check/FileSafety.h"
 #include "tools/content_check/PictureCheck.h"
 
 namespace content_check {
@@ -20,16 +20,19 @@ std::vector<TierReach> checkAchievementTiers(const fs::path& folder, Report& rep
     std::vector<TierReach> first;
     for (const fs::path& language : languageFolders(folder)) {
         const fs::path file = language / cf::kQuestFile;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) continue;  // reported by the language check
+        // Through the safe open, inside the folders the language check allows; what it refuses it
+        // has reported already.
+        const std::vector<fs::path> roots = {language, language.parent_path().parent_path()};
+        std::string why;
+        const std::optional<std::string> questText = readContentFile(file, roots, why);
+        if (!questText) continue;
         // A pack shorter than the level achievements cannot hold what they count: a draft, warned.
-        std::ifstream stageIn(language / cf::kStageFile, std::ios::binary);
         HCSVFile stages{","};
-        stages.appendText(
-            std::string((std::istreambuf_iterator<char>(stageIn)), std::istreambuf_iterator<char>()));
+        if (const auto stageText = readContentFile(language / cf::kStageFile, roots, why))
+            stages.appendText(*stageText);
         const bool full = stages.getRows() >= kLevelAchievements;
         HCSVFile quests{","};
-        quests.appendText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        quests.appendText(*questText);
         std::vector<TierReach> reach;
         for (int i = 0; i < kAchievementCount; ++i) {
             const AchievementKind& kind = achievementKinds()[size_t(i)];

@@ -105,8 +105,8 @@ std::vector<std::string> RecordingAudio::effects() const {
     return paths;
 }
 
-std::optional<DecodedImage> PngHeaderDecoder::decode(const std::vector<uint8_t>& bytes,
-                                                     std::string_view path) {
+std::optional<DecodedImage> PngHeaderDecoder::decodePixels(const std::vector<uint8_t>& bytes,
+                                                           std::string_view path) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const bool png = bytes.size() >= 24 && std::equal(kSignature, kSignature + 8, bytes.begin()) &&
                      bytes[12] == 'I' && bytes[13] == 'H' && bytes[14] == 'D' && bytes[15] == 'R';
@@ -119,7 +119,7 @@ std::optional<DecodedImage> PngHeaderDecoder::decode(const std::vector<uint8_t>&
                bytes[at + 3];
     };
     const uint32_t width = be32(16), height = be32(20);
-    if (width == 0 || height == 0 || width > 1u << 15 || height > 1u << 15) {
+    if (width == 0 || height == 0) {
         logError("PNG with an impossible size %ux%u: \"%.*s\"", width, height, int(path.size()), path.data());
         return std::nullopt;
     }

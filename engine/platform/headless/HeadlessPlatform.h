@@ -124,8 +124,11 @@ private:
 // Reads the size of a PNG from its IHDR chunk; no pixels. Anything else is refused (logged).
 class PngHeaderDecoder : public ImageDecoder {
 public:
-    std::optional<DecodedImage> decode(const std::vector<uint8_t>& bytes, std::string_view path) override;
     DecodedImage placeholder() override { return {64, 64, nullptr}; }
+
+protected:
+    std::optional<DecodedImage> decodePixels(const std::vector<uint8_t>& bytes,
+                                             std::string_view path) override;
 };
 
 // Estimates text size: 0.6 × size a Latin character, 1.0 × size a CJK or Hangul one, 1.25 × size a line.

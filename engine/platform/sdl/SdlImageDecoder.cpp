@@ -22,8 +22,8 @@ DecodedImage fromSurface(SDL_Surface* surface) {
 
 }  // namespace
 
-std::optional<DecodedImage> SdlImageDecoder::decode(const std::vector<uint8_t>& bytes,
-                                                    std::string_view path) {
+std::optional<DecodedImage> SdlImageDecoder::decodePixels(const std::vector<uint8_t>& bytes,
+                                                          std::string_view path) {
     if (bytes.empty()) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return std::nullopt;

@@ -9,9 +9,12 @@ namespace engine {
 // thread (SdlPlatform does it before any texture is requested).
 class SdlImageDecoder : public ImageDecoder {
 public:
-    std::optional<DecodedImage> decode(const std::vector<uint8_t>& bytes, std::string_view path) override;
     // 64 x 64 magenta and black checks, 8 pixels a square.
     DecodedImage placeholder() override;
+
+protected:
+    std::optional<DecodedImage> decodePixels(const std::vector<uint8_t>& bytes,
+                                             std::string_view path) override;
 };
 
 }  // namespace engine

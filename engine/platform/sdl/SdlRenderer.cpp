@@ -410,8 +410,8 @@ void SdlRenderer::record(SDL_Texture* texture, int firstVertex, int firstIndex, 
         x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
     // A pixel more on each side: edges and filtering never reach further.
-    const DamageTracker::Box reach{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1,
-                                   int(std::ceil(y1)) + 1};
+    const DamageTracker::Box reach{pixelFloor(x0) - 1, pixelFloor(y0) - 1, pixelCeil(x1) + 1,
+                                   pixelCeil(y1) + 1};
     r.reach = r.vertexCount > 0 ? reach : DamageTracker::Box{};
     c.bounds = r.vertexCount > 0 ? reach.intersection(c.clip) : DamageTracker::Box{};
     r.ownCover = cover;
@@ -475,9 +475,9 @@ void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint,
     if (axisAligned && solid.size.width > 0 && solid.size.height > 0) {
         // The whole pixels inside the solid part.
         const Vec2 a = m.apply(solid.origin), b = m.apply({solid.maxX(), solid.maxY()});
-        cover = DamageTracker::Box{int(std::ceil(std::min(a.x, b.x) - 1e-3f)), int(std::ceil(std::min(a.y, b.y) - 1e-3f)),
-                                   int(std::floor(std::max(a.x, b.x) + 1e-3f)),
-                                   int(std::floor(std::max(a.y, b.y) + 1e-3f))};
+        cover = DamageTracker::Box{
+            pixelCeil(std::min(a.x, b.x) - 1e-3f), pixelCeil(std::min(a.y, b.y) - 1e-3f),
+            pixelFloor(std::max(a.x, b.x) + 1e-3f), pixelFloor(std::max(a.y, b.y) + 1e-3f)};
     }
     record(t, firstVertex, firstIndex, t && coversAll(solid, size), exact, cover);
 }

@@ -20,8 +20,8 @@ DecodedImage wrap(RgbaPixels pixels) {
 
 }  // namespace
 
-std::optional<DecodedImage> WebImageDecoder::decode(const std::vector<uint8_t>& bytes,
-                                                    std::string_view path) {
+std::optional<DecodedImage> WebImageDecoder::decodePixels(const std::vector<uint8_t>& bytes,
+                                                          std::string_view path) {
     if (bytes.empty() || bytes.size() > size_t(INT_MAX)) return std::nullopt;
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);

@@ -14,9 +14,12 @@ struct RgbaPixels {
 // PNG and JPEG with stb_image into RgbaPixels. Any thread.
 class WebImageDecoder : public ImageDecoder {
 public:
-    std::optional<DecodedImage> decode(const std::vector<uint8_t>& bytes, std::string_view path) override;
     // 64 x 64 magenta and black checks, 8 pixels a square, as on the desktop.
     DecodedImage placeholder() override;
+
+protected:
+    std::optional<DecodedImage> decodePixels(const std::vector<uint8_t>& bytes,
+                                             std::string_view path) override;
 };
 
 }  // namespace engine
