@@ -1,42 +1,62 @@
 #!/usr/bin/env python3
-"""Packs an asset root for the web build: build/web/assets.data and the assets.js that loads it.
+"""Writes build/web/: the page, the game's code and the asset root in bundles a browser fetches as needed.
 
-Every file the asset root's manifest lists goes into the package under /assets. Pictures are made lighter for the
-download (pngquant, 256-colour palettes without dithering that look the same at the game's scale; kept as they are where
-that does not save much). The label fonts are the asset root's own subsets; an asset root without them
-gets the system's whole Noto Sans CJK collection in their place (heavy: about 19 MB). Incremental: a staging folder keeps each
-processed file with the hash of its source, so only changed files are processed again and the package
-is rewritten only when something changed.
+Every file the asset root's manifest lists goes into exactly one bundle. The title's bundles (its
+pictures, sounds and texts, and the label face of a language) come first, before the game starts; the
+others are fetched in the background, a screen's or a stage's files together, or the moment the game
+asks for one of them. Pictures are made lighter for the download (pngquant, 256-colour palettes
+without dithering that look the same at the game's scale; kept as they are where that does not save
+much). Every file but index.html and sw.js carries a hash of its bytes in its name and the page names
+the build it belongs to, so a browser's cache never mixes two builds and a new build is a new set of
+names. Incremental: a staging folder keeps each processed picture with the hash of its source.
+
+  web_pack.py --assets ROOT --stage DIR --code DIR --page app/web --out build/web
 """
 import argparse
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+LANGUAGES = ("TW", "HK", "CN", "EN", "JP", "KO", "DE")
+# The label face a language's texts are drawn with (as the game's font table chooses it).
+FACE_OF = {"TW": "TC", "HK": "HK", "CN": "SC", "KO": "KR", "JP": "JP", "EN": "JP", "DE": "JP"}
 SYSTEM_FONT = Path("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
 FONT_TARGET = "fonts/NotoSansCJK-Regular.ttc"
-OWN_FONT_PREFIX = "fonts/NotoSansCJK-"  # the asset root's own label faces (subsets)
-PACKAGER = Path("/usr/share/emscripten/tools/file_packager.py")
+OWN_FONT = re.compile(r"^fonts/NotoSansCJK-([A-Z]{2})\.otf$")
 # Recompressed pictures are kept only when they save at least this share of the bytes.
 MIN_SAVING = 0.15
 RECIPE = "pngquant --quality=80-100 --speed=3 --nofs --strip"  # part of each file's hash: a change redoes all
+QUESTS_PER_STAGE = 30
+# What the title shows whatever the language (its layout's pictures are read from the layout itself).
+TITLE_FILES = ("images/BlackPage.png", "fonts/ARLRDBD_0.TTF", "sound/StartBtn.wav")
+TITLE_FOLDERS = ("images/StartScene/", "images/MoreGameLayer/")
+# Background order after the title: the way into play first, then the stages in turn, the rest last.
+SCREEN_ORDER = ("animate", "StageScene", "QuestScene", "thumbs-1", "GameScene", "Feel", "sound", "pics-1",
+                "music-GameScene1", "music-GameScene2")
+ICONS = (("icon-192", 192, False), ("icon-512", 512, False), ("icon-maskable-512", 512, True),
+         ("apple-touch-icon", 180, True))
+
+
+def short_hash(data: bytes) -> str:
+    return hashlib.sha256(data).hexdigest()[:12]
 
 
 def sources(root: Path) -> dict[str, Path]:
     """What the game may load: the asset root's manifest (caches and stale files beside it stay out)."""
     listed = (root / "manifest.txt").read_text(encoding="utf-8").split("\n")
-    found = {"manifest.txt": root / "manifest.txt"}
+    found = {}
     for rel in filter(None, (line.strip() for line in listed)):
         path = root / rel
         if not path.is_file():
             sys.exit(f"web: {path} is in the manifest but not in the asset root; build the assets again")
         found[rel] = path
-    if not any(rel.startswith(OWN_FONT_PREFIX) for rel in found):
+    if not any(OWN_FONT.match(rel) for rel in found):
         if not SYSTEM_FONT.exists():
             sys.exit(f"web: {SYSTEM_FONT} missing; install the Debian package fonts-noto-cjk")
         found[FONT_TARGET] = SYSTEM_FONT
@@ -66,11 +86,120 @@ def process(rel: str, src: Path, dst: Path, quantize: bool) -> None:
     os.replace(tmp, dst)
 
 
+def language_of(rel: str) -> str | None:
+    """The language a file belongs to: data/EN/..., title_EN.png, SettingEN.csb; None for every language."""
+    parts = rel.split("/")
+    if len(parts) > 2 and parts[0] == "data" and parts[1] in LANGUAGES:
+        return parts[1]
+    stem = parts[-1].rsplit(".", 1)[0]
+    for code in LANGUAGES:
+        if stem.endswith(code) and len(stem) > 2 and not stem[-3].isupper():
+            return code
+    return None
+
+
+def stage_of_pictures(root: Path, wanted: dict[str, Path]) -> dict[str, int]:
+    """Picture name -> the first stage whose quest shows it, over every language's picture table."""
+    first: dict[str, int] = {}
+    for code in LANGUAGES:
+        table = f"data/{code}/PicRULData.csv"
+        if table not in wanted:
+            continue
+        for line in wanted[table].read_text(encoding="utf-8").splitlines():
+            cells = line.split(",")
+            if len(cells) < 2 or not cells[0].strip().isdigit():
+                continue
+            name = cells[1].strip().rsplit("/", 1)[-1]
+            stage = (int(cells[0]) - 1) // QUESTS_PER_STAGE + 1
+            first[name] = min(first.get(name, stage), stage)
+    return first
+
+
+def title_files(root: Path, wanted: dict[str, Path]) -> dict[str | None, set[str]]:
+    """The files the title screen reads: shared ones under None, each language's under its code."""
+    title: dict[str | None, set[str]] = {None: set()}
+    for rel in wanted:
+        if rel in TITLE_FILES or rel.startswith(TITLE_FOLDERS):
+            title.setdefault(language_of(rel), set()).add(rel)
+    for code in LANGUAGES:
+        layout = f"images/animate/index_{code}.csb"
+        if layout not in wanted:
+            continue
+        title.setdefault(code, set()).add(layout)
+        text = wanted[layout].read_text(encoding="utf-8")
+        for rel in re.findall(r'"([^"]+\.(?:png|jpg|csb|wav|mp3|ttf|otf))"', text, re.IGNORECASE):
+            if rel in wanted:
+                title.setdefault(language_of(rel), set()).add(rel)
+        title[code] |= {rel for rel in wanted if rel.startswith(f"data/{code}/")}
+    return title
+
+
+def group_of(rel: str, stages: dict[str, int]) -> str:
+    """The bundle a file travels in when it is not the title's: a screen's folder or a stage's pictures."""
+    parts = rel.split("/")
+    code = language_of(rel)
+    suffix = f"-{code}" if code else ""
+    if OWN_FONT.match(rel):
+        return "font-" + OWN_FONT.match(rel).group(1)
+    if rel == FONT_TARGET:
+        return "font-all"
+    if parts[0] == "images" and parts[1] in ("QuestPic", "QuestThumb") and len(parts) == 3:
+        kind = "pics" if parts[1] == "QuestPic" else "thumbs"
+        return f"{kind}-{stages.get(parts[2], 99)}"
+    if parts[0] == "images" and len(parts) > 2:
+        return parts[1] + suffix
+    if parts[0] == "music":
+        return "music-" + parts[-1].rsplit(".", 1)[0]
+    if parts[0] in ("sound", "data"):
+        return parts[0] + suffix
+    return "misc" + suffix
+
+
+def background_rank(group: str) -> tuple:
+    """Lower first: the screens on the way into play, then the stages in turn, then the rest."""
+    base = re.sub(r"-(%s)$" % "|".join(LANGUAGES), "", group)
+    if base in SCREEN_ORDER:
+        return (0, SCREEN_ORDER.index(base))
+    m = re.match(r"^(thumbs|pics)-(\d+)$", base)
+    if m:
+        return (1, int(m.group(2)), m.group(1) == "pics")
+    return (2, base)
+
+
+def write_if_new(path: Path, data: bytes) -> None:
+    if path.exists() and path.stat().st_size == len(data) and path.read_bytes() == data:
+        return
+    path.parent.mkdir(parents=True, exist_ok=True)
+    tmp = path.with_name(path.name + ".tmp")
+    tmp.write_bytes(data)
+    os.replace(tmp, path)
+
+
+def render_icons(page: Path, stage: Path) -> dict[str, bytes]:
+    svg = page / "icon.svg"
+    out = {}
+    for name, size, maskable in ICONS:
+        target = stage / "icons" / f"{name}.png"
+        target.parent.mkdir(parents=True, exist_ok=True)
+        source = svg
+        if maskable:
+            # Launchers cut maskable icons to their own shape: the picture fills the square, no corners.
+            source = stage / "icons" / "maskable.svg"
+            source.write_text(svg.read_text(encoding="utf-8").replace('rx="96"', 'rx="0"'), encoding="utf-8")
+        if not target.exists() or target.stat().st_mtime < svg.stat().st_mtime:
+            subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(target), str(source)],
+                           check=True)
+        out[name] = target.read_bytes()
+    return out
+
+
 def main() -> int:
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--assets", required=True, type=Path, help="the asset root")
     parser.add_argument("--stage", required=True, type=Path, help="staging folder (kept between runs)")
-    parser.add_argument("--out", required=True, type=Path, help="where assets.data and assets.js go")
+    parser.add_argument("--code", required=True, type=Path, help="where the linker wrote lumo.js and lumo.wasm")
+    parser.add_argument("--page", required=True, type=Path, help="the page's sources (index.html, sw.js, icon.svg)")
+    parser.add_argument("--out", required=True, type=Path, help="the folder to serve (build/web)")
     args = parser.parse_args()
     if not (args.assets / "manifest.txt").exists():
         sys.exit(f"web: {args.assets} is no asset root (no manifest.txt); build the assets first")
@@ -85,26 +214,108 @@ def main() -> int:
     except (OSError, ValueError):
         index = {}
     wanted = sources(args.assets)
-    hashes = {}
-    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    with ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
         hashes = dict(zip(wanted, pool.map(digest, wanted.values())))
         todo = [rel for rel in wanted
                 if index.get(rel) != hashes[rel] or not (stage_files / rel).exists()]
         list(pool.map(lambda rel: process(rel, wanted[rel], stage_files / rel, quantize), todo))
-    gone = [rel for rel in index if rel not in wanted]
-    for rel in gone:
-        (stage_files / rel).unlink(missing_ok=True)
-    new_index = {rel: hashes[rel] for rel in wanted}
-    args.out.mkdir(parents=True, exist_ok=True)
-    data, loader = args.out / "assets.data", args.out / "assets.js"
-    if not todo and not gone and data.exists() and loader.exists():
-        return 0
+    for rel in index:
+        if rel not in wanted:
+            (stage_files / rel).unlink(missing_ok=True)
     args.stage.mkdir(parents=True, exist_ok=True)
-    subprocess.run([sys.executable, str(PACKAGER), str(data), "--preload", f"{stage_files}@/assets",
-                    f"--js-output={loader}", "--no-node"], check=True, capture_output=True)
-    index_path.write_text(json.dumps(new_index, indent=0, sort_keys=True))
-    size = data.stat().st_size
-    print(f"web: {len(wanted)} asset files, {len(todo)} processed, package {size / 1e6:.1f} MB")
+    index_path.write_text(json.dumps({rel: hashes[rel] for rel in wanted}, indent=0, sort_keys=True))
+
+    # Every file in one bundle: the title's first, then the groups.
+    title = title_files(args.assets, wanted)
+    stages = stage_of_pictures(args.assets, wanted)
+    bundle_of: dict[str, str] = {}
+    for code, files in title.items():
+        for rel in files:
+            bundle_of.setdefault(rel, "title" if code is None else f"title-{code}")
+    for rel in wanted:
+        bundle_of.setdefault(rel, group_of(rel, stages))
+    members: dict[str, list[str]] = {}
+    for rel in sorted(wanted):
+        members.setdefault(bundle_of[rel], []).append(rel)
+
+    out = args.out
+    out.mkdir(parents=True, exist_ok=True)
+    produced: set[str] = set()
+
+    def emit(stem: str, ext: str, data: bytes) -> str:
+        name = f"{stem}.{short_hash(data)}.{ext}"
+        write_if_new(out / name, data)
+        produced.add(name)
+        return name
+
+    bundles, files = [], {}
+    for group in sorted(members, key=lambda g: (not g.startswith("title"), background_rank(g), g)):
+        blob = bytearray()
+        for rel in members[group]:
+            data = (stage_files / rel).read_bytes()
+            files[rel] = [len(bundles), len(blob), len(data)]
+            blob += data
+        code = next((c for c in LANGUAGES if group.endswith("-" + c)), None)
+        face = group[5:] if group.startswith("font-") else None
+        bundles.append({"name": emit(f"a/{group}", "bin", bytes(blob)), "size": len(blob), "group": group,
+                        "lang": code, "face": face})
+    boot = {}
+    for code in LANGUAGES:
+        wanted_groups = ["title", f"title-{code}", f"font-{FACE_OF[code]}", "font-all"]
+        boot[code] = [i for i, b in enumerate(bundles) if b["group"] in wanted_groups]
+    # Background order: the title's language decides; others' files come only when first needed.
+    order = sorted(range(len(bundles)), key=lambda i: (background_rank(bundles[i]["group"]), i))
+    asset_index = {"files": files, "bundles": bundles, "order": order,
+                   "faces": FACE_OF}
+    index_name = emit("files", "json", json.dumps(asset_index, separators=(",", ":")).encode())
+
+    js = emit("lumo", "js", (args.code / "lumo.js").read_bytes())
+    wasm = emit("lumo", "wasm", (args.code / "lumo.wasm").read_bytes())
+    icons = {name: emit(f"icons/{name}", "png", data) for name, data in render_icons(args.page, args.stage).items()}
+    manifest = {
+        "id": "./",
+        "name": "Lumo: K-pop picture quiz",
+        "short_name": "Lumo",
+        "description": "Spell the idol, the group or the song a picture shows.",
+        "start_url": "./",
+        "scope": "./",
+        "display": "standalone",
+        "orientation": "portrait",
+        "background_color": "#1d1640",
+        "theme_color": "#1d1640",
+        "icons": [
+            {"src": icons["icon-192"], "sizes": "192x192", "type": "image/png", "purpose": "any"},
+            {"src": icons["icon-512"], "sizes": "512x512", "type": "image/png", "purpose": "any"},
+            {"src": icons["icon-maskable-512"], "sizes": "512x512", "type": "image/png", "purpose": "maskable"},
+        ],
+    }
+    manifest_name = emit("manifest", "webmanifest", json.dumps(manifest, indent=1).encode())
+    boot_sizes = {code: sum(bundles[i]["size"] for i in boot[code]) for code in LANGUAGES}
+    build_id = short_hash("\n".join(sorted(produced)).encode())
+    build = {"id": build_id, "js": js, "wasm": wasm, "index": index_name, "manifest": manifest_name,
+             "boot": {code: [bundles[i]["name"] for i in boot[code]] for code in LANGUAGES},
+             "bootBytes": boot_sizes, "jsBytes": (out / js).stat().st_size,
+             "wasmBytes": (out / wasm).stat().st_size, "indexBytes": (out / index_name).stat().st_size}
+
+    page = (args.page / "index.html").read_text(encoding="utf-8")
+    page = (page.replace("{{BUILD}}", json.dumps(build, separators=(",", ":")))
+                .replace("{{MANIFEST}}", manifest_name).replace("{{APPLE_ICON}}", icons["apple-touch-icon"]))
+    write_if_new(out / "index.html", page.encode())
+    worker = (args.page / "sw.js").read_text(encoding="utf-8").replace("{{BUILD_ID}}", build_id)
+    write_if_new(out / "sw.js", worker.encode())
+    produced |= {"index.html", "sw.js"}
+
+    # What an earlier build left is no part of this one.
+    for path in sorted(out.rglob("*"), reverse=True):
+        rel = path.relative_to(out).as_posix()
+        if path.is_file() and rel not in produced:
+            path.unlink()
+        elif path.is_dir() and not any(path.iterdir()):
+            path.rmdir()
+    total = sum((out / name).stat().st_size for name in produced)
+    print(f"web: build {build_id}: {len(wanted)} asset files ({len(todo)} processed) in {len(bundles)} bundles, "
+          f"{total / 1e6:.1f} MB in all; before the title {min(boot_sizes.values()) / 1e6:.2f} to "
+          f"{max(boot_sizes.values()) / 1e6:.2f} MB of assets")
     return 0
 
 

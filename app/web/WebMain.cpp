@@ -28,6 +28,8 @@
 #include "engine/services/Random.h"
 #include "engine/services/Texture.h"
 #include "game/bridge/SDKInterfaceJNI.h"
+#include "game/data/GameData.h"
+#include "game/data/Language.h"
 #include "game/data/Messages.h"
 #include "host/web/BrowserPage.h"
 #include "host/web/WebHost.h"
@@ -35,13 +37,17 @@
 namespace {
 
 // clang-format off
-// Resolves at the browser's next animation frame, with its time in milliseconds. Counts the time the
-// frame's own work took (the game's code and its WebGL calls, not the browser's drawing of them).
+// Resolves at the browser's next animation frame, with its time in milliseconds; while the page is
+// hidden there is none (no frame is drawn, whatever the browser's animation frames do). Counts the
+// time the frame's own work took (the game's code and its WebGL calls, not the browser's drawing).
 EM_ASYNC_JS(double, lumoNextFrame, (), {
     const now = performance.now();
     if (Module.lumoFrameStart !== undefined) {
         Module.lumoWorkMs = (Module.lumoWorkMs || 0) + (now - Module.lumoFrameStart);
         Module.lumoWorkFrames = (Module.lumoWorkFrames || 0) + 1;
+    }
+    while (document.hidden) {
+        await new Promise((resolve) => document.addEventListener("visibilitychange", resolve, { once: true }));
     }
     const time = await new Promise((resolve) => requestAnimationFrame(resolve));
     Module.lumoFrameStart = performance.now();
@@ -225,7 +231,8 @@ int main() {
     static app::HostOverlays hostOverlays(webHost.desktopHost(), hostOptions.videoSeconds);
     platform->addOverlay(&hostOverlays);
 
-    platform->setSystemFontFace(app::fontFaceFor(language));
+    // Until the game has chosen, the device's language decides the Han glyph shapes.
+    platform->setSystemFontFace(app::fontFaceFor(languageForDevice(language)));
     if (!app::launchGame(*director)) {
         engine::logError("launch: the game did not start");
         return 1;
@@ -239,15 +246,18 @@ int main() {
         showMessage(kMsgOpenInAnotherTab);
     }
 
-    std::string storedLanguage;
+    std::string faceCode;
     double last = lumoNextFrame();
     while (!director->isEnded()) {
         platform->pollEvents(*director);
-        // The game's language choice decides the Han glyph shapes once it is made.
-        const std::string chosen = store->getString("Language", "NONE");
-        if (chosen != storedLanguage) {
-            storedLanguage = chosen;
-            platform->setSystemFontFace(app::fontFaceFor(chosen == "NONE" ? language : chosen));
+        // The game's language code decides the Han glyph shapes (until the start scene chooses it,
+        // the code the device's language gives), and which files the page fetches first.
+        std::string code = GameData::getInstance()->languageCode;
+        if (!isLanguageCode(code)) code = languageForDevice(language);
+        if (code != faceCode) {
+            faceCode = code;
+            platform->setSystemFontFace(app::fontFaceFor(code));
+            platform->assets().setLanguage(code);
         }
         const double now = lumoNextFrame();
         const float dt = float(std::clamp((now - last) / 1000.0, 0.0, 0.1));

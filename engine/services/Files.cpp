@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/services/AssetArrival.h"
 
 namespace engine {
 namespace {
@@ -149,23 +150,30 @@ std::optional<std::string> Files::fullPath(std::string_view relative) const {
     return locate(relative, refused);
 }
 
+bool Files::arrived(std::string_view relative) const {
+    return arrival_ && arrival_->isComing(relative) && arrival_->waitFor(relative);
+}
+
 std::optional<std::string> Files::locate(std::string_view relative, bool& refused) const {
     refused = false;
     if (refuse(relative)) return std::nullopt;
-    for (const std::string& directory : searchPaths_) {
-        std::string candidate = directory + "/" + std::string(relative);
-        std::error_code error;
-        // Only a regular file (a FIFO or a device would hang or never end), and one that stays
-        // inside its root once links are resolved.
-        if (!std::filesystem::is_regular_file(candidate, error)) continue;
-        if (!isInsideRoot(candidate, directory)) {
-            if (firstTime("link:" + candidate))
-                logError("asset path refused (it leads out of the asset root through a link): \"%s\"",
-                         candidate.c_str());
-            refused = true;
-            return std::nullopt;
+    // A file on its way is looked for again once it has come.
+    for (int pass = 0; pass < 2 && (pass == 0 || arrived(relative)); ++pass) {
+        for (const std::string& directory : searchPaths_) {
+            std::string candidate = directory + "/" + std::string(relative);
+            std::error_code error;
+            // Only a regular file (a FIFO or a device would hang or never end), and one that stays
+            // inside its root once links are resolved.
+            if (!std::filesystem::is_regular_file(candidate, error)) continue;
+            if (!isInsideRoot(candidate, directory)) {
+                if (firstTime("link:" + candidate))
+                    logError("asset path refused (it leads out of the asset root through a link): \"%s\"",
+                             candidate.c_str());
+                refused = true;
+                return std::nullopt;
+            }
+            return candidate;
         }
-        return candidate;
     }
     return std::nullopt;
 }
@@ -186,12 +194,14 @@ Files::Read Files::tryRead(std::string_view relative, uint64_t maxBytes) const {
         r.why = "refused (must be relative, inside the asset root)";
         return r;
     }
-    for (const std::string& directory : searchPaths_) {
-        const std::string candidate = directory + "/" + std::string(relative);
-        // The first search path that has something by this name decides, whatever it is.
-        struct stat found {};
-        if (::stat(candidate.c_str(), &found) != 0) continue;
-        return readRegularFile(candidate, maxBytes, {directory});
+    for (int pass = 0; pass < 2 && (pass == 0 || arrived(relative)); ++pass) {
+        for (const std::string& directory : searchPaths_) {
+            const std::string candidate = directory + "/" + std::string(relative);
+            // The first search path that has something by this name decides, whatever it is.
+            struct stat found {};
+            if (::stat(candidate.c_str(), &found) != 0) continue;
+            return readRegularFile(candidate, maxBytes, {directory});
+        }
     }
     Read r;
     r.missing = true;

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class AssetArrival;
+
 // Reads assets by relative path ("images/BlackPage.png") through search paths, first match wins.
 // Absolute paths, paths that climb out with "..", and files that are not regular files inside the
 // root once links are resolved are refused and logged, as are files over kMaxFileBytes. A missing
@@ -54,12 +56,20 @@ public:
     // Logs the missing path once (a lookup that expects the file and did not find it).
     void reportMissing(std::string_view relative) const;
 
+    // Where assets not yet on disk come from (the browser build); asked before a file is called
+    // missing. Not owned; null (the default) when every asset is on disk.
+    void setArrival(AssetArrival* arrival) { arrival_ = arrival; }
+    [[nodiscard]] AssetArrival* arrival() const { return arrival_; }
+
 private:
     // fullPath, telling a refused file from a missing one.
     std::optional<std::string> locate(std::string_view relative, bool& refused) const;
     // True the first time `key` is seen (so each refusal is logged once).
     bool firstTime(std::string key) const;
+    // True when `relative` was on its way and is here now.
+    bool arrived(std::string_view relative) const;
     std::vector<std::string> searchPaths_;
+    AssetArrival* arrival_ = nullptr;
     mutable std::mutex mutex_;
     mutable std::set<std::string, std::less<>> reportedMissing_;
 };

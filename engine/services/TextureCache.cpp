@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/services/AssetArrival.h"
 #include "engine/services/Files.h"
 #include "engine/services/ImageDecoder.h"
 #include "engine/time/MainThreadQueue.h"
@@ -141,6 +142,13 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
         RefPtr<Texture> keep(cached);
         mainThread_.post([keep, done = std::move(done)] {
             if (done) done(keep.get());
+        });
+        return;
+    }
+    // A picture still on its way is decoded once it has come, so the frames go on meanwhile.
+    if (AssetArrival* arrival = files_.arrival(); arrival && arrival->isComing(key)) {
+        arrival->whenHere(key, [this, key, done = std::move(done)]() mutable {
+            loadAsync(key, std::move(done));
         });
         return;
     }

@@ -31,7 +31,8 @@ public:
     // Main thread. Never null.
     [[nodiscard]] Texture* load(std::string_view path);
     // Decodes on a worker thread. The callback runs exactly once, on the main thread (at a later
-    // frame's queue drain), also when the image is cached or missing.
+    // frame's queue drain), also when the image is cached or missing. A file still on its way (see
+    // Files::arrival) is decoded once it has come.
     void loadAsync(std::string_view path, std::function<void(Texture*)> done);
     [[nodiscard]] Texture* find(std::string_view path) const;
     [[nodiscard]] size_t size() const { return textures_.size(); }

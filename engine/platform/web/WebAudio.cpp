@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/services/AssetArrival.h"
 #include "engine/services/Files.h"
 
 namespace engine {
@@ -16,12 +17,16 @@ EM_JS(void, lumoAudioInit, (), {
     if (Module.lumoAudio) return;
     const a = Module.lumoAudio = { ctx: null, buffers: new Map(), music: null, musicGain: null,
                                    effectsVolume: 1, wanted: null };
+    // A sound still on its way (the page's loader) is decoded once it has come.
+    const arrived = (path) => Module.lumoAssets ? Module.lumoAssets.arrive(path) : Promise.resolve();
     a.decode = (path) => {
         if (a.buffers.has(path)) return a.buffers.get(path);
-        let bytes;
-        try { bytes = FS.readFile(path); } catch (e) { a.buffers.set(path, Promise.resolve(null)); return a.buffers.get(path); }
-        const p = a.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
-            .catch(() => { console.warn("audio: cannot decode " + path); return null; });
+        const p = arrived(path).then(() => {
+            let bytes;
+            try { bytes = FS.readFile(path); } catch (e) { return null; }
+            return a.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+                .catch(() => { console.warn("audio: cannot decode " + path); return null; });
+        });
         a.buffers.set(path, p);
         return p;
     };
@@ -54,6 +59,16 @@ EM_JS(void, lumoAudioInit, (), {
     };
     for (const type of ["pointerdown", "touchstart", "keydown"])
         window.addEventListener(type, unlock, { capture: true });
+    // A hidden tab is silent (music and effects alike) and sounds on where it was once shown again.
+    document.addEventListener("visibilitychange", () => {
+        if (!a.ctx) return;
+        if (document.hidden) {
+            a.soundedWhenHidden = a.ctx.state === "running";
+            a.ctx.suspend();
+        } else if (a.soundedWhenHidden) {
+            a.ctx.resume();
+        }
+    });
 });
 
 EM_JS(void, lumoMusicPlay, (const char* path, int loop), {
@@ -120,6 +135,9 @@ WebAudio::WebAudio(Files* files) : files_(files) {
 
 std::string WebAudio::resolve(std::string_view path) const {
     if (!files_) return {};
+    // Not waited for here: the sound side decodes it once it has come, and the frames go on.
+    if (AssetArrival* arrival = files_->arrival(); arrival && arrival->isComing(path) && !files_->searchPaths().empty())
+        return files_->searchPaths().front() + "/" + std::string(path);
     return files_->fullPath(path).value_or(std::string{});
 }
 

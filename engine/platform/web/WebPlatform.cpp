@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
+#include "engine/services/Files.h"
 
 namespace engine {
 
@@ -122,7 +123,9 @@ public:
     View(std::string_view title, Size frameSize) : GLView(title, frameSize) {}
 };
 
-WebPlatform::WebPlatform(const WebPlatformOptions& options) : options_(options), audio_(options.files) {}
+WebPlatform::WebPlatform(const WebPlatformOptions& options) : options_(options), audio_(options.files) {
+    if (options_.files) options_.files->setArrival(&assets_);
+}
 
 std::unique_ptr<WebPlatform> WebPlatform::create(const WebPlatformOptions& options) {
     std::unique_ptr<WebPlatform> platform(new WebPlatform(options));
@@ -169,6 +172,7 @@ bool WebPlatform::open() {
 }
 
 WebPlatform::~WebPlatform() {
+    if (options_.files && options_.files->arrival() == &assets_) options_.files->setArrival(nullptr);
     renderer_.reset();
     if (context_ > 0) emscripten_webgl_destroy_context(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_));
 }
@@ -212,6 +216,7 @@ Vec2 WebPlatform::designToCss(Vec2 design) const {
 
 bool WebPlatform::pollEvents(Director& director) {
     updateCanvasSize();
+    assets_.poll();
     while (!pending_.empty()) {
         PendingInput in = std::move(pending_.front());
         pending_.pop_front();

@@ -8,6 +8,7 @@
 #include "engine/input/KeyEvent.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/web/FirstFinger.h"
+#include "engine/platform/web/WebAssets.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebImageDecoder.h"
 #include "engine/platform/web/WebRenderer.h"
@@ -58,6 +59,8 @@ public:
     void removeOverlay(OverlaySource* overlay) { overlays_.removeOverlay(overlay); }
     [[nodiscard]] MessageBoxOverlay& messageBox() { return overlays_.messageBox(); }
     [[nodiscard]] WebRenderer& webRenderer() { return *renderer_; }
+    // The page's asset loader; the options' file service asks it for files still on their way.
+    [[nodiscard]] WebAssets& assets() { return assets_; }
 
     // Canvas CSS pixels (origin top left) to design units, as a touch there would arrive.
     [[nodiscard]] Vec2 cssToDesign(float x, float y) const;
@@ -83,6 +86,7 @@ private:
 
     class View;
     WebPlatformOptions options_;
+    WebAssets assets_;
     int context_ = 0;
     WebText text_;
     WebImageDecoder decoder_;
