@@ -295,7 +295,8 @@ def main() -> int:
     build = {"id": build_id, "js": js, "wasm": wasm, "index": index_name, "manifest": manifest_name,
              "boot": {code: [bundles[i]["name"] for i in boot[code]] for code in LANGUAGES},
              "bootBytes": boot_sizes, "jsBytes": (out / js).stat().st_size,
-             "wasmBytes": (out / wasm).stat().st_size, "indexBytes": (out / index_name).stat().st_size}
+             "wasmBytes": (out / wasm).stat().st_size, "indexBytes": (out / index_name).stat().st_size,
+             "extras": [manifest_name, *icons.values()]}
 
     page = (args.page / "index.html").read_text(encoding="utf-8")
     page = (page.replace("{{BUILD}}", json.dumps(build, separators=(",", ":")))

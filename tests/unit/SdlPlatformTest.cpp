@@ -612,6 +612,30 @@ TEST_F(SdlPlatformTest, WindowInputArrivesInDesignUnitsAfterAResize) {
     EXPECT_FALSE(platform_->pollEvents(*director_));
 }
 
+// A window the player resizes takes the game's shape again, led by the side the player moved; a
+// size the program sets is kept as it is.
+TEST_F(SdlPlatformTest, AWindowThePlayerResizesKeepsTheGamesShape) {
+    GLView* view = GLView::create("test");
+    director_->setOpenGLView(view);
+    view->setDesignResolutionSize(720, 1136, ResolutionPolicy::ExactFit);
+    SDL_SetWindowSize(platform_->window(), 450, 710);
+    ASSERT_TRUE(platform_->pollEvents(*director_));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_RESIZED;
+    e.window.windowID = SDL_GetWindowID(platform_->window());
+    e.window.data1 = 400;  // dragged narrower only
+    e.window.data2 = 710;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(platform_->pollEvents(*director_));
+    ASSERT_TRUE(platform_->pollEvents(*director_));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(platform_->window(), &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_NEAR(h, 631, 1);
+    EXPECT_NEAR(view->scaleX(), view->scaleY(), 0.002f) << "the game is not squashed";
+}
+
 }  // namespace
 
 // A frame built on the kept one shows exactly what drawing it whole shows: sprites moving, fading,

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
+#include "engine/services/AssetArrival.h"
+#include "engine/services/Files.h"
 #include "engine/services/Texture.h"
 #include "engine/services/TextureCache.h"
 #include "tests/support/HeadlessHarness.h"
@@ -252,4 +256,65 @@ TEST_F(TextureCacheTest, APictureOverTheLimitsIsAPlaceholderWithALineAndNothingI
     cache.loadAsync("images/claims.png", [&](Texture* t) { calls += t->isPlaceholder(); });
     h.step();
     EXPECT_EQ(calls, 1);
+}
+
+namespace {
+
+// Files on their way, as the browser's loader brings them: each comes (is written into the folder)
+// when waited for, or when the frames deliver what was asked.
+struct Courier : AssetArrival {
+    std::string folder;
+    std::vector<std::string> coming, waited, asked;
+    std::vector<std::function<void()>> pending;
+    void bring(const std::string& path) {
+        writePng(folder + "/" + path, 5, 6);
+        std::erase(coming, path);
+    }
+    bool isComing(std::string_view path) override {
+        return std::find(coming.begin(), coming.end(), path) != coming.end();
+    }
+    bool waitFor(std::string_view path) override {
+        waited.emplace_back(path);
+        bring(std::string(path));
+        return true;
+    }
+    void whenHere(std::string_view path, std::function<void()> done) override {
+        asked.emplace_back(path);
+        pending.push_back([this, p = std::string(path), done = std::move(done)] {
+            bring(p);
+            done();
+        });
+    }
+};
+
+}  // namespace
+
+// A synchronous load of a picture on its way waits for it; an asynchronous one asks for it and decodes
+// it once it has come, without waiting; a file that is not on its way is missing as before.
+TEST_F(TextureCacheTest, PicturesOnTheirWayAreWaitedForOrDecodedOnceTheyCome) {
+    Courier courier;
+    courier.folder = fixtures;
+    courier.coming = {"images/sync.png", "images/async.png"};
+    Files& files = h.director().files();
+    files.setArrival(&courier);
+    TextureCache& cache = h.director().textureCache();
+
+    EXPECT_EQ(cache.load("images/sync.png")->size(), Size(5, 6));
+    EXPECT_EQ(courier.waited, std::vector<std::string>{"images/sync.png"});
+
+    Texture* got = nullptr;
+    cache.loadAsync("images/async.png", [&](Texture* t) { got = t; });
+    EXPECT_EQ(courier.asked, std::vector<std::string>{"images/async.png"});
+    cache.waitForWorker();
+    h.step(2);
+    EXPECT_EQ(got, nullptr) << "decoded before it came";
+    for (auto& deliver : courier.pending) deliver();
+    cache.waitForWorker();
+    h.step(3);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->size(), Size(5, 6));
+
+    EXPECT_TRUE(cache.load("images/none.png")->isPlaceholder());
+    EXPECT_EQ(courier.waited.size(), 1u) << "only what is on its way is waited for";
+    files.setArrival(nullptr);
 }

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/KeyEvent.h"
 #include "engine/scene/Application.h"
+#include "engine/platform/sdl/WindowShape.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -126,6 +127,7 @@ bool SdlPlatform::open() {
         if (!options_.headless) flags |= SDL_WINDOW_RESIZABLE;
         window_ = SDL_CreateWindow(options_.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (window_) SDL_GetWindowSize(window_, &shapedSize_.width, &shapedSize_.height);
         if (window_) {
             Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
             if (options_.vsync && !options_.headless) rflags |= SDL_RENDERER_PRESENTVSYNC;
@@ -242,6 +244,26 @@ bool SdlPlatform::surfaceKeepsFrames() {
     return true;
 }
 
+void SdlPlatform::keepWindowShape(int width, int height) {
+    const WindowSize after{width, height};
+    const WindowSize before = shapedSize_;
+    shapedSize_ = after;
+    // A maximised or full-screen window is the window manager's size to keep.
+    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)))
+        return;
+    WindowSize bounds;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) == 0) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+        bounds = {usable.w - left - right, usable.h - top - bottom};
+    }
+    const WindowSize shaped = keepShape(before, after, {720, 1136}, bounds);
+    if (shaped == after) return;
+    shapedSize_ = shaped;
+    SDL_SetWindowSize(window_, shaped.width, shaped.height);
+}
+
 void SdlPlatform::updateFrameSize() {
     if (view_) view_->setFrameSize(pixelSize());
 }
@@ -288,7 +310,11 @@ bool SdlPlatform::pollEvents(Director& director) {
                     windowChanged_ = true;
                     renderer_->invalidateFrame();
                 }
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateFrameSize();
+                if (e.window.event == SDL_WINDOWEVENT_RESIZED) keepWindowShape(e.window.data1, e.window.data2);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    if (window_) SDL_GetWindowSize(window_, &shapedSize_.width, &shapedSize_.height);
+                    updateFrameSize();
+                }
                 // A minimised window is the desktop's "app in the background".
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
                     minimised_ = true;

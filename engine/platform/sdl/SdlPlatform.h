@@ -10,6 +10,7 @@
 #include "engine/platform/sdl/SdlImageDecoder.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlText.h"
+#include "engine/platform/sdl/WindowShape.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/OverlaySource.h"
 #include "engine/scene/OverlayStack.h"
@@ -94,6 +95,8 @@ private:
     explicit SdlPlatform(const SdlPlatformOptions& options);
     [[nodiscard]] bool open();
     void updateFrameSize();
+    // A window the user resized takes the game's shape again (see keepShape).
+    void keepWindowShape(int width, int height);
     [[nodiscard]] Vec2 windowPointToDesign(float x, float y) const;
     void drawStats(Director& director);
     void saveScreenshot();
@@ -117,6 +120,7 @@ private:
     int nextFingerId_ = 1;
     bool mouseDown_ = false;
     bool minimised_ = false;
+    WindowSize shapedSize_;  // the window's size in points, as last seen or asked for
     std::string screenshotPath_;
     int screenshotWidth_ = 0;
     int screenshotHeight_ = 0;
