@@ -291,7 +291,9 @@ def main() -> int:
     }
     manifest_name = emit("manifest", "webmanifest", json.dumps(manifest, indent=1).encode())
     boot_sizes = {code: sum(bundles[i]["size"] for i in boot[code]) for code in LANGUAGES}
-    build_id = short_hash("\n".join(sorted(produced)).encode())
+    # The page's own sources are part of the build too: a change to them alone is a new build.
+    page_sources = b"".join((args.page / name).read_bytes() for name in ("index.html", "sw.js"))
+    build_id = short_hash("\n".join(sorted(produced)).encode() + page_sources)
     build = {"id": build_id, "js": js, "wasm": wasm, "index": index_name, "manifest": manifest_name,
              "boot": {code: [bundles[i]["name"] for i in boot[code]] for code in LANGUAGES},
              "bootBytes": boot_sizes, "jsBytes": (out / js).stat().st_size,

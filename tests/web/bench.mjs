@@ -92,8 +92,7 @@ try {
   // 4 CSS pixels a frame for 60 frames and back, never past its top.
   await game.page.evaluate(({ x, y }) => {
     const canvas = document.getElementById("canvas");
-    const r = canvas.getBoundingClientRect();
-    const at = (dy) => ({ clientX: r.left + x, clientY: r.top + y + dy, button: 0, buttons: 1, bubbles: true });
+    const at = (dy) => ({ clientX: x, clientY: y + dy, button: 0, buttons: 1, bubbles: true });
     canvas.dispatchEvent(new MouseEvent("mousedown", at(0)));
     let n = 0;
     const move = () => {

@@ -1,16 +1,21 @@
 // The web build played in a real headless Chromium, as a player on a phone would: from the title
 // screen to a cleared quest by taps, the next one typed on the keyboard, then the browser closed and
-// opened again on the same profile, and the clears and the coins are still there. No errors in the console on the way. Then a page without
+// opened again on the same profile, and the clears and the coins are still there; the canvas keeps the
+// game's shape on a phone, after its rotation and on a desktop window. No errors in the console on the
+// way. The page is an installable web app that draws nothing while hidden, starts and plays with the
+// network off after one visit, and starts a new build the next time one is served. Then a page without
 // browser storage (as in a private window) tells the player and still plays, and a page with a picture
 // missing logs its path once and draws the placeholder. Screenshots go to $LUMO_WEB_SHOTS when set.
 //   node tests/web/browser_test.mjs        (exit 77: skipped, no Chromium here)
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 import { answerLetters, findChromium, LumoPage, openBrowser, REPO, serve, WEB } from "./lumo_page.mjs";
 
 const kSkipped = 77;
+const kDesignAspect = 720 / 1136;
 const assetRoot = process.env.LUMO_ASSET_ROOT || join(REPO, "build", "release", "assets");
 const shots = process.env.LUMO_WEB_SHOTS || "";
 
@@ -19,15 +24,18 @@ if (!chromium) {
   console.log("web: SKIPPED: no Chromium on this machine (./lumo installs Debian's chromium)");
   process.exit(kSkipped);
 }
-for (const file of ["index.html", "lumo.js", "lumo.wasm", "assets.js", "assets.data"]) {
+for (const file of ["index.html", "sw.js"]) {
   assert.ok(existsSync(join(WEB, file)), `${join(WEB, file)} is missing: run ./lumo web first`);
 }
 if (shots) mkdirSync(shots, { recursive: true });
 
-const server = await serve();
-const session = await openBrowser(chromium);
+let server = await serve();
+let session = await openBrowser(chromium, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
 let passed = 0;
+// LUMO_WEB_ONLY=words runs only the checks whose names hold them (while working on one).
+const only = process.env.LUMO_WEB_ONLY || "";
 const check = async (name, body) => {
+  if (!name.includes(only)) return;
   await body();
   console.log(`web: ${name}: passed`);
   ++passed;
@@ -36,47 +44,56 @@ const shot = async (game, name) => {
   if (shots) await game.page.screenshot({ path: join(shots, name + ".png") });
 };
 
+// The canvas has the game's shape, as large as the window lets it be, centred, drawn at the screen's
+// pixel density, and the page does not scroll; the game's full-screen background shows in the same
+// shape (nothing stretched).
+async function expectGameShape(game, where) {
+  await game.step(3);
+  const c = await game.canvasPlace();
+  const text = `${where}: ${JSON.stringify(c)}`;
+  assert.ok(Math.abs(c.w / c.h - kDesignAspect) < kDesignAspect * 0.005, "the canvas's shape " + text);
+  assert.ok(Math.abs(c.w - c.windowW) < 1 || Math.abs(c.h - c.windowH) < 1, "the canvas fills a side " + text);
+  assert.ok(Math.abs(c.x - (c.windowW - c.x - c.w)) <= 1 && Math.abs(c.y - (c.windowH - c.y - c.h)) <= 1,
+            "the canvas is centred " + text);
+  assert.ok(Math.abs(c.pixelsW - c.w * c.ratio) <= 1 && Math.abs(c.pixelsH - c.h * c.ratio) <= 1,
+            "the canvas is drawn at the screen's density " + text);
+  assert.ok(c.scrollW <= c.windowW && c.scrollH <= c.windowH, "the page scrolls " + text);
+  const backgrounds = (await game.shown()).filter((n) => n.kind === "sprite" && n.w > c.w * 0.98 && n.h > c.h * 0.98);
+  assert.ok(backgrounds.length > 0, "no full-screen picture shows " + text);
+  for (const bg of backgrounds) {
+    assert.ok(Math.abs(bg.w / bg.h - kDesignAspect) < kDesignAspect * 0.01, `${bg.what} is stretched: ${JSON.stringify(bg)} ${text}`);
+  }
+}
+
 try {
-  await check("quests cleared by taps and by typing are kept after closing the browser", async () => {
+  await check("on a 390 x 844 phone, upright and turned, the game keeps its shape; quests cleared by taps and by typing are kept after closing the browser", async () => {
     const game = new LumoPage(await session.context.newPage());
     await game.load(server.url + "?seed=7");
-    // Each screen's layout slides in first; a player taps what stands still.
+    // Before the title takes a tap, nothing was waited for: the title's own files came first.
+    assert.deepEqual(await game.page.evaluate(() => Module.lumoAssets.waits), []);
     await game.waitForTitleAlone();
+    await expectGameShape(game, "390 x 844");
     await shot(game, "start");
-    await game.tap(await game.waitForNode("node", "Btn_play"));
+    await game.page.setViewportSize({ width: 844, height: 390 });
+    await expectGameShape(game, "844 x 390, turned");
+    await shot(game, "start-turned");
+    await game.page.setViewportSize({ width: 390, height: 844 });
+    await expectGameShape(game, "390 x 844 again");
 
-    await game.waitForNode("sprite", (p) => p.includes("StageBtn1."));
-    await game.step(30);
-    await shot(game, "stages");
-    await game.tap(await game.waitForNode("sprite", (p) => p.includes("StageBtn1.")));
-
-    await game.waitForNode("sprite", (p) => p.startsWith("images/QuestThumb/"));
-    await game.step(30);
-    await shot(game, "quests");
-    await game.tap(await game.waitForNode("sprite", (p) => p.startsWith("images/QuestThumb/")));
-
-    // The board: tap the tile of each answer letter in turn, as a player spells it.
-    const letters = answerLetters(assetRoot, "EN", 1);
-    const boardTop = (await game.page.viewportSize()).height * 0.55;
-    await game.waitFor((list) => list.some((n) => n.kind === "label" && n.what === letters[0] && n.y > boardTop),
-                       "the board's letter tiles");
-    await game.step(30);
-    await shot(game, "board");
-    for (const letter of letters) {
-      const tile = (await game.shown()).find((n) => n.kind === "label" && n.what === letter && n.y > boardTop);
-      assert.ok(tile, `no tile shows ${letter}`);
-      await game.tap(tile);
-    }
-    await game.waitForNode("node", "Btn_next");
+    await game.clearQuest(1, answerLetters(assetRoot, "EN", 1));
     await game.step(70);
     await shot(game, "result");
 
     // On to the next quest, spelled on the keyboard this time.
+    const canvas = await game.canvasPlace();
+    const boardTop = canvas.y + canvas.h * 0.55;
     await game.tap(await game.waitForNode("node", "Btn_next"));
     const typed = answerLetters(assetRoot, "EN", 2);
     await game.waitFor((list) => list.some((n) => n.kind === "label" && n.what === typed[0] && n.y > boardTop),
                        "the second board's tiles");
     await game.step(30);
+    await expectGameShape(game, "the board at 390 x 844");
+    await shot(game, "board");
     for (const letter of typed) {
       await game.page.keyboard.type(letter);
       await game.step(2);
@@ -94,6 +111,79 @@ try {
     await again.waitForNode("label", "210");
     assert.deepEqual(again.errors(), []);
     await again.page.close();
+  });
+
+  await check("in a 1280 x 720 desktop window the game keeps its shape and a quest clears by mouse", async () => {
+    const page = await session.context.newPage();
+    await page.setViewportSize({ width: 1280, height: 720 });
+    const game = new LumoPage(page);
+    await game.load(server.url + "?seed=7");
+    await game.waitForTitleAlone();
+    await expectGameShape(game, "1280 x 720");
+    await shot(game, "desktop");
+    await game.clearQuest(3, answerLetters(assetRoot, "EN", 3), { mouse: true });
+    await expectGameShape(game, "the result at 1280 x 720");
+    assert.deepEqual(game.errors(), []);
+    await page.close();
+  });
+
+  await check("the manifest is valid and Chromium finds the page installable", async () => {
+    const game = new LumoPage(await session.context.newPage());
+    await game.load(server.url);
+    const href = await game.page.evaluate(() => document.querySelector('link[rel="manifest"]').href);
+    const manifest = await (await fetch(href)).json();
+    for (const [key, value] of Object.entries({ short_name: "Lumo", display: "standalone", orientation: "portrait",
+                                                start_url: "./", theme_color: "#1d1640" })) {
+      assert.equal(manifest[key], value, `manifest ${key}`);
+    }
+    assert.ok(manifest.name && manifest.name.length <= 45, "manifest name");
+    // Each icon is a PNG of the size it claims; 192 and 512 as browsers ask, one for masking.
+    for (const size of ["192x192", "512x512"]) assert.ok(manifest.icons.some((i) => i.sizes === size), size);
+    assert.ok(manifest.icons.some((i) => i.purpose === "maskable"));
+    for (const icon of manifest.icons) {
+      const bytes = Buffer.from(await (await fetch(new URL(icon.src, href))).arrayBuffer());
+      assert.equal(bytes.subarray(1, 4).toString(), "PNG", icon.src);
+      assert.equal(`${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`, icon.sizes, icon.src);
+    }
+    const cdp = await session.context.newCDPSession(game.page);
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors, []);
+    const parsed = await cdp.send("Page.getAppManifest");
+    assert.deepEqual(parsed.errors, []);
+    await game.page.close();
+  });
+
+  await check("a hidden page draws no frames and is silent, and goes on where it was when shown again", async () => {
+    const game = new LumoPage(await session.context.newPage());
+    await game.load(server.url);
+    await game.waitForTitleAlone();
+    await game.tap(await game.waitForNode("node", "Btn_play"));  // the tap lets the sound start
+    await game.waitForNode("sprite", (p) => p.includes("StageBtn1."));
+    const sound = () => game.page.evaluate(() => Module.lumoAudio.ctx && Module.lumoAudio.ctx.state);
+    await game.page.waitForFunction(() => Module.lumoAudio.ctx && Module.lumoAudio.ctx.state === "running");
+    // Headless Chromium keeps every page visible, whatever tab is in front: the page is told it is
+    // hidden as a browser tells it when its tab goes to the background or the phone's screen goes off.
+    const setHidden = (hidden) => game.page.evaluate((on) => {
+      for (const [key, value] of [["hidden", true], ["visibilityState", "hidden"]]) {
+        if (on) Object.defineProperty(document, key, { configurable: true, get: () => value });
+        else delete document[key];
+      }
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    await game.page.waitForFunction(() => Module.lumoAudio.ctx.state === "suspended", null, { timeout: 10000 });
+    const counts = () => game.page.evaluate(() => [Module._lumoFrames(), Module._lumoFramesDrawn()]);
+    await game.page.waitForTimeout(200);  // a frame begun before the page was hidden ends
+    const before = await counts();
+    await game.page.waitForTimeout(1500);
+    assert.deepEqual(await counts(), before, "frames while hidden");
+    await setHidden(false);
+    await game.step(10);
+    await game.page.waitForFunction(() => Module.lumoAudio.ctx.state === "running", null, { timeout: 10000 });
+    await game.waitForNode("sprite", (p) => p.includes("StageBtn1."));
+    assert.deepEqual(game.errors(), []);
+    await game.page.close();
   });
 
   await check("of two fingers down only the first one plays", async () => {
@@ -205,6 +295,61 @@ try {
     assert.equal(lines.length, 1, lines.join("\n"));
     assert.ok(lines[0].includes(missing), lines[0]);
     await page.close();
+  });
+
+  await check("after one visit the game starts and clears a quest with the network off; a new build starts the next time", async () => {
+    // A fresh browser and origin: one visit, online, that plays a quest and stays until its files are stored.
+    await session.close();
+    await server.close();
+    server = await serve();
+    session = await openBrowser(chromium, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+    const visit = new LumoPage(await session.context.newPage());
+    await visit.load(server.url + "?seed=7");
+    await visit.clearQuest(1, answerLetters(assetRoot, "EN", 1));
+    await visit.page.waitForFunction(() => window.lumoStored && Module.lumoAssets.backgroundDone, null, { timeout: 120000 });
+    assert.deepEqual(visit.errors(), []);
+
+    // No server, no network: the browser starts again and the service worker starts the game.
+    const address = server.url;
+    await server.close();
+    await session.reopen();
+    await session.context.setOffline(true);
+    const offline = new LumoPage(await session.context.newPage());
+    offline.page.on("requestfailed", (r) => offline.console.push({ type: "error", text: "request failed: " + r.url() }));
+    await offline.load(address + "?seed=7");
+    assert.equal(await offline.page.evaluate(() => Module.lumoAssets.bytes), 0, "nothing came over the network");
+    await offline.waitForNode("label", (t) => t.startsWith("1/"));  // the clear made online is kept
+    await offline.clearQuest(2, answerLetters(assetRoot, "EN", 2));
+    await shot(offline, "offline-result");
+    await offline.step(60);
+    assert.deepEqual(offline.errors(), []);
+    await offline.page.close();
+
+    // A new build at the same address (its files under new names): the next start is the new one,
+    // and once it has stored its files the old build's cache is gone.
+    const newer = mkdtempSync(join(tmpdir(), "lumo-web-newer-"));
+    try {
+      cpSync(WEB, newer, { recursive: true });
+      const page = readFileSync(join(newer, "index.html"), "utf8");
+      const build = JSON.parse(/const lumoBuild = (\{.*\});/.exec(page)[1]);
+      const renamedJs = build.js.replace(/^lumo\./, "lumo.n");
+      renameSync(join(newer, build.js), join(newer, renamedJs));
+      const id = "new" + build.id.slice(3);
+      writeFileSync(join(newer, "index.html"),
+                    page.replaceAll(build.js, renamedJs).replaceAll(`"id":"${build.id}"`, `"id":"${id}"`));
+      await session.context.setOffline(false);
+      server = await serve(newer, {}, new URL(address).port);
+      const next = new LumoPage(await session.context.newPage());
+      await next.load(address);
+      assert.equal(await next.page.evaluate(() => lumoBuild.id), id);
+      await next.page.waitForFunction(() => window.lumoStored, null, { timeout: 60000 });
+      assert.deepEqual(await next.page.evaluate(() => caches.keys()), ["lumo-" + id]);
+      await next.waitForTitleAlone();
+      assert.deepEqual(next.errors(), []);
+      await next.page.close();
+    } finally {
+      rmSync(newer, { recursive: true, force: true });
+    }
   });
 } finally {
   await session.close();

@@ -22,12 +22,14 @@ export function findChromium() {
 
 const kTypes = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png",
+  ".data": "application/octet-stream", ".png": "image/png", ".json": "application/json",
+  ".webmanifest": "application/manifest+json", ".bin": "application/octet-stream",
 };
 
 // A static server for `root` on 127.0.0.1 (a free port), with `extra` files served by name beside it
-// ({ "bare_fill.html": path }). Resolves to { url, close }.
-export function serve(root = WEB, extra = {}) {
+// ({ "bare_fill.html": path }). Resolves to { url, close, setRoot }: setRoot serves another folder at
+// the same address (a new build deployed).
+export function serve(root = WEB, extra = {}, port = 0) {
   const server = createServer((req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^\/+/, "");
     const listed = Object.hasOwn(extra, path);
@@ -40,9 +42,10 @@ export function serve(root = WEB, extra = {}) {
     res.writeHead(200, { "Content-Type": kTypes[extname(file)] || "application/octet-stream" });
     createReadStream(file).pipe(res);
   });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok({
+  return new Promise((ok) => server.listen(port, "127.0.0.1", () => ok({
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
+    close: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
+    setRoot: (dir) => { root = dir; },
   })));
 }
 
@@ -113,23 +116,30 @@ export class LumoPage {
     await this.page.waitForFunction((until) => Module._lumoFrames() >= until, start + n, { timeout: 30000 });
   }
 
-  // What shows: [{ kind: "label" | "sprite" | "node", what, x, y, w, h }] in CSS pixels, drawing order.
+  // What shows: [{ kind: "label" | "sprite" | "node", what, x, y, w, h }] in the page's CSS pixels
+  // (the canvas stands where the window centres it), drawing order.
   async shown() {
-    const text = await this.page.evaluate(() => Module.UTF8ToString(Module._lumoShownNodes()));
+    const [text, left, top] = await this.page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return [Module.UTF8ToString(Module._lumoShownNodes()), r.left, r.top];
+    });
     return text.split("\n").filter(Boolean).map((line) => {
       const [kind, what, box] = line.split("\t");
       const [x, y, w, h] = box.split(" ").map(Number);
-      return { kind, what, x, y, w, h };
+      return { kind, what, x: x + left, y: y + top, w, h };
     });
   }
 
-  // The message box on top: { text, ok: box of its OK button }, or null.
+  // The message box on top: { text, ok: box of its OK button in the page }, or null.
   async messageBox() {
-    const line = await this.page.evaluate(() => Module.UTF8ToString(Module._lumoMessageBox()));
+    const [line, left, top] = await this.page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return [Module.UTF8ToString(Module._lumoMessageBox()), r.left, r.top];
+    });
     if (!line) return null;
     const [text, box] = line.split("\t");
     const [x, y, w, h] = box.split(" ").map(Number);
-    return { text, ok: { x, y, w, h } };
+    return { text, ok: { x: x + left, y: y + top, w, h } };
   }
 
   // Frames until something shown matches `match`, which gets the list; at most `seconds`.
@@ -165,6 +175,45 @@ export class LumoPage {
   async click(box) {
     await this.page.mouse.click(box.x + box.w / 2, box.y + box.h / 2);
     await this.step(2);
+  }
+
+  // From the title to the board of the first stage's quest `n` (1-based) and on to its result
+  // dialog, the answer's tiles tapped (or clicked) in turn; `letters` from answerLetters.
+  async clearQuest(n, letters, { mouse = false } = {}) {
+    const press = (box) => (mouse ? this.click(box) : this.tap(box));
+    await this.waitForTitleAlone();
+    await press(await this.waitForNode("node", "Btn_play"));
+    await this.waitForNode("sprite", (p) => p.includes("StageBtn1."));
+    await this.step(30);
+    await press(await this.waitForNode("sprite", (p) => p.includes("StageBtn1.")));
+    await this.waitForNode("sprite", (p) => p.startsWith("images/QuestThumb/"));
+    await this.step(30);
+    const thumbs = (await this.shown()).filter((x) => x.kind === "sprite" && x.what.startsWith("images/QuestThumb/"));
+    await press(thumbs[n - 1]);
+    const canvas = await this.canvasPlace();
+    const boardTop = canvas.y + canvas.h * 0.55;
+    await this.waitFor((list) => list.some((x) => x.kind === "label" && x.what === letters[0] && x.y > boardTop),
+                       "the board's letter tiles");
+    await this.step(30);
+    for (const letter of letters) {
+      const tile = (await this.shown()).find((x) => x.kind === "label" && x.what === letter && x.y > boardTop);
+      if (!tile) throw new Error(`no tile shows ${letter}`);
+      await press(tile);
+    }
+    await this.waitForNode("node", "Btn_next");
+  }
+
+  // Where the canvas stands in the window: its box, its drawing buffer, the window and the page's
+  // scroll size, in CSS pixels.
+  async canvasPlace() {
+    return this.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      const page = document.scrollingElement || document.documentElement;
+      return { x: r.left, y: r.top, w: r.width, h: r.height, pixelsW: c.width, pixelsH: c.height,
+               ratio: devicePixelRatio, windowW: innerWidth, windowH: innerHeight,
+               scrollW: page.scrollWidth, scrollH: page.scrollHeight };
+    });
   }
 }
 
