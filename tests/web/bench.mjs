@@ -8,9 +8,15 @@
 //   the browser; beside the game's own work (its code and WebGL calls) as the page times it;
 // - the same process counts for a bare WebGL page (bare_fill.html, same server, same canvas pixels)
 //   filling the canvas with one picture a frame: the reference of the same run;
-// - the size of build/web.
+// - the size of build/web;
+// - the first visit of a phone: the bytes transferred before the title takes a tap (the DevTools
+//   protocol's own count, headers included) and the seconds to it behind an emulated 10 Mbit/s link
+//   with 100 ms of latency, beside a bare page (bare_fetch.html) fetching the same files at once
+//   behind the same link;
+// - the second start with the network off (the service worker and the stored files) beside the
+//   second start online, each from a local server (median of 3).
 //   node tests/web/bench.mjs   (prints [] where no Chromium or no build/web is found)
-import { readdirSync, statSync } from "node:fs";
+import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 
 import { chromiumArgs, findChromium, LumoPage, REPO, serve, WEB } from "./lumo_page.mjs";
@@ -20,9 +26,9 @@ const kMeasureSeconds = 5;
 const chromiumPath = findChromium();
 let files = [];
 try {
-  files = readdirSync(WEB).filter((f) => statSync(join(WEB, f)).isFile());
+  files = readdirSync(WEB, { recursive: true }).filter((f) => statSync(join(WEB, f)).isFile());
 } catch {}
-if (!chromiumPath || !files.includes("lumo.wasm")) {
+if (!chromiumPath || !files.includes("index.html")) {
   console.error(chromiumPath ? "web bench: no build/web (./lumo web)" : "web bench: no Chromium on this machine");
   console.log("[]");
   process.exit(0);
@@ -32,7 +38,11 @@ const bytes = files.reduce((sum, f) => sum + statSync(join(WEB, f)).size, 0);
 rows.push({ name: "WebDownload", megabytes: bytes / 1e6 });
 
 const { chromium } = await import("playwright-core");
-const server = await serve(WEB, { "bare_fill.html": join(REPO, "tests", "web", "bare_fill.html") });
+const bareFiles = {
+  "bare_fill.html": join(REPO, "tests", "web", "bare_fill.html"),
+  "bare_fetch.html": join(REPO, "tests", "web", "bare_fetch.html"),
+};
+let server = await serve(WEB, bareFiles);
 const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs() });
 const cdp = await browser.newBrowserCDPSession();
 const pageOptions = { viewport: { width: 450, height: 710 }, deviceScaleFactor: 2, hasTouch: true };
@@ -66,7 +76,87 @@ const perFrame = async (frames, own = async () => ({ ms: 0, frames: 0 })) => {
   };
 };
 
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const kPhoneLink = { offline: false, latency: 100, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 };
+
+// A fresh phone's first visit behind the emulated link: bytes sent to it until the title takes a tap,
+// and the seconds to that; then the bare page fetching the same files behind the same link.
+async function firstVisitRows() {
+  const build = JSON.parse(/const lumoBuild = (\{.*\});/.exec(readFileSync(join(WEB, "index.html"), "utf8"))[1]);
+  const titleFiles = ["index.html", build.js, build.wasm, build.index, ...build.boot.EN];
+  const throttled = async () => {
+    const context = await browser.newContext({ ...pageOptions, serviceWorkers: "block" });
+    const page = await context.newPage();
+    const session = await context.newCDPSession(page);
+    await session.send("Network.enable");
+    await session.send("Network.setCacheDisabled", { cacheDisabled: true });
+    await session.send("Network.emulateNetworkConditions", kPhoneLink);
+    const sent = new Map();
+    const finished = [];
+    session.on("Network.requestWillBeSent", (e) => sent.set(e.requestId, e.wallTime * 1000));
+    session.on("Network.loadingFinished", (e) => finished.push(e));
+    return { context, page, sent, finished };
+  };
+  const seconds = [], bytes = [], bare = [];
+  for (let i = 0; i < 3; ++i) {
+    const visit = await throttled();
+    await visit.page.goto(server.url + "?lang=en");
+    await visit.page.waitForFunction(() => window.lumoFirstFrameAt !== undefined, null, { timeout: 120000, polling: 50 });
+    const [at, origin] = await visit.page.evaluate(() => [window.lumoFirstFrameAt, performance.timeOrigin]);
+    seconds.push(at / 1000);
+    bytes.push(visit.finished.filter((e) => (visit.sent.get(e.requestId) ?? Infinity) <= origin + at)
+      .reduce((sum, e) => sum + e.encodedDataLength, 0));
+    await visit.context.close();
+
+    const reference = await throttled();
+    await reference.page.goto(`${server.url}bare_fetch.html?files=${titleFiles.map(encodeURIComponent).join(",")}`);
+    await reference.page.waitForFunction(() => window.bareDoneAt !== undefined, null, { timeout: 120000, polling: 50 });
+    bare.push((await reference.page.evaluate(() => window.bareDoneAt)) / 1000);
+    await reference.context.close();
+  }
+  return [
+    { name: "WebBytesBeforeTitle", megabytes: median(bytes) / 1e6 },
+    { name: "WebTitleThrottled", real_time: median(seconds), cpu_time: median(seconds), time_unit: "s" },
+    { name: "WebBareFetchThrottled", real_time: median(bare), cpu_time: median(bare), time_unit: "s" },
+  ];
+}
+
+// One visit that stores the game, then second starts in turn: online, and offline with the server
+// gone as well (the service worker and the stored files start it).
+async function secondStartRows() {
+  const context = await browser.newContext(pageOptions);
+  const first = new LumoPage(await context.newPage());
+  await first.load(server.url);
+  await first.page.waitForFunction(() => window.lumoStored && navigator.serviceWorker.controller, null, { timeout: 120000 });
+  await first.page.close();
+  const start = async () => {
+    const game = new LumoPage(await context.newPage());
+    await game.load(server.url);
+    const at = await game.page.evaluate(() => window.lumoFirstFrameAt);
+    if (game.errors().length) throw new Error("the page logged errors:\n" + game.errors().join("\n"));
+    await game.page.close();
+    return at;
+  };
+  const online = [], offline = [];
+  const port = new URL(server.url).port;
+  for (let i = 0; i < 3; ++i) {
+    online.push(await start());
+    await server.close();
+    await context.setOffline(true);
+    offline.push(await start());
+    await context.setOffline(false);
+    server = await serve(WEB, bareFiles, port);
+  }
+  await context.close();
+  return [
+    { name: "WebOnlineSecondStart", real_time: median(online), cpu_time: median(online), time_unit: "ms" },
+    { name: "WebOfflineSecondStart", real_time: median(offline), cpu_time: median(offline), time_unit: "ms" },
+  ];
+}
+
 try {
+  rows.push(...(await firstVisitRows()), ...(await secondStartRows()));
+
   const loads = [];
   for (let i = 0; i < 5; ++i) {
     const { context, game } = await newGame();
