@@ -32,6 +32,15 @@ OWN_FONT = re.compile(r"^fonts/NotoSansCJK-([A-Z]{2})\.otf$")
 # Recompressed pictures are kept only when they save at least this share of the bytes.
 MIN_SAVING = 0.15
 RECIPE = "pngquant --quality=80-100 --speed=3 --nofs --strip"  # part of each file's hash: a change redoes all
+# The browser decodes WebP itself: each picture is also written as lossless WebP (-exact keeps even the
+# colours under transparent pixels, so the pixels are the PNG's own, bit for bit) and travels so where
+# that is lighter by this share.
+WEBP = "cwebp -quiet -lossless -exact -z 6 -metadata none"
+MIN_WEBP_SAVING = 0.05
+# Only the quest pictures travel as WebP: the largest share of the bytes, one picture a board. The
+# browser hands a picture over later than the game's own decoder reads a PNG, which a screen of many
+# small pictures (the title, a quest grid) would feel.
+WEBP_GROUPS = ("pics-",)
 QUESTS_PER_STAGE = 30
 # What the title shows whatever the language (its layout's pictures are read from the layout itself).
 TITLE_FILES = ("images/BlackPage.png", "fonts/ARLRDBD_0.TTF", "sound/StartBtn.wav")
@@ -63,27 +72,47 @@ def sources(root: Path) -> dict[str, Path]:
     return found
 
 
-def digest(path: Path) -> str:
-    h = hashlib.sha1(RECIPE.encode())
+def digest(path: Path, recipe: str) -> str:
+    h = hashlib.sha1(recipe.encode())
     with open(path, "rb") as f:
         for chunk in iter(lambda: f.read(1 << 20), b""):
             h.update(chunk)
     return h.hexdigest()
 
 
-def process(rel: str, src: Path, dst: Path, quantize: bool) -> None:
+def process(rel: str, src: Path, dst: Path, quantize: bool, webp: bool) -> None:
     dst.parent.mkdir(parents=True, exist_ok=True)
     tmp = dst.with_name(dst.name + ".tmp")
+    done = False
     if quantize and rel.endswith(".png"):
         result = subprocess.run(
             RECIPE.split() + ["--force", "--output", str(tmp), str(src)], capture_output=True)
         # 98/99: the quality floor could not be met; the original is kept.
         if result.returncode == 0 and tmp.stat().st_size <= src.stat().st_size * (1 - MIN_SAVING):
             os.replace(tmp, dst)
-            return
+            done = True
         tmp.unlink(missing_ok=True)
-    shutil.copyfile(src, tmp)
-    os.replace(tmp, dst)
+    if not done:
+        shutil.copyfile(src, tmp)
+        os.replace(tmp, dst)
+    lighter = webp_of(dst)
+    lighter.unlink(missing_ok=True)
+    if webp and rel.endswith(".png"):
+        made = lighter.with_name(lighter.name + ".tmp")
+        result = subprocess.run(WEBP.split() + [str(dst), "-o", str(made)], capture_output=True)
+        if result.returncode == 0 and made.stat().st_size <= dst.stat().st_size * (1 - MIN_WEBP_SAVING):
+            os.replace(made, lighter)
+        made.unlink(missing_ok=True)
+
+
+def webp_of(staged: Path) -> Path:
+    return staged.with_name(staged.name + ".webp")
+
+
+def packed_bytes(staged: Path, webp: bool) -> bytes:
+    """What travels for a staged file: its WebP where there is one and `webp` (the path stays *.png)."""
+    lighter = webp_of(staged)
+    return (lighter if webp and lighter.exists() else staged).read_bytes()
 
 
 def language_of(rel: str) -> str | None:
@@ -206,6 +235,9 @@ def main() -> int:
     quantize = shutil.which("pngquant") is not None
     if not quantize:
         print("web: pngquant not found; pictures are packed as they are (install the Debian package pngquant)")
+    webp = shutil.which("cwebp") is not None
+    if not webp:
+        print("web: cwebp not found; pictures travel as PNG (install the Debian package webp)")
 
     stage_files = args.stage / "files"
     index_path = args.stage / "index.json"
@@ -214,14 +246,16 @@ def main() -> int:
     except (OSError, ValueError):
         index = {}
     wanted = sources(args.assets)
-    with ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
-        hashes = dict(zip(wanted, pool.map(digest, wanted.values())))
+    with ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 2)) as pool:
+        recipe = RECIPE + (WEBP if webp else "")
+        hashes = dict(zip(wanted, pool.map(lambda path: digest(path, recipe), wanted.values())))
         todo = [rel for rel in wanted
                 if index.get(rel) != hashes[rel] or not (stage_files / rel).exists()]
-        list(pool.map(lambda rel: process(rel, wanted[rel], stage_files / rel, quantize), todo))
+        list(pool.map(lambda rel: process(rel, wanted[rel], stage_files / rel, quantize, webp), todo))
     for rel in index:
         if rel not in wanted:
             (stage_files / rel).unlink(missing_ok=True)
+            webp_of(stage_files / rel).unlink(missing_ok=True)
     args.stage.mkdir(parents=True, exist_ok=True)
     index_path.write_text(json.dumps({rel: hashes[rel] for rel in wanted}, indent=0, sort_keys=True))
 
@@ -252,7 +286,7 @@ def main() -> int:
     for group in sorted(members, key=lambda g: (not g.startswith("title"), background_rank(g), g)):
         blob = bytearray()
         for rel in members[group]:
-            data = (stage_files / rel).read_bytes()
+            data = packed_bytes(stage_files / rel, webp=group.startswith(WEBP_GROUPS))
             files[rel] = [len(bundles), len(blob), len(data)]
             blob += data
         code = next((c for c in LANGUAGES if group.endswith("-" + c)), None)

@@ -1,6 +1,7 @@
 #include "engine/services/ImageDecoder.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Log.h"
 
@@ -51,16 +52,39 @@ std::optional<PictureSize> jpegSize(std::span<const uint8_t> b) {
     return std::nullopt;
 }
 
+uint32_t le24(std::span<const uint8_t> b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16;
+}
+
+// The browser build's pictures: the first chunk of a RIFF "WEBP" file holds the size, lossless
+// ("VP8L"), lossy ("VP8 ") or extended ("VP8X").
+std::optional<PictureSize> webpSize(std::span<const uint8_t> b) {
+    if (b.size() < 30 || !std::equal(b.begin(), b.begin() + 4, "RIFF") ||
+        !std::equal(b.begin() + 8, b.begin() + 12, "WEBP"))
+        return std::nullopt;
+    const std::string_view chunk(reinterpret_cast<const char*>(b.data()) + 12, 4);
+    if (chunk == "VP8L" && b[20] == 0x2F) {
+        const uint32_t bits = uint32_t(b[21]) | uint32_t(b[22]) << 8 | uint32_t(b[23]) << 16 | uint32_t(b[24]) << 24;
+        return PictureSize{(bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
+    }
+    if (chunk == "VP8X") return PictureSize{le24(b, 24) + 1, le24(b, 27) + 1};
+    if (chunk == "VP8 " && b[23] == 0x9D && b[24] == 0x01 && b[25] == 0x2A)
+        return PictureSize{(uint32_t(b[26]) | uint32_t(b[27]) << 8) & 0x3FFF,
+                           (uint32_t(b[28]) | uint32_t(b[29]) << 8) & 0x3FFF};
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PictureSize> readPictureSize(std::span<const uint8_t> bytes) {
     if (auto png = pngSize(bytes)) return png;
+    if (auto webp = webpSize(bytes)) return webp;
     return jpegSize(bytes);
 }
 
 std::string pictureRefusal(std::span<const uint8_t> bytes) {
     const std::optional<PictureSize> size = readPictureSize(bytes);
-    if (!size) return "gives no size in a PNG or JPEG header, expected a PNG or JPEG picture";
+    if (!size) return "gives no size in a PNG, JPEG or WebP header, expected a PNG, JPEG or WebP picture";
     const uint64_t pixels = uint64_t(size->width) * size->height;
     if (size->width > kMaxPictureSide || size->height > kMaxPictureSide || pixels > kMaxPicturePixels)
         return "is " + std::to_string(size->width) + " x " + std::to_string(size->height) +

@@ -20,7 +20,7 @@ struct PictureSize {
     uint32_t width = 0;
     uint32_t height = 0;
 };
-// The size a PNG or JPEG file states in its header; nothing for other bytes or a header without one.
+// The size a PNG, JPEG or WebP file states in its header; nothing for other bytes or a header without one.
 [[nodiscard]] std::optional<PictureSize> readPictureSize(std::span<const uint8_t> bytes);
 // Empty when the bytes are a PNG or JPEG within the limits; otherwise what was found and what was
 // expected ("is 65535 x 65535 pixels, expected at most ...").

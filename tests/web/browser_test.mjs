@@ -8,6 +8,7 @@
 // missing logs its path once and draws the placeholder. Screenshots go to $LUMO_WEB_SHOTS when set.
 //   node tests/web/browser_test.mjs        (exit 77: skipped, no Chromium here)
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -151,6 +152,41 @@ try {
     assert.deepEqual(installabilityErrors, []);
     const parsed = await cdp.send("Page.getAppManifest");
     assert.deepEqual(parsed.errors, []);
+    await game.page.close();
+  });
+
+  await check("pictures that travel as WebP are decoded by the browser to the file's own pixels", async () => {
+    const game = new LumoPage(await session.context.newPage());
+    await game.load(server.url);
+    await game.page.waitForFunction(() => Module.lumoAssets.backgroundDone, null, { timeout: 120000 });
+    // A quest picture: its rounded corners are half transparent.
+    const path = await game.page.evaluate(() => Object.keys(Module.lumoAssets.index.files).find((p) => p.startsWith("images/QuestPic/")));
+    const bytes = Buffer.from(await game.page.evaluate((p) => Array.from(Module.FS.readFile("/assets/" + p)), path));
+    assert.equal(bytes.subarray(8, 12).toString(), "WEBP", `${path} travels as WebP`);
+    // The reference: libwebp's own decoder (Debian's dwebp) writes the pixels as a PAM file.
+    const folder = mkdtempSync(join(tmpdir(), "lumo-webp-"));
+    writeFileSync(join(folder, "p.webp"), bytes);
+    execFileSync("dwebp", [join(folder, "p.webp"), "-pam", "-o", join(folder, "p.pam")], { stdio: "ignore" });
+    const pam = readFileSync(join(folder, "p.pam"));
+    rmSync(folder, { recursive: true, force: true });
+    const header = pam.subarray(0, pam.indexOf("ENDHDR\n") + 7).toString();
+    const expected = pam.subarray(header.length);
+    const edge = [...Array(expected.length / 4).keys()].filter((i) => expected[4 * i + 3] > 0 && expected[4 * i + 3] < 255);
+    assert.ok(edge.length > 0, "the picture has half-transparent pixels to check");
+    // The same whether or not the browser has WebCodecs (whose decoder is one step off on such pixels).
+    for (const [way, hide] of [["WebGL read-back", true], ["with WebCodecs there", false]]) {
+      const got = await game.page.evaluate(async ([p, hideDecoder]) => {
+        const saved = window.ImageDecoder;
+        if (hideDecoder) window.ImageDecoder = undefined;
+        const out = await Module.lumoWebpPixels(Module.FS.readFile("/assets/" + p));
+        window.ImageDecoder = saved;
+        return out && { width: out.width, height: out.height, pixels: Array.from(out.pixels) };
+      }, [path, hide]);
+      assert.ok(got, way);
+      assert.equal(`WIDTH ${got.width}\nHEIGHT ${got.height}`, /WIDTH \d+\nHEIGHT \d+/.exec(header)[0], way);
+      assert.ok(Buffer.from(got.pixels).equals(expected), `${way}: the pixels differ from libwebp's`);
+    }
+    assert.deepEqual(game.errors(), []);
     await game.page.close();
   });
 

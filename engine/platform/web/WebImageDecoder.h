@@ -11,9 +11,11 @@ struct RgbaPixels {
     std::vector<uint8_t> bytes;
 };
 
-// PNG and JPEG with stb_image into RgbaPixels. Any thread.
+// PNG and JPEG with stb_image into RgbaPixels; lossless WebP (the page's packed pictures) by the
+// browser's own decoder, which the decode waits for (the page goes on meanwhile). Main thread.
 class WebImageDecoder : public ImageDecoder {
 public:
+    WebImageDecoder();
     // 64 x 64 magenta and black checks, 8 pixels a square, as on the desktop.
     DecodedImage placeholder() override;
 
