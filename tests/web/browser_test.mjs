@@ -42,7 +42,7 @@ const check = async (name, body) => {
   ++passed;
 };
 const shot = async (game, name) => {
-  if (shots) await game.page.screenshot({ path: join(shots, name + ".png") });
+  if (shots) await game.page.screenshot({ path: join(shots, name + ".png"), scale: "css" });
 };
 
 // The canvas has the game's shape, as large as the window lets it be, centred, drawn at the screen's
@@ -153,6 +153,35 @@ try {
     const parsed = await cdp.send("Page.getAppManifest");
     assert.deepEqual(parsed.errors, []);
     await game.page.close();
+  });
+
+  await check("a file still on its way comes the moment the game reads it, with the progress line up meanwhile, and every file comes once", async () => {
+    const page = await session.context.newPage();
+    await page.addInitScript(() => { window.lumoHoldBackground = true; });
+    // An address of its own, so nothing is stored yet; the screens' shared bundle (the loading
+    // overlay's layout is in it) is held back until let go.
+    const own = await serve();
+    const letGo = own.hold(/^a\/animate\.[0-9a-f]+\.bin$/);
+    const game = new LumoPage(page);
+    await game.load(own.url);
+    await game.waitForTitleAlone();
+    const play = await game.waitForNode("node", "Btn_play");
+    await page.touchscreen.tap(play.x + play.w / 2, play.y + play.h / 2);
+    await page.waitForFunction(() => !document.getElementById("loader").hidden, null, { timeout: 10000, polling: 50 });
+    assert.ok(await page.evaluate(() => Module.lumoAssets.waits.includes("images/animate/LoadinfPage2.csb")));
+    await shot(game, "waiting");
+    letGo();
+    await game.waitForNode("sprite", (p) => p.includes("StageBtn1."));
+    assert.ok(await page.evaluate(() => document.getElementById("loader").hidden), "the progress line stays up");
+    await game.tap(await game.waitForNode("sprite", (p) => p.includes("StageBtn1.")));
+    await game.waitForNode("sprite", (p) => p.startsWith("images/QuestThumb/"));
+    // The game's files (its code, the index, the bundles; the browser's own manifest fetches aside).
+    const again = [...own.served].filter(([path, n]) => n > 1 && /^(a\/|lumo\.|files\.)/.test(path));
+    assert.deepEqual(again, [], "fetched more than once");
+    assert.ok([...own.served.keys()].filter((p) => p.startsWith("a/")).length >= 4, "the bundles were fetched");
+    assert.deepEqual(game.errors(), []);
+    await page.close();
+    await own.close();
   });
 
   await check("pictures that travel as WebP are decoded by the browser to the file's own pixels", async () => {

@@ -26,12 +26,18 @@ const kTypes = {
   ".webmanifest": "application/manifest+json", ".bin": "application/octet-stream",
 };
 
-// A static server for `root` on 127.0.0.1 (a free port), with `extra` files served by name beside it
-// ({ "bare_fill.html": path }). Resolves to { url, close, setRoot }: setRoot serves another folder at
-// the same address (a new build deployed).
+// A static server for `root` on 127.0.0.1 (`port`, or a free one), with `extra` files served by name
+// beside it ({ "bare_fill.html": path }). Resolves to { url, close, setRoot, served, hold }: setRoot
+// serves another folder at the same address (a new build deployed); served counts the requests of
+// each path; hold(pattern) keeps the answers to matching paths back until the function it returns
+// is called (a slow link for one file, whoever asks: the page or its service worker).
 export function serve(root = WEB, extra = {}, port = 0) {
-  const server = createServer((req, res) => {
+  const served = new Map();
+  const holds = [];
+  const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^\/+/, "");
+    served.set(path, (served.get(path) || 0) + 1);
+    for (const h of holds) if (h.pattern.test(path)) await h.released;
     const listed = Object.hasOwn(extra, path);
     const file = listed ? extra[path] : join(root, path || "index.html");
     if ((!listed && !file.startsWith(root)) || !existsSync(file) || !statSync(file).isFile()) {
@@ -42,10 +48,17 @@ export function serve(root = WEB, extra = {}, port = 0) {
     res.writeHead(200, { "Content-Type": kTypes[extname(file)] || "application/octet-stream" });
     createReadStream(file).pipe(res);
   });
+  const hold = (pattern) => {
+    let release;
+    holds.push({ pattern, released: new Promise((done) => { release = done; }) });
+    return release;
+  };
   return new Promise((ok) => server.listen(port, "127.0.0.1", () => ok({
     url: `http://127.0.0.1:${server.address().port}/`,
     close: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
     setRoot: (dir) => { root = dir; },
+    served,
+    hold,
   })));
 }
 
