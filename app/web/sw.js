@@ -5,10 +5,9 @@
 // files are all there, a copy of itself; every other name carries a hash of its bytes, so a stored copy
 // is always the right one and two builds never mix. The page itself is asked of the network first, so
 // a new build is the one that starts next; without a network (or after a few seconds without an
-// answer) the newest complete build's copy starts instead.
+// answer) the stored copy starts instead, that of the last build whose title's files were all stored.
 "use strict";
 
-const kPrefix = "lumo-";
 const kPageKey = "index.html";
 const kPageWaitMs = 4000;
 
@@ -21,13 +20,14 @@ self.addEventListener("fetch", (event) => {
   event.respondWith(request.mode === "navigate" ? page(request) : stored(request));
 });
 
+// Looked up across the caches without opening them one by one (opening a cache the page has just
+// dropped would make it again).
 async function stored(request) {
-  const names = (await caches.keys()).filter((n) => n.startsWith(kPrefix));
-  for (const name of names.reverse()) {
-    const hit = await (await caches.open(name)).match(request, { ignoreSearch: true });
-    if (hit) return hit;
-  }
-  return fetch(request);
+  // The page asking for itself (to store its copy) asks the network: a stored copy may be an older build's.
+  const path = new URL(request.url).pathname;
+  if (path.endsWith("/") || path.endsWith("/" + kPageKey)) return fetch(request);
+  const hit = await caches.match(request, { ignoreSearch: true });
+  return hit || fetch(request);
 }
 
 async function page(request) {
@@ -46,12 +46,8 @@ async function page(request) {
   }
 }
 
-// The newest build whose page has stored its copy (it does so once its title's files are stored).
-async function storedPage() {
-  const names = (await caches.keys()).filter((n) => n.startsWith(kPrefix));
-  for (const name of names.reverse()) {
-    const copy = await (await caches.open(name)).match(kPageKey);
-    if (copy) return copy;
-  }
-  return null;
+// A build whose page has stored its copy (it does so once its title's files are stored, and then
+// drops the older builds, so there is one).
+function storedPage() {
+  return caches.match(kPageKey);
 }
