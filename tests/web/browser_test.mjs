@@ -162,8 +162,17 @@ try {
     // overlay's layout is in it) is held back until let go.
     const own = await serve();
     const letGo = own.hold(/^a\/animate\.[0-9a-f]+\.bin$/);
+    // The first visit's loading screen counts what has come while the title's font is held back.
+    const letFontGo = own.hold(/^a\/font-JP\.[0-9a-f]+\.bin$/);
     const game = new LumoPage(page);
-    await game.load(own.url);
+    const loaded = game.load(own.url);
+    await page.waitForFunction(() => parseInt(document.getElementById("count").textContent, 10) > 0, null,
+                               { timeout: 30000, polling: 50 });
+    assert.equal(await page.evaluate(() => window.lumoFirstFrameAt), undefined);
+    await page.waitForTimeout(300);  // the bar's own easing
+    await shot(game, "loading");
+    letFontGo();
+    await loaded;
     await game.waitForTitleAlone();
     const play = await game.waitForNode("node", "Btn_play");
     await page.touchscreen.tap(play.x + play.w / 2, play.y + play.h / 2);
