@@ -10,7 +10,7 @@ much). Every file but index.html and sw.js carries a hash of its bytes in its na
 the build it belongs to, so a browser's cache never mixes two builds and a new build is a new set of
 names. Incremental: a staging folder keeps each processed picture with the hash of its source.
 
-  web_pack.py --assets ROOT --stage DIR --code DIR --page app/web --out build/web
+  web_pack.py --assets ROOT --stage DIR --code DIR --page app/web --out build/web [--page-html FILE]
 """
 import argparse
 import hashlib
@@ -20,6 +20,7 @@ import re
 import shutil
 import subprocess
 import sys
+import urllib.parse
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
@@ -222,13 +223,52 @@ def render_icons(page: Path, stage: Path) -> dict[str, bytes]:
     return out
 
 
+def self_test() -> int:
+    """Which language and which bundle a file goes with, for names of every kind the asset root has."""
+    stages = {"s_candy.png": 1, "g_drin.png": 3}
+    cases = [
+        ("images/animate/images/title_EN.png", "EN", "animate-EN"),
+        ("images/animate/SettingDE.csb", "DE", "animate-DE"),
+        ("images/animate/LoadinfPage2.csb", None, "animate"),
+        ("images/MoreGameLayer/moregames_BtnKO.png", "KO", "MoreGameLayer-KO"),
+        ("images/MoreGameLayer/ProjectAlder.png", None, "MoreGameLayer"),
+        ("images/StageScene/StageBtn1.png", None, "StageScene"),
+        ("images/QuestPic/s_candy.png", None, "pics-1"),
+        ("images/QuestThumb/g_drin.png", None, "thumbs-3"),
+        ("images/QuestPic/unlisted.png", None, "pics-99"),
+        ("data/HK/QuestDataNormal.csv", "HK", "data-HK"),
+        ("fonts/NotoSansCJK-KR.otf", None, "font-KR"),
+        ("fonts/ARLRDBD_0.TTF", None, "misc"),
+        ("music/GameScene1.mp3", None, "music-GameScene1"),
+        ("sound/StartBtn.wav", None, "sound"),
+        ("images/BlackPage.png", None, "misc"),
+    ]
+    failed = 0
+    for rel, code, group in cases:
+        got = (language_of(rel), group_of(rel, stages))
+        if got != (code, group):
+            print(f"web_pack self-test: {rel}: {got}, expected {(code, group)}")
+            failed += 1
+    order = sorted(["pics-2", "animate-EN", "thumbs-1", "Feel", "ShopPage", "pics-1", "StageScene"], key=background_rank)
+    if order != ["animate-EN", "StageScene", "thumbs-1", "Feel", "pics-1", "pics-2", "ShopPage"]:
+        print(f"web_pack self-test: background order {order}")
+        failed += 1
+    print(f"{len(cases) + 1 - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
 def main() -> int:
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--assets", required=True, type=Path, help="the asset root")
     parser.add_argument("--stage", required=True, type=Path, help="staging folder (kept between runs)")
     parser.add_argument("--code", required=True, type=Path, help="where the linker wrote lumo.js and lumo.wasm")
     parser.add_argument("--page", required=True, type=Path, help="the page's sources (index.html, sw.js, icon.svg)")
     parser.add_argument("--out", required=True, type=Path, help="the folder to serve (build/web)")
+    parser.add_argument("--page-html", type=Path,
+                        help="the page to fill in (default: index.html of --page), e.g. one whose words "
+                             "another step has written")
     args = parser.parse_args()
     if not (args.assets / "manifest.txt").exists():
         sys.exit(f"web: {args.assets} is no asset root (no manifest.txt); build the assets first")
@@ -325,8 +365,11 @@ def main() -> int:
     }
     manifest_name = emit("manifest", "webmanifest", json.dumps(manifest, indent=1).encode())
     boot_sizes = {code: sum(bundles[i]["size"] for i in boot[code]) for code in LANGUAGES}
-    # The page's own sources are part of the build too: a change to them alone is a new build.
-    page_sources = b"".join((args.page / name).read_bytes() for name in ("index.html", "sw.js"))
+    # The page's own sources, and this packer that fills them in, are part of the build too: a change
+    # to them alone is a new build.
+    page_sources = b"".join(path.read_bytes() for path in (args.page_html or args.page / "index.html",
+                                                           args.page / "sw.js", args.page / "icon.svg",
+                                                           Path(__file__)))
     build_id = short_hash("\n".join(sorted(produced)).encode() + page_sources)
     build = {"id": build_id, "js": js, "wasm": wasm, "index": index_name, "manifest": manifest_name,
              "boot": {code: [bundles[i]["name"] for i in boot[code]] for code in LANGUAGES},
@@ -334,9 +377,11 @@ def main() -> int:
              "wasmBytes": (out / wasm).stat().st_size, "indexBytes": (out / index_name).stat().st_size,
              "extras": [manifest_name, *icons.values()]}
 
-    page = (args.page / "index.html").read_text(encoding="utf-8")
+    page = (args.page_html or args.page / "index.html").read_text(encoding="utf-8")
     page = (page.replace("{{BUILD}}", json.dumps(build, separators=(",", ":")))
-                .replace("{{MANIFEST}}", manifest_name).replace("{{APPLE_ICON}}", icons["apple-touch-icon"]))
+                .replace("{{MANIFEST}}", manifest_name).replace("{{APPLE_ICON}}", icons["apple-touch-icon"])
+                .replace("{{ICON_DATA}}", "data:image/svg+xml," + urllib.parse.quote(
+                    " ".join((args.page / "icon.svg").read_text(encoding="utf-8").split()), safe=" =:/',;()-.")))
     write_if_new(out / "index.html", page.encode())
     worker = (args.page / "sw.js").read_text(encoding="utf-8").replace("{{BUILD_ID}}", build_id)
     write_if_new(out / "sw.js", worker.encode())

@@ -131,6 +131,7 @@ async function secondStartRows() {
   await first.page.close();
   const start = async () => {
     const game = new LumoPage(await context.newPage());
+    game.page.on("requestfailed", (r) => game.console.push({ type: "error", text: "request failed: " + r.url() }));
     await game.load(server.url);
     const at = await game.page.evaluate(() => window.lumoFirstFrameAt);
     if (game.errors().length) throw new Error("the page logged errors:\n" + game.errors().join("\n"));
