@@ -3,12 +3,16 @@
 // making all of it instant. Nothing here may change what a tap does or what is stored.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/ScrollView.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
+#include "game/navigation/UnlockLayer.h"
 #include "game/rewards/AchievementLayer.h"
 #include "game/rewards/FreeCoinLayer.h"
 #include "game/rewards/ShopLayer.h"
@@ -43,6 +47,14 @@ bool drawnAtRest(const Draw* d) {
 engine::Node* feelLayerOf(test::HeadlessHarness& h) {
     engine::Scene* scene = h.runningScene();
     return scene ? scene->childByName("feelLayer") : nullptr;
+}
+
+// Where in the frame just shown `picture` was drawn after `skip` earlier draws of it, or -1.
+int drawIndex(test::HeadlessHarness& h, const std::string& picture, int skip = 0) {
+    const auto& frame = h.platform().headlessRenderer().lastFrame();
+    for (size_t i = 0; i < frame.size(); ++i)
+        if (frame[i].what == picture && skip-- == 0) return int(i);
+    return -1;
 }
 
 size_t feelNodes(test::HeadlessHarness& h) {
@@ -302,22 +314,70 @@ TEST(FeelNotes, GreyedFreeCoinRowsSayWhyAndATakenOfferSaysWhatItDid) {
     EXPECT_EQ(shown("NoteDone"), 1u);
 }
 
-// ---- the thirtieth clear of a stage
+// ---- a stage's last first clear
 
-TEST_F(Feel, TheThirtiethClearOfAStageIsMarked) {
-    for (const bool againAfter : {false, true}) {
-        SCOPED_TRACE(againAfter);
-        Quiz quiz = make();
-        for (int q = 1; q <= 29; ++q) quiz.data().setStageQuestClear("Normal", 1, q);
-        if (againAfter) quiz.data().setStageQuestClear("Normal", 1, 30);
-        quiz.open(1, 30);
+TEST(FeelStageComplete, EveryStagesLastFirstClearIsMarkedTheSameWayUnderWhatComesWithIt) {
+    struct Case {
+        const char* name;
+        int stage;
+        std::vector<std::pair<int, int>> clearsElsewhere;  // (stage, count from quest 1)
+        bool againAfter;  // quest 30 was cleared before
+        int unlockStage;  // the notice that comes with it, 0 for none
+    };
+    const Case cases[] = {
+        {"stage 1 at the 30th clear (ad, stage 3 opens)", 1, {}, false, 3},
+        {"stage 1 at the 31st clear", 1, {{2, 1}}, false, 0},
+        {"stage 2 at the 45th clear (ad, stage 4 opens)", 2, {{1, 15}}, false, 4},
+        {"stage 3 at the 32nd clear", 3, {{1, 2}}, false, 0},
+        {"stage 1 solved again", 1, {}, true, 0},
+    };
+    std::optional<Draw> first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quiz quiz;  // shipped content
+        for (int q = 1; q <= 29; ++q) quiz.data().setStageQuestClear("Normal", c.stage, q);
+        if (c.againAfter) quiz.data().setStageQuestClear("Normal", c.stage, 30);
+        for (const auto& [stage, count] : c.clearsElsewhere)
+            for (int q = 1; q <= count; ++q) quiz.data().setStageQuestClear("Normal", stage, q);
+        // Announced before, so only the notice of this case can come.
+        for (int n = 2; n <= 8; ++n)
+            if (n != c.unlockStage) quiz.data().isStageUnlock("Normal", n);
+        quiz.open(c.stage, 30);
         quiz.solve();
-        ASSERT_NE(quiz.dialog<ResultLayer>(), nullptr);
-        EXPECT_EQ(quiz.harness->findByName("stageComplete") != nullptr, !againAfter);
+        ResultLayer* result = quiz.dialog<ResultLayer>();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(quiz.dialog<UnlockLayer>() != nullptr, c.unlockStage != 0);
         const auto effects = quiz.harness->audio().effects();
-        EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/StageComplete.wav"), againAfter ? 0 : 1);
-        quiz.harness->advance(3.0f);
-        EXPECT_EQ(quiz.harness->findByName("stageComplete"), nullptr) << "a moment, not a fixture";
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/StageComplete.wav"), c.againAfter ? 0 : 1);
+        engine::Node* banner = quiz.harness->findByName(ResultLayout::kBannerName);
+        if (c.againAfter) {
+            EXPECT_EQ(banner, nullptr);
+            continue;
+        }
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(banner->parent(), quiz.harness->findByName(ResultLayout::kTitleName))
+            << "it comes in with the result's title";
+
+        quiz.settle();
+        const std::string picture = "images/Feel/StageComplete_EN.png";
+        const Draw* drawn = drawOf(*quiz.harness, picture);
+        ASSERT_NE(drawn, nullptr);
+        if (!first) first = *drawn;
+        EXPECT_EQ(*drawn, *first) << "where and how large it shows, whatever else comes";
+        if (c.unlockStage != 0) {
+            const std::string notice = "text:Level " + std::to_string(c.unlockStage) + " unlocked";
+            ASSERT_GE(drawIndex(*quiz.harness, notice), 0);
+            EXPECT_LT(drawIndex(*quiz.harness, picture), drawIndex(*quiz.harness, "images/BlackPage.png", 1))
+                << "the unlock notice, page and all, lies on top";
+        }
+        // Longer than any full-screen ad covers the result: still there until the result goes.
+        quiz.harness->advance(5.0f);
+        EXPECT_NE(drawOf(*quiz.harness, picture), nullptr);
+        if (c.unlockStage != 0) {
+            quiz.tapNode("YesBtn");
+            quiz.harness->step();
+            EXPECT_EQ(*drawOf(*quiz.harness, picture), *first) << "as it was once the notice is closed";
+        }
     }
 }
 
