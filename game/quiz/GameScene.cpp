@@ -394,30 +394,6 @@ void GameScene::celebrateAnswer(engine::Node* result) {
     fadeInDialog(result, 0.15f, 0.2f);
 }
 
-void GameScene::offerCoinShop() {
-    constexpr const char* kOfferName = "coinShopOffer";
-    if (menu->childByName(kOfferName)) return;
-    const std::string image = "images/Feel/GetCoins_" + data().languageCode + ".png";
-    const std::string pressed = "images/Feel/GetCoinsPressed_" + data().languageCode + ".png";
-    auto* offer = ImageButton::create(image, pressed, nullptr);
-    offer->setName(kOfferName);
-    engine::ImageButton* self = offer;
-    offer->setCallback([this, self](Ref* sender) {
-        engine::RefPtr<engine::ImageButton> keep(self);
-        self->removeFromParent();
-        menuOnBtnShopDlg(sender);
-    });
-    const engine::Size vs = Director::getInstance().visibleSize();
-    offer->setPosition(vs.width / 2 + BoardLayout::kCoinOfferOffset.x,
-                       vs.height / 2 + BoardLayout::kCoinOfferOffset.y);
-    menu->addButton(offer);
-    // It offers itself for a while, then goes.
-    offer->runAction(engine::Sequence::create(
-        {engine::motion::pulse(0.35f, 1.15f), engine::DelayTime::create(5.0f),
-         engine::motion::fadeTo(0.3f, 0),
-         engine::CallFuncN::create([](engine::Node* n) { n->removeFromParent(); })}));
-}
-
 bool GameScene::isWinCheck() {
     const auto letters = answerLetters();
     for (size_t m = 0; m < letters.size(); ++m) {
@@ -471,7 +447,6 @@ void GameScene::onBtnHint() {
     playEffect(kHintSound);
     if (data().getUserCoin() < kHintPrice) {
         showMessage(kMsgNotEnoughCoins);
-        offerCoinShop();
         return;
     }
     data().setUserCoinDiff(-kHintPrice);
@@ -486,7 +461,6 @@ void GameScene::onBtnPass() {
     playEffect(kHintSound);
     if (data().getUserCoin() < kPassPrice) {
         showMessage(kMsgNotEnoughCoins);
-        offerCoinShop();
         return;
     }
     data().setUserCoinDiff(-kPassPrice);

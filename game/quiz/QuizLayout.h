@@ -40,8 +40,6 @@ struct BoardLayout {
     static constexpr float kClearCountFontSize = 38;
     static constexpr engine::Vec2 kPictureOffset{1, 204};
     static constexpr engine::Vec2 kCategoryOffset{0, 443};
-    // The "get coins" offer over the coin box when the balance is too low for a help.
-    static constexpr engine::Vec2 kCoinOfferOffset{220, 462};
     static constexpr engine::Color3B kHintGreen{116, 214, 0};  // a letter a hint placed
 
     // Drawing order: pictures at the back, then the buttons and slot letters, the tile letters above,

@@ -234,23 +234,32 @@ TEST_F(Feel, LeavingTheBoardMidShakeAndMidFlightIsSafe) {
     EXPECT_EQ(feelNodes(*quiz.harness), 0u);
 }
 
-// ---- the refusal offers the shop
+// ---- a refusal changes nothing
 
-TEST_F(Feel, NotEnoughCoinsOffersTheShopInOneTap) {
-    Quiz quiz = make();
-    quiz.open();
-    quiz.setCoins(10);
-    quiz.tap(Quiz::kHint);
-    quiz.confirmYes();
-    EXPECT_EQ(quiz.messages(), std::vector<std::string>{"Not enough coins | Message"});
-    engine::Node* offer = quiz.harness->findByName("coinShopOffer");
-    ASSERT_NE(offer, nullptr);
-    quiz.harness->step(30);
-    const engine::Size s = offer->contentSize();
-    quiz.harness->tap(offer->convertToWorldSpace({s.width / 2, s.height / 2}));
-    EXPECT_NE(quiz.dialog<ShopLayer>(), nullptr);
-    EXPECT_EQ(quiz.harness->findByName("coinShopOffer"), nullptr);
-    EXPECT_EQ(quiz.data().getUserCoin(), 10);
+TEST_F(Feel, ARefusalForLackOfCoinsLeavesTheBoardAsItWas) {
+    struct Case {
+        const char* help;
+        engine::Vec2 button;
+        int coins;
+    };
+    for (const Case c : {Case{"hint", Quiz::kHint, 29}, Case{"pass", Quiz::kPass, 199}}) {
+        SCOPED_TRACE(c.help);
+        Quiz quiz = make();
+        quiz.setCoins(c.coins);
+        quiz.open();
+        quiz.tapLetter("B");
+        quiz.harness->step(5);
+        const std::vector<Draw> before = quiz.harness->platform().headlessRenderer().lastFrame();
+        quiz.tap(c.button);
+        quiz.confirmYes();
+        EXPECT_EQ(quiz.messages(), std::vector<std::string>{"Not enough coins | Message"});
+        quiz.harness->step(5);
+        EXPECT_EQ(quiz.dialog<MsgLayer>(), nullptr);
+        EXPECT_EQ(quiz.harness->platform().headlessRenderer().lastFrame(), before);
+        quiz.harness->advance(6.0f);
+        EXPECT_EQ(quiz.harness->platform().headlessRenderer().lastFrame(), before) << "nor later";
+        EXPECT_EQ(quiz.data().getUserCoin(), c.coins);
+    }
 }
 
 // ---- rows that cannot be taken say why
