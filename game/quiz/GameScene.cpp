@@ -327,9 +327,7 @@ void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
         // The clear and the first-clear reward the result dialog pays are stored together.
         GameData::ProgressBatch batch;
         data().setStageQuestClear(kMode, stage, quest);
-        ResultLayer* result = ResultLayer::CreateLayer(wasCleared);
-        showDialog(this, result, BoardLayout::kDialogZ);
-        celebrateAnswer(result);
+        showDialog(this, ResultLayer::CreateLayer(wasCleared), BoardLayout::kDialogZ);
     } else {
         refreshBtnColor(false);
     }
@@ -374,24 +372,6 @@ void GameScene::shakeAnswerRow() {
         shake(ansLabel[m]);
     }
     for (engine::Node* mark : rowMarks_) shake(mark);
-}
-
-void GameScene::celebrateAnswer(engine::Node* result) {
-    if (isReducedMotion() || answerLength == 0) return;
-    for (int m = 0; m < answerLength; ++m) {
-        for (engine::Node* node :
-             {static_cast<engine::Node*>(ansBtn[m]), static_cast<engine::Node*>(ansLabel[m])}) {
-            node->stopAllActions();
-            node->setDrawOffset({0, 0});
-            node->runAction(engine::Sequence::create(
-                {engine::DelayTime::create(0.03f * float(m)), engine::motion::pulse(0.3f, 1.2f)}));
-        }
-    }
-    sparkle(this, centreOf(ansBtn[0]), 5);
-    sparkle(this, centreOf(ansBtn[answerLength - 1]), 5);
-    // The board shows its moment before the dialog covers it; the dialog is there (and takes every
-    // touch) from the start.
-    fadeInDialog(result, 0.15f, 0.2f);
 }
 
 bool GameScene::isWinCheck() {

@@ -89,7 +89,6 @@ private:
     void setSlotImage(int slot, const char* image);
     // Feedback only: what the board shows, never what it holds.
     void shakeAnswerRow();
-    void celebrateAnswer(engine::Node* result);
     // The fixed marks of the answer rows, which shake with the slots.
     std::vector<engine::Node*> rowMarks_;  // owned by the tree
     // True while a dialog lies over the board (typing must not reach it then).

@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kLayerName = "feelLayer";
 constexpr int kLayerZ = 10000;
 constexpr const char* kCoinImage = "images/Feel/Coin.png";
-constexpr const char* kSparkleImage = "images/Feel/Sparkle.png";
 constexpr float kFlightSeconds = 0.55f;
 constexpr float kCoinStagger = 0.06f;
 constexpr float kCountSeconds = 0.45f;
@@ -169,28 +168,4 @@ float flyCoins(engine::Node* node, engine::Vec2 from, engine::Vec2 to, int count
              engine::CallFuncN::create([](engine::Node* n) { n->removeFromParent(); })}));
     }
     return kFlightSeconds;
-}
-
-void sparkle(engine::Node* node, engine::Vec2 at, int count) {
-    engine::Node* layer = feelLayer(node);
-    if (!layer || count <= 0 || isReducedMotion()) return;
-    for (int i = 0; i < count; ++i) {
-        const float angle = float(i) * 6.2831853f / float(count) + 0.4f;
-        const float reach = 55.0f + 20.0f * float(i % 2);
-        const engine::Vec2 to{at.x + std::cos(angle) * reach, at.y + std::sin(angle) * reach};
-        auto* star = engine::Sprite::create(kSparkleImage);
-        star->setPosition(at);
-        layer->addChild(star);
-        star->runAction(engine::Sequence::create(
-            {engine::motion::fly(0.45f, at, (at + to) * 0.5f, to, 0.4f, 1.1f),
-             engine::motion::fadeTo(0.15f, 0),
-             engine::CallFuncN::create([](engine::Node* n) { n->removeFromParent(); })}));
-    }
-}
-
-void fadeInDialog(engine::Node* dialog, float delay, float seconds) {
-    if (!dialog || isReducedMotion()) return;
-    dialog->setOpacity(0);
-    dialog->runAction(
-        engine::Sequence::create({engine::DelayTime::create(delay), engine::motion::fadeTo(seconds, 255)}));
 }

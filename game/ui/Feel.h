@@ -7,7 +7,7 @@ class Label;
 class Node;
 }  // namespace engine
 
-// Feedback drawn over a screen: coins that fly to the counter, sparkles, a rolling coin figure. It
+// Feedback drawn over a screen: coins that fly to the counter and a rolling coin figure. It
 // lives on an overlay at the top of the running scene that takes no touch and goes with its scene,
 // so leaving a screen mid-flight leaves nothing behind. Every motion runs as an action of the
 // engine's scheduler; under reduced motion nothing here moves and the counters change at once.
@@ -28,15 +28,8 @@ void showCoinChange(engine::Label* label, int from, int to);
 // seconds until the first lands (0 when nothing flies).
 float flyCoins(engine::Node* node, engine::Vec2 from, engine::Vec2 to, int count);
 
-// A burst of sparkles around `at` (world space) over the scene holding `node`.
-void sparkle(engine::Node* node, engine::Vec2 at, int count = 6);
-
-// The dialog fades in after `delay` seconds, while what lies below still shows; it takes touches
-// from the start. Nothing under reduced motion.
-void fadeInDialog(engine::Node* dialog, float delay, float seconds);
-
 // The world position of the middle of `node`'s content.
 engine::Vec2 centreOf(const engine::Node* node);
 
-// True when shakes, flights and fades are to be instant changes.
+// True when shakes and flights are to be instant changes.
 bool isReducedMotion();

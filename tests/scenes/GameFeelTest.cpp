@@ -153,20 +153,25 @@ TEST_F(Feel, AWrongAnswerShakesTheRowWithoutMovingIt) {
     EXPECT_EQ(quiz.slot(0), "") << "the shaken slot still takes its tap";
 }
 
-TEST_F(Feel, ARightAnswerOpensTheResultAtOnceAndLetsTheBoardShowFirst) {
+TEST_F(Feel, ARightAnswerShowsTheResultAtOnceOverAStillBoard) {
     Quiz quiz = make();
     quiz.open();
     quiz.solve();
     ResultLayer* result = quiz.dialog<ResultLayer>();
     ASSERT_NE(result, nullptr) << "the result is there on the frame of the win";
-    EXPECT_LT(result->opacity(), 255);
-    float biggest = 1;
-    for (int f = 0; f < 30; ++f) {
-        biggest = std::max(biggest, quiz.board()->ansBtn[0]->drawScale());
+    engine::Node* next = quiz.harness->findByName("Btn_next");
+    ASSERT_NE(next, nullptr);
+    const engine::Vec2 nextStart = next->position();
+    for (int f = 0; f < 70; ++f) {
         quiz.harness->step();
+        SCOPED_TRACE(f);
+        EXPECT_EQ(result->opacity(), 255) << "no fade: shown whole from the first frame";
+        const Draw* page = drawOf(*quiz.harness, "images/BlackPage.png");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->tint.a, 255);
+        EXPECT_EQ(quiz.board()->ansBtn[0]->drawScale(), 1.0f) << "the board below stays as it was";
     }
-    EXPECT_GT(biggest, 1.05f) << "the slots pulse";
-    EXPECT_EQ(result->opacity(), 255) << "covered within half a second";
+    EXPECT_NE(next->position(), nextStart) << "the layout's own timeline brought the buttons in";
 }
 
 // ---- coins
