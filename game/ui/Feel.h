@@ -7,10 +7,10 @@ class Label;
 class Node;
 }  // namespace engine
 
-// Feedback drawn over a screen: coins that fly to the counter and a rolling coin figure. It
-// lives on an overlay at the top of the running scene that takes no touch and goes with its scene,
-// so leaving a screen mid-flight leaves nothing behind. Every motion runs as an action of the
-// engine's scheduler; under reduced motion nothing here moves and the counters change at once.
+// Feedback drawn over a screen: coins that fly to the counter. It lives on an overlay at the top of
+// the running scene that takes no touch and goes with its scene, so leaving a screen mid-flight
+// leaves nothing behind. Every motion runs as an action of the engine's scheduler; under reduced
+// motion nothing here moves.
 
 // The overlay of the scene that holds `node` (made on first use); null when `node` is in no scene.
 engine::Node* feelLayer(engine::Node* node);
@@ -19,9 +19,8 @@ engine::Node* feelLayer(engine::Node* node);
 // next counter that shows a gain. Without it coins come from the middle of the screen.
 void setCoinSource(engine::Vec2 worldPoint);
 
-// Shows the move of the coin balance from `from` to `to` on `label`: the label takes the new
-// balance at once (what every screen reads), while over it a rolling figure counts there, after
-// a few coins have flown in for a gain. Instant under reduced motion or off screen.
+// Shows the move of the coin balance from `from` to `to` on `label`: the label shows the new balance
+// at once and only that number; for a gain a few coins fly in to it as well.
 void showCoinChange(engine::Label* label, int from, int to);
 
 // `count` coins fly from `from` to `to` (world space) over the scene holding `node`. Returns the

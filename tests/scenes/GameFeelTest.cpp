@@ -1,6 +1,7 @@
 // The feedback layer over the screens, seen as a player sees it: held buttons drawn pressed, a wrong
-// answer shaking, coins flying to a counter that ends at the stored balance, and reduced motion
-// making all of it instant. Nothing here may change what a tap does or what is stored.
+// answer shaking, coins flying to a counter that reads the stored balance all along, a stage's last
+// clear marked, and reduced motion making all of it instant. Nothing here may change what a tap does,
+// what is stored, or what a screen shows when.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -15,7 +16,6 @@
 #include "game/navigation/UnlockLayer.h"
 #include "game/rewards/AchievementLayer.h"
 #include "game/rewards/FreeCoinLayer.h"
-#include "game/rewards/ShopLayer.h"
 #include "game/shell/HostCallbacks.h"
 #include "tests/scenes/NavigationFixture.h"
 #include "tests/scenes/QuizBoard.h"
@@ -49,12 +49,32 @@ engine::Node* feelLayerOf(test::HeadlessHarness& h) {
     return scene ? scene->childByName("feelLayer") : nullptr;
 }
 
+// The texts drawn in the frame just shown whose origin lies within `reach` of `at`.
+std::vector<Draw> textsNear(test::HeadlessHarness& h, engine::Vec2 at, engine::Vec2 reach) {
+    std::vector<Draw> out;
+    for (const Draw& d : h.platform().headlessRenderer().lastFrame())
+        if (d.what.rfind("text:", 0) == 0 && std::fabs(d.transform.tx - at.x) <= reach.x &&
+            std::fabs(d.transform.ty - at.y) <= reach.y)
+            out.push_back(d);
+    return out;
+}
+
 // Where in the frame just shown `picture` was drawn after `skip` earlier draws of it, or -1.
 int drawIndex(test::HeadlessHarness& h, const std::string& picture, int skip = 0) {
     const auto& frame = h.platform().headlessRenderer().lastFrame();
     for (size_t i = 0; i < frame.size(); ++i)
         if (frame[i].what == picture && skip-- == 0) return int(i);
     return -1;
+}
+
+// The coin counter as the player reads it on the frame just shown: every text drawn over the coin
+// box must be the stored balance, fully opaque.
+void expectCounterReadsTheBalance(test::HeadlessHarness& h, int frame) {
+    const std::string balance = "text:" + std::to_string(GameData::getInstance()->getUserCoin());
+    const auto texts = textsNear(h, TopBar::kCoinBox, {150, 60});
+    ASSERT_EQ(texts.size(), 1u) << "frame " << frame << ": one number on the coin box";
+    EXPECT_EQ(texts[0].what, balance) << "frame " << frame;
+    EXPECT_EQ(texts[0].tint.a, 255) << "frame " << frame;
 }
 
 size_t feelNodes(test::HeadlessHarness& h) {
@@ -176,47 +196,50 @@ TEST_F(Feel, ARightAnswerShowsTheResultAtOnceOverAStillBoard) {
 
 // ---- coins
 
-TEST_F(Feel, CoinsFlyToTheCounterWhichEndsAtTheStoredBalance) {
+TEST_F(Feel, TheCounterReadsTheStoredBalanceFromTheNextFrameWhileCoinsFly) {
     Quiz quiz = make();
     quiz.open();
-    quiz.solve();  // a first clear pays 5
     quiz.harness->step();
-    EXPECT_EQ(quiz.board()->coinLabel->string(), "205") << "the label holds the balance at once";
-    EXPECT_GT(feelNodes(*quiz.harness), 1u) << "coins in flight and the rolling figure";
-    EXPECT_TRUE(quiz.harness->findByName("feelLayer") != nullptr);
+    expectCounterReadsTheBalance(*quiz.harness, 0);
+    quiz.solve();  // a first clear pays 5
+    bool flew = false;
+    for (int f = 1; f <= 60; ++f) {
+        quiz.harness->step();
+        expectCounterReadsTheBalance(*quiz.harness, f);
+        flew = flew || drawOf(*quiz.harness, "images/Feel/Coin.png") != nullptr;
+    }
+    EXPECT_EQ(quiz.board()->coinLabel->string(), "205");
+    EXPECT_TRUE(flew) << "coins still fly from the reward to the counter";
     quiz.harness->advance(2.0f);
     EXPECT_EQ(feelNodes(*quiz.harness), 0u) << "nothing left on screen";
-    EXPECT_EQ(quiz.board()->coinLabel->opacity(), 255);
-    EXPECT_EQ(quiz.board()->coinLabel->string(), std::to_string(quiz.data().getUserCoin()));
 }
 
-TEST(FeelCoins, OverlappingGainsEndAtTheBalanceAndLeavingMidFlightLeavesNothing) {
+TEST(FeelCoins, OverlappingChangesShowEachBalanceAtOnceAndLeavingMidFlightLeavesNothing) {
     nav::Game game;
     game.language("EN");
     game.open(StageScene::createScene());
     auto* stages = game.find<StageScene>();
     ASSERT_NE(stages, nullptr);
 
-    HostCallbacks::nativePaySuccess(300);
-    game.harness.step(8);
-    HostCallbacks::nativePaySuccess(945);
-    game.harness.step(4);
-    GameData::getInstance()->setUserCoinDiff(-30);
-    game.harness.step();
-    std::string shown;
-    for (engine::Node* n : feelLayerOf(game.harness)->children())
-        if (auto* l = nav::Game::findIn<engine::Label>(n)) shown = l->string();
-    EXPECT_FALSE(shown.empty()) << "a rolling figure is on screen";
-    EXPECT_NE(shown, "1415");
-    game.harness.advance(2.0f);
-    EXPECT_EQ(feelNodes(game.harness), 0u);
-    EXPECT_EQ(stages->coins()->string(), "1415");
-    EXPECT_EQ(stages->coins()->opacity(), 255);
+    // Gains and a charge, each a few frames after the last, so flights overlap.
+    for (const int diff : {300, 945, -30, 300}) {
+        SCOPED_TRACE(diff);
+        GameData::getInstance()->setUserCoinDiff(diff);
+        for (int f = 1; f <= 5; ++f) {
+            game.harness.step();
+            EXPECT_EQ(stages->coins()->string(), std::to_string(GameData::getInstance()->getUserCoin()))
+                << "frame " << f;
+            EXPECT_EQ(stages->coins()->opacity(), 255);
+            if (engine::Node* layer = feelLayerOf(game.harness)) {
+                for (engine::Node* n : layer->children())
+                    EXPECT_EQ(nav::Game::findIn<engine::Label>(n), nullptr) << "no other figure over the counter";
+            }
+        }
+    }
+    EXPECT_EQ(stages->coins()->string(), "1715");
+    ASSERT_GT(feelNodes(game.harness), 0u) << "coins in flight";
 
     // Left in the middle of a flight: the scene goes with everything on it.
-    HostCallbacks::nativePaySuccess(300);
-    game.harness.step(6);
-    ASSERT_GT(feelNodes(game.harness), 0u);
     game.harness.tap(720 / 2 - 324, 1136 / 2 + 527);  // back to the start scene
     game.harness.step(3);
     EXPECT_NE(game.find<StartScene>(), nullptr);
