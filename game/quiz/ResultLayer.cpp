@@ -40,7 +40,8 @@ void markStageComplete(engine::Node* dialog, engine::Node* layout, const std::st
         return;
     }
     const engine::Size vs = Director::getInstance().visibleSize();
-    banner->setPosition(vs.width / 2 + ResultLayout::kBannerOffset.x, vs.height / 2 + ResultLayout::kBannerOffset.y);
+    banner->setPosition(vs.width / 2 + ResultLayout::kBannerOffset.x,
+                        vs.height / 2 + ResultLayout::kBannerOffset.y);
     dialog->addChild(banner, ResultLayout::kBannerZ);
 }
 }  // namespace

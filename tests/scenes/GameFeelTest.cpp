@@ -232,7 +232,8 @@ TEST(FeelCoins, OverlappingChangesShowEachBalanceAtOnceAndLeavingMidFlightLeaves
             EXPECT_EQ(stages->coins()->opacity(), 255);
             if (engine::Node* layer = feelLayerOf(game.harness)) {
                 for (engine::Node* n : layer->children())
-                    EXPECT_EQ(nav::Game::findIn<engine::Label>(n), nullptr) << "no other figure over the counter";
+                    EXPECT_EQ(nav::Game::findIn<engine::Label>(n), nullptr)
+                        << "no other figure over the counter";
             }
         }
     }
@@ -358,8 +359,8 @@ TEST(FeelStageComplete, EveryStagesLastFirstClearIsMarkedTheSameWayUnderWhatCome
         const char* name;
         int stage;
         std::vector<std::pair<int, int>> clearsElsewhere;  // (stage, count from quest 1)
-        bool againAfter;  // quest 30 was cleared before
-        int unlockStage;  // the notice that comes with it, 0 for none
+        bool againAfter;                                   // quest 30 was cleared before
+        int unlockStage;                                   // the notice that comes with it, 0 for none
     };
     const Case cases[] = {
         {"stage 1 at the 30th clear (ad, stage 3 opens)", 1, {}, false, 3},
@@ -385,7 +386,8 @@ TEST(FeelStageComplete, EveryStagesLastFirstClearIsMarkedTheSameWayUnderWhatCome
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(quiz.dialog<UnlockLayer>() != nullptr, c.unlockStage != 0);
         const auto effects = quiz.harness->audio().effects();
-        EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/StageComplete.wav"), c.againAfter ? 0 : 1);
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/StageComplete.wav"),
+                  c.againAfter ? 0 : 1);
         engine::Node* banner = quiz.harness->findByName(ResultLayout::kBannerName);
         if (c.againAfter) {
             EXPECT_EQ(banner, nullptr);
