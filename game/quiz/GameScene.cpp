@@ -327,9 +327,7 @@ void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
         // The clear and the first-clear reward the result dialog pays are stored together.
         GameData::ProgressBatch batch;
         data().setStageQuestClear(kMode, stage, quest);
-        ResultLayer* result = ResultLayer::CreateLayer(wasCleared);
-        showDialog(this, result, BoardLayout::kDialogZ);
-        celebrateAnswer(result);
+        showDialog(this, ResultLayer::CreateLayer(wasCleared), BoardLayout::kDialogZ);
     } else {
         refreshBtnColor(false);
     }
@@ -374,48 +372,6 @@ void GameScene::shakeAnswerRow() {
         shake(ansLabel[m]);
     }
     for (engine::Node* mark : rowMarks_) shake(mark);
-}
-
-void GameScene::celebrateAnswer(engine::Node* result) {
-    if (isReducedMotion() || answerLength == 0) return;
-    for (int m = 0; m < answerLength; ++m) {
-        for (engine::Node* node :
-             {static_cast<engine::Node*>(ansBtn[m]), static_cast<engine::Node*>(ansLabel[m])}) {
-            node->stopAllActions();
-            node->setDrawOffset({0, 0});
-            node->runAction(engine::Sequence::create(
-                {engine::DelayTime::create(0.03f * float(m)), engine::motion::pulse(0.3f, 1.2f)}));
-        }
-    }
-    sparkle(this, centreOf(ansBtn[0]), 5);
-    sparkle(this, centreOf(ansBtn[answerLength - 1]), 5);
-    // The board shows its moment before the dialog covers it; the dialog is there (and takes every
-    // touch) from the start.
-    fadeInDialog(result, 0.15f, 0.2f);
-}
-
-void GameScene::offerCoinShop() {
-    constexpr const char* kOfferName = "coinShopOffer";
-    if (menu->childByName(kOfferName)) return;
-    const std::string image = "images/Feel/GetCoins_" + data().languageCode + ".png";
-    const std::string pressed = "images/Feel/GetCoinsPressed_" + data().languageCode + ".png";
-    auto* offer = ImageButton::create(image, pressed, nullptr);
-    offer->setName(kOfferName);
-    engine::ImageButton* self = offer;
-    offer->setCallback([this, self](Ref* sender) {
-        engine::RefPtr<engine::ImageButton> keep(self);
-        self->removeFromParent();
-        menuOnBtnShopDlg(sender);
-    });
-    const engine::Size vs = Director::getInstance().visibleSize();
-    offer->setPosition(vs.width / 2 + BoardLayout::kCoinOfferOffset.x,
-                       vs.height / 2 + BoardLayout::kCoinOfferOffset.y);
-    menu->addButton(offer);
-    // It offers itself for a while, then goes.
-    offer->runAction(engine::Sequence::create(
-        {engine::motion::pulse(0.35f, 1.15f), engine::DelayTime::create(5.0f),
-         engine::motion::fadeTo(0.3f, 0),
-         engine::CallFuncN::create([](engine::Node* n) { n->removeFromParent(); })}));
 }
 
 bool GameScene::isWinCheck() {
@@ -471,7 +427,6 @@ void GameScene::onBtnHint() {
     playEffect(kHintSound);
     if (data().getUserCoin() < kHintPrice) {
         showMessage(kMsgNotEnoughCoins);
-        offerCoinShop();
         return;
     }
     data().setUserCoinDiff(-kHintPrice);
@@ -486,7 +441,6 @@ void GameScene::onBtnPass() {
     playEffect(kHintSound);
     if (data().getUserCoin() < kPassPrice) {
         showMessage(kMsgNotEnoughCoins);
-        offerCoinShop();
         return;
     }
     data().setUserCoinDiff(-kPassPrice);

@@ -89,9 +89,6 @@ private:
     void setSlotImage(int slot, const char* image);
     // Feedback only: what the board shows, never what it holds.
     void shakeAnswerRow();
-    void celebrateAnswer(engine::Node* result);
-    // After a refusal for lack of coins: a button by the counter that opens the coin shop.
-    void offerCoinShop();
     // The fixed marks of the answer rows, which shake with the slots.
     std::vector<engine::Node*> rowMarks_;  // owned by the tree
     // True while a dialog lies over the board (typing must not reach it then).

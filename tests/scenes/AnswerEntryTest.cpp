@@ -125,6 +125,48 @@ TEST_F(Board, TypingPlacesTheLowestMatchingTileAndBackspaceTakesBackTheLastLette
     EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"C", "A", "B"}));
 }
 
+TEST_F(Board, BackspaceLeavesTheBoardATapOnTheLastFilledSlotWouldLeave) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> typed;
+        int slotTapped;  // a slot taken back by tap first, -1 for none
+        int lastFilled;
+    };
+    const Case cases[] = {
+        {"typed in order", {"c", "a"}, -1, 1},
+        {"typed out of the answer's order", {"a", "c"}, -1, 1},
+        {"a gap before the last letter", {"a", "c", "b"}, 1, 2},
+        {"a full wrong row", {"a", "a", "a"}, -1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> tiles[2], slots[2];
+        for (const bool byKey : {true, false}) {
+            Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+            quiz.open();
+            for (const char* letter : c.typed) quiz.harness->key({engine::KeyCode::Character, letter});
+            if (c.slotTapped >= 0) quiz.tapSlot(c.slotTapped);
+            if (byKey)
+                quiz.harness->key({engine::KeyCode::Backspace, ""});
+            else
+                quiz.tapSlot(c.lastFilled);
+            tiles[byKey] = quiz.tiles();
+            slots[byKey] = quiz.slots();
+            EXPECT_EQ(quiz.slot(c.lastFilled), "");
+            EXPECT_EQ(quiz.slotImage(c.lastFilled), kOff);
+        }
+        EXPECT_EQ(tiles[1], tiles[0]);
+        EXPECT_EQ(slots[1], slots[0]);
+    }
+    // With no letter placed, Backspace changes nothing.
+    Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+    quiz.open();
+    const auto before = quiz.tiles();
+    quiz.harness->key({engine::KeyCode::Backspace, ""});
+    EXPECT_EQ(quiz.tiles(), before);
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"", "", ""}));
+}
+
 TEST_F(Board, TypingALowerCaseLetterOfAnyScriptPlacesItsTile) {
     Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
     quiz.open(1, 3);
