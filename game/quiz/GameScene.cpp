@@ -231,6 +231,7 @@ std::vector<std::string> GameScene::answerLetters() const {
 
 void GameScene::gameStatusResetRound() {
     auto& director = Director::getInstance();
+    std::fill(std::begin(slotOrigin_), std::end(slotOrigin_), -1);
     const int stage = data().currentStage;
     engine::log("關卡%d", stage);
 
@@ -317,6 +318,7 @@ void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
         ansLabel[m]->setString(letter);
         questLabel[t]->setString("");
         ansLabel[m]->setColor(isHint ? BoardLayout::kHintGreen : Color3B::kWhite);
+        slotOrigin_[m] = t;
         break;
     }
     if (isWinCheck()) {
@@ -342,8 +344,26 @@ void GameScene::menuOnBtnUpQuest(Ref* /*sender*/, int m) {
         questLabel[i]->setString(letter);
         ansLabel[m]->setString("");
         ansLabel[m]->setColor(Color3B::kWhite);
+        slotOrigin_[m] = -1;
         break;
     }
+    refreshBtnColor(false);
+}
+
+void GameScene::takeBackLastLetter() {
+    int m = answerLength - 1;
+    while (m >= 0 && ansLabel[m]->string().empty()) --m;
+    if (m < 0) return;
+    const int origin = slotOrigin_[m];
+    // Its own hole when that is still free; otherwise wherever a tap on the slot would put it.
+    if (origin < 0 || origin >= kTiles || !questLabel[origin]->string().empty()) {
+        menuOnBtnUpQuest(nullptr, m);
+        return;
+    }
+    questLabel[origin]->setString(ansLabel[m]->string());
+    ansLabel[m]->setString("");
+    ansLabel[m]->setColor(Color3B::kWhite);
+    slotOrigin_[m] = -1;
     refreshBtnColor(false);
 }
 
@@ -402,6 +422,8 @@ bool GameScene::letterWalk() {
             if (ansLabel[s]->string() == letter && misplaced) {
                 ansLabel[s]->setString("");
                 ansLabel[s]->setColor(Color3B::kWhite);
+                slotOrigin_[m] = slotOrigin_[s];
+                slotOrigin_[s] = -1;
                 ansLabel[m]->setString(letter);
                 ansLabel[m]->setColor(BoardLayout::kHintGreen);
                 refreshBtnColor(false);
@@ -520,7 +542,7 @@ bool GameScene::onKey(const engine::KeyEvent& event) {
         case engine::KeyCode::Backspace:
             for (int m = answerLength - 1; m >= 0; --m) {
                 if (!ansLabel[m]->string().empty()) {
-                    menuOnBtnUpQuest(nullptr, m);
+                    takeBackLastLetter();
                     return true;
                 }
             }

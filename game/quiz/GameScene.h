@@ -94,4 +94,8 @@ private:
     // True while a dialog lies over the board (typing must not reach it then).
     [[nodiscard]] bool isCovered() const;
     bool onKey(const engine::KeyEvent& event);
+    // Typing only: the tile each slot's letter was taken from (-1 when unknown), so Backspace puts a
+    // letter back in its own hole. The board's state stays in the labels; taps never read this.
+    int slotOrigin_[kMaxSlots] = {};
+    void takeBackLastLetter();
 };

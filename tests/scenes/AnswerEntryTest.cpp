@@ -125,35 +125,44 @@ TEST_F(Board, TypingPlacesTheLowestMatchingTileAndBackspaceTakesBackTheLastLette
     EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"C", "A", "B"}));
 }
 
-TEST_F(Board, BackspaceLeavesTheBoardATapOnTheLastFilledSlotWouldLeave) {
-    struct Case {
-        const char* name;
-        std::vector<const char*> typed;
-        int slotTapped;  // a slot taken back by tap first, -1 for none
-        int lastFilled;
-    };
-    const Case cases[] = {
-        {"typed in order", {"c", "a"}, -1, 1},
-        {"typed out of the answer's order", {"a", "c"}, -1, 1},
-        {"a gap before the last letter", {"a", "c", "b"}, 1, 2},
-        {"a full wrong row", {"a", "a", "a"}, -1, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+TEST_F(Board, BackspacePutsTheLastLetterBackInItsOwnHole) {
+    // Both orders of two letters: whichever hole is lower, a letter taken back must not fill it
+    // unless it came from there.
+    const std::vector<std::vector<const char*>> typings = {{"c", "a"}, {"a", "c"}, {"a", "a", "a"}};
+    for (const auto& typed : typings) {
+        SCOPED_TRACE(::testing::PrintToString(typed));
+        Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+        quiz.open();
+        for (size_t k = 0; k + 1 < typed.size(); ++k) quiz.harness->key({engine::KeyCode::Character, typed[k]});
+        const auto tilesBefore = quiz.tiles();
+        const auto slotsBefore = quiz.slots();
+        quiz.harness->key({engine::KeyCode::Character, typed.back()});
+        quiz.harness->key({engine::KeyCode::Backspace, ""});
+        EXPECT_EQ(quiz.tiles(), tilesBefore);
+        EXPECT_EQ(quiz.slots(), slotsBefore);
+        const int last = int(typed.size()) - 1;
+        EXPECT_EQ(quiz.slotImage(last), kOff);
+        for (int m = 0; m < last; ++m) EXPECT_EQ(quiz.slotImage(m), kOn);
+    }
+}
+
+TEST_F(Board, BackspaceWhoseHoleATapRefilledPutsTheLetterWhereATapOnItsSlotWould) {
+    // The first letter, tapped back, lands in the lower of the two holes: in one of the two orders
+    // that is the second letter's own.
+    for (const auto& typed : {std::vector<const char*>{"a", "b"}, std::vector<const char*>{"b", "a"}}) {
+        SCOPED_TRACE(::testing::PrintToString(typed));
         std::vector<std::string> tiles[2], slots[2];
         for (const bool byKey : {true, false}) {
             Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
             quiz.open();
-            for (const char* letter : c.typed) quiz.harness->key({engine::KeyCode::Character, letter});
-            if (c.slotTapped >= 0) quiz.tapSlot(c.slotTapped);
+            for (const char* letter : typed) quiz.harness->key({engine::KeyCode::Character, letter});
+            quiz.tapSlot(0);
             if (byKey)
                 quiz.harness->key({engine::KeyCode::Backspace, ""});
             else
-                quiz.tapSlot(c.lastFilled);
+                quiz.tapSlot(1);
             tiles[byKey] = quiz.tiles();
             slots[byKey] = quiz.slots();
-            EXPECT_EQ(quiz.slot(c.lastFilled), "");
-            EXPECT_EQ(quiz.slotImage(c.lastFilled), kOff);
         }
         EXPECT_EQ(tiles[1], tiles[0]);
         EXPECT_EQ(slots[1], slots[0]);
