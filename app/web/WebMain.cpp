@@ -132,34 +132,37 @@ EMSCRIPTEN_KEEPALIVE uint32_t lumoFramesDrawn() {
                                       : 0;
 }
 
-// Shown nodes of the running scene in drawing order, one a line: "kind<TAB>what<TAB>x y w h", the box
-// in canvas CSS pixels (origin top left). Kinds: "label" (its text), "sprite" (its image path), "node"
-// (its name, named nodes only).
+// Shown nodes of the running scene in drawing order, then those drawn over it (the save warning), one
+// a line: "kind<TAB>what<TAB>x y w h", the box in canvas CSS pixels (origin top left). Kinds: "label"
+// (its text), "sprite" (its image path), "node" (its name, named nodes only).
 EMSCRIPTEN_KEEPALIVE const char* lumoShownNodes() {
     gAnswer.clear();
     if (!gPlatform || !engine::Director::exists()) return gAnswer.c_str();
-    engine::Scene* scene = engine::Director::getInstance().runningScene();
-    if (!scene) return gAnswer.c_str();
-    bool stop = false;
-    visitShown(
-        scene,
-        [](engine::Node* node) {
-            std::string kind, what;
-            if (auto* label = dynamic_cast<engine::Label*>(node)) {
-                kind = "label";
-                what = label->string();
-                std::replace(what.begin(), what.end(), '\n', ' ');
-            } else if (auto* sprite = dynamic_cast<engine::Sprite*>(node); sprite && sprite->texture()) {
-                kind = "sprite";
-                what = sprite->texture()->path();
-            }
-            if (!node->name().empty()) {
-                gAnswer += "node\t" + node->name() + "\t" + cssBox(node) + "\n";
-            }
-            if (!kind.empty()) gAnswer += kind + "\t" + what + "\t" + cssBox(node) + "\n";
-            return false;
-        },
-        stop);
+    engine::Director& director = engine::Director::getInstance();
+    for (engine::Node* root :
+         {static_cast<engine::Node*>(director.runningScene()), director.notificationNode()}) {
+        if (!root) continue;
+        bool stop = false;
+        visitShown(
+            root,
+            [](engine::Node* node) {
+                std::string kind, what;
+                if (auto* label = dynamic_cast<engine::Label*>(node)) {
+                    kind = "label";
+                    what = label->string();
+                    std::replace(what.begin(), what.end(), '\n', ' ');
+                } else if (auto* sprite = dynamic_cast<engine::Sprite*>(node); sprite && sprite->texture()) {
+                    kind = "sprite";
+                    what = sprite->texture()->path();
+                }
+                if (!node->name().empty()) {
+                    gAnswer += "node\t" + node->name() + "\t" + cssBox(node) + "\n";
+                }
+                if (!kind.empty()) gAnswer += kind + "\t" + what + "\t" + cssBox(node) + "\n";
+                return false;
+            },
+            stop);
+    }
     return gAnswer.c_str();
 }
 
@@ -234,7 +237,10 @@ int main() {
     if (store->openProblem() == OpenProblem::NoStorage) {
         showMessage(kMsgNoBrowserStorage);
     } else if (store->openProblem() == OpenProblem::Damaged) {
-        showMessage(kMsgBrowserSaveDamaged);
+        if (store->keptValues() > 0)
+            showMessage(kMsgBrowserSaveRepaired, int(store->keptValues()));
+        else
+            showMessage(kMsgBrowserSaveDamaged);
     } else if (store->openInAnotherTab()) {
         showMessage(kMsgOpenInAnotherTab);
     }

@@ -120,6 +120,19 @@ inline constexpr MessageTable kMsgBrowserSaveDamaged = {
            "das Spiel beginnt von vorn."},
 };
 
+// The progress the browser kept for the web page was damaged; {n} values could still be read and were
+// kept.
+inline constexpr MessageTable kMsgBrowserSaveRepaired = {
+    {"TW", "這個瀏覽器中儲存的進度已損壞，已修復。保留的儲存資料：{n} 項。"},
+    {"HK", "這個瀏覽器中儲存的進度已損壞，已修復。保留的儲存資料：{n} 項。"},
+    {"CN", "这个浏览器中保存的进度已损坏，已修复。保留的存储数据：{n} 项。"},
+    {"EN", "The saved progress in this browser was damaged and has been repaired. Saved values kept: {n}."},
+    {"JP", "このブラウザに保存された進行が壊れていたため、修復しました。残せた保存データ：{n} 件。"},
+    {"KO", "이 브라우저에 저장된 진행이 손상되어 복구했어요. 남은 저장 값: {n}개."},
+    {"DE", "Der in diesem Browser gespeicherte Fortschritt war beschädigt und wurde repariert. Erhaltene "
+           "gespeicherte Werte: {n}."},
+};
+
 // The quest number cell of the quest file does not match the quest being set up.
 inline constexpr FixedMessage kMsgQuestNumberError = {"取得關卡錯誤", "錯誤"};
 

@@ -52,6 +52,7 @@ std::string shownText() {
         &kTextConfirmPass,   &kTextConfirmRate,         &kTextUnlockNotice,   &kTextFreeCoinLike,
         &kTextFreeCoinShare, &kTextFreeCoinDownload,    &kMsgLikeReward,      &kMsgShareReward,
         &kMsgDownloadReward, &kMsgDownloadRewardNoStop, &kMsgOpenInAnotherTab, &kMsgNoBrowserStorage, &kMsgBrowserSaveDamaged,
+        &kMsgBrowserSaveRepaired,
     };
     for (const MessageTable* table : tables)
         for (const MessageRow& row : *table) all += row.text;
