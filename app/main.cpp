@@ -32,6 +32,7 @@
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
+#include "game/data/OwnTexts.h"
 #include "game/shell/AppDelegate.h"
 #include "host/desktop/DesktopHost.h"
 
@@ -157,6 +158,7 @@ std::unique_ptr<engine::SdlPlatform> openPlatform(const app::Options& o, engine:
 host::DesktopHostOptions hostOptions(const app::Options& o) {
     host::DesktopHostOptions h;
     h.classPath = AppActivityClassName;
+    h.words = hostText;
     h.network = !o.offline;
     h.newVersion = o.newVersion ? 1 : 0;
     h.installed = o.installed;

@@ -20,6 +20,7 @@ public:
     explicit MessageBoxOverlay(TextMeasurer& text) : text_(text) {}
 
     void present(const std::string& text, const std::string& title) override;
+    void setButtonText(std::function<std::string()> text) override { buttonText_ = std::move(text); }
     [[nodiscard]] bool isShowing() const { return !queue_.empty(); }
     [[nodiscard]] size_t pending() const { return queue_.size(); }
     [[nodiscard]] const std::string& currentText() const;
@@ -45,6 +46,7 @@ private:
     };
     [[nodiscard]] Geometry layout(Size design) const;
     TextMeasurer& text_;
+    std::function<std::string()> buttonText_;  // unset: a blank button
     std::deque<Box> queue_;
     Size design_{720, 1136};  // of the last drawn frame
     bool pressed_ = false;

@@ -13,6 +13,7 @@
 // after a comma, a full-width question mark, "Grhalte", English rows for Japanese and Korean): they
 // are not ours to polish, and the texts test holds every row. A code without a row shows nothing:
 // there is no fall-back language. Texts holding "{n}" take a number (showMessage(table, n)).
+// Our own texts (saving, the web page, the hosts) are in OwnTexts.h, in every language.
 
 struct MessageRow {
     std::string_view code;
@@ -79,46 +80,6 @@ inline constexpr MessageTable kMsgCoinsReceived = {
     {"TW", "恭喜獲得{n}金幣"}, {"HK", "恭喜獲得{n}金幣"}, {"CN", "恭喜获得{n}金币"},
     {"EN", "Received {n} coins"}, {"JP", "{n} ゴールドゲット"}, {"KO", "금화 {n} 지급"},
     {"DE", "Grhalte {n} Gold-Münzen gratis"},
-};
-
-// The web page opened while another tab of the same browser plays: that tab saves, this one does not.
-inline constexpr MessageTable kMsgOpenInAnotherTab = {
-    {"TW", "Lumo 已在另一個分頁開啟。這裡的進度不會儲存：請在另一個分頁遊玩，或關閉另一個分頁後重新載入這一頁。"},
-    {"HK", "Lumo 已在另一個分頁開啟。這裡的進度不會儲存：請在另一個分頁遊玩，或關閉另一個分頁後重新載入這一頁。"},
-    {"CN", "Lumo 已在另一个标签页中打开。这里的进度不会保存：请在另一个标签页中游戏，或关闭另一个标签页后重新加载这一页。"},
-    {"EN", "Lumo is open in another tab. Progress made here is not saved: play in the other tab, or close that "
-           "tab and reload this one."},
-    {"JP", "Lumoは別のタブで開いています。ここでの進行は保存されません。別のタブで遊ぶか、そのタブを閉じてからこのページを再読み込みしてください。"},
-    {"KO", "Lumo가 다른 탭에서 열려 있어요. 여기서 진행한 내용은 저장되지 않아요. 다른 탭에서 플레이하거나, 그 탭을 닫고 이 페이지를 새로 고침하세요."},
-    {"DE", "Lumo ist in einem anderen Tab geöffnet. Fortschritt hier wird nicht gespeichert: Spiele im anderen "
-           "Tab weiter oder schließe den anderen Tab und lade diesen neu."},
-};
-
-// The web page's browser gives it no lasting storage (a private window, storage off or full).
-inline constexpr MessageTable kMsgNoBrowserStorage = {
-    {"TW", "此瀏覽器無法儲存遊戲進度，可能是因為使用了無痕視窗，或儲存功能已停用、空間已滿。你仍然可以玩，但關閉頁面後進度就會消失。若要保留進度，請在一般視窗中開啟遊戲並允許儲存。"},
-    {"HK", "此瀏覽器無法儲存遊戲進度，可能是因為使用了無痕視窗，或儲存功能已停用、空間已滿。你仍然可以玩，但關閉頁面後進度就會消失。若要保留進度，請在一般視窗中開啟遊戲並允許儲存。"},
-    {"CN", "此浏览器无法保存游戏进度，可能是因为使用了无痕窗口，或存储功能已停用、空间已满。你仍然可以玩，但关闭页面后进度就会丢失。若要保留进度，请在普通窗口中打开游戏并允许存储。"},
-    {"EN", "This browser does not let the game save (a private window, or storage turned off or full). "
-           "You can play, but progress is lost when the page closes. To keep it, open the game in a "
-           "normal window with storage allowed."},
-    {"JP", "このブラウザではゲームの進行状況を保存できません。プライベートウィンドウか、ストレージがオフか満杯のようです。遊ぶことはできますが、ページを閉じると進行状況は失われます。残すには、通常のウィンドウでゲームを開き、保存を許可してください。"},
-    {"KO", "이 브라우저에서는 게임 진행 상황을 저장할 수 없어요(시크릿 창이거나, 저장 기능이 꺼져 있거나 저장 공간이 가득 찼을 수 있어요). 플레이는 할 수 있지만 페이지를 닫으면 진행 상황이 사라져요. 진행 상황을 남기려면 일반 창에서 게임을 열고 저장을 허용해 주세요."},
-    {"DE", "Dieser Browser lässt das Spiel nicht speichern (ein privates Fenster, oder der Speicher ist aus "
-           "oder voll). Du kannst spielen, aber der Fortschritt geht verloren, wenn die Seite geschlossen "
-           "wird. Damit er bleibt, öffne das Spiel in einem normalen Fenster mit erlaubtem Speicher."},
-};
-
-// The progress the browser kept for the web page could not be read; the game starts afresh.
-inline constexpr MessageTable kMsgBrowserSaveDamaged = {
-    {"TW", "這個瀏覽器中儲存的進度已損壞，無法讀取；遊戲將重新開始。"},
-    {"HK", "這個瀏覽器中儲存的進度已損壞，無法讀取；遊戲將重新開始。"},
-    {"CN", "这个浏览器中保存的进度已损坏，无法读取；游戏将重新开始。"},
-    {"EN", "The saved progress in this browser was damaged and could not be read; the game starts afresh."},
-    {"JP", "このブラウザに保存された進行が壊れていて読み込めませんでした。ゲームは最初から始まります。"},
-    {"KO", "이 브라우저에 저장된 진행이 손상되어 읽을 수 없었어요. 게임을 처음부터 시작해요."},
-    {"DE", "Der in diesem Browser gespeicherte Fortschritt war beschädigt und konnte nicht gelesen werden; "
-           "das Spiel beginnt von vorn."},
 };
 
 // The quest number cell of the quest file does not match the quest being set up.
@@ -222,7 +183,7 @@ inline constexpr MessageTable kMsgDownloadRewardNoStop = {
 };
 
 // Achievement row descriptions, by achievement index; {n} is the shown tier's target. JP and KO read
-// the English texts. No DE row: the description stays empty there.
+// the English texts. No DE row: the German descriptions are our own (OwnTexts.h).
 inline constexpr std::array<MessageTable, kAchievementCount> kTextAchievements = {{
     {{"TW", "答對{n}首歌曲"}, {"HK", "答對{n}首歌曲"}, {"CN", "答对{n}首歌曲"},
      {"EN", "Answer {n} songs"}, {"JP", "Answer {n} songs"}, {"KO", "Answer {n} songs"}},

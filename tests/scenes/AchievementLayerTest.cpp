@@ -215,7 +215,7 @@ TEST(AchievementLayer, DescriptionsFollowTheLanguage) {
           Case{"TW", 9, "完成關卡1共30題"}, Case{"HK", 0, "答對50首歌曲"}, Case{"JP", 0, "Answer 50 songs"},
           Case{"KO", 8, "Answer 7 members of Zuno(Mirel 1)"},
           Case{"JP", 2, "Answer 5 songs of Veska(solo&subgroup)"},
-          Case{"EN", 8, "Answer 7 members of Zuno(Mirel 1)"}, Case{"DE", 0, ""}}) {
+          Case{"EN", 8, "Answer 7 members of Zuno(Mirel 1)"}, Case{"DE", 0, "Errate 50 Songs"}}) {
         SCOPED_TRACE(std::string(c.code) + " row " + std::to_string(c.row));
         Achievements a(c.code, c.row == 4 ? 7 : 0);
         if (c.row == 4) a.game.store().setInt("isAchievementdrin_s5Get", 1);

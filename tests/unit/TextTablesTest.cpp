@@ -1,13 +1,15 @@
-// The game's fixed texts read exactly as they always have in every language they have, and a language
-// without a row reads nothing.
+// The game's texts. The fixed ones read exactly as they always have in every language they have, and
+// a language without a row reads nothing; our own ones speak all seven languages and never stand in
+// for a fixed one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "game/data/Language.h"
-#include "game/data/Messages.h"
+#include "game/data/OwnTexts.h"
 
 namespace {
 
@@ -120,6 +122,18 @@ const Fixed kFixed[] = {
 };
 // clang-format on
 
+// Every table of our own texts.
+std::vector<const MessageTable*> ownTables() {
+    std::vector<const MessageTable*> out = {
+        &kTextSaveWarning,       &kTextMessageBoxOk,       &kMsgOpenInAnotherTab,  &kMsgNoBrowserStorage,
+        &kMsgBrowserSaveDamaged,
+        &kTextAdBadge,           &kTextAdBanner,           &kTextAdFullScreen,        &kTextAdVideo,
+        &kPageLoading,           &kPageNeedsJavaScript,    &kPageNoWebAssembly,       &kPageStopped,
+    };
+    for (const HostTextRow& row : kHostTexts) out.push_back(row.table);
+    return out;
+}
+
 TEST(FixedTexts, EachLanguageReadsExactlyItsRowAndALanguageWithoutOneReadsNothing) {
     for (const Fixed& f : kFixed) {
         for (size_t i = 0; i < kLanguageCodes.size(); ++i) {
@@ -128,6 +142,40 @@ TEST(FixedTexts, EachLanguageReadsExactlyItsRowAndALanguageWithoutOneReadsNothin
         }
         EXPECT_EQ(messageText(f.table, "NONE", f.n), "") << f.name;
     }
+}
+
+TEST(FixedTexts, AchievementRowsReadTheFixedTextsAndGermanReadsOurs) {
+    EXPECT_EQ(achievementDescription(8, "KO", 7), "Answer 7 members of Zuno(Mirel 1)");
+    EXPECT_EQ(achievementDescription(4, "CN", 10), "答对10首Drin歌曲(成員有參與)");
+    EXPECT_EQ(achievementDescription(0, "DE", 50), "Errate 50 Songs");
+    for (size_t i = 0; i < kAchievementCount; ++i) {
+        SCOPED_TRACE(i);
+        const std::string german = achievementDescription(i, "DE", 30);
+        EXPECT_FALSE(german.empty());
+        EXPECT_NE(german.find("30"), std::string::npos) << german;
+        EXPECT_EQ(achievementDescription(i, "JP", 30), achievementDescription(i, "EN", 30));
+    }
+    EXPECT_EQ(achievementDescription(kAchievementCount, "EN", 30), "");
+}
+
+TEST(OwnTexts, EveryTableSpeaksAllSevenLanguagesAndNoneRepeatsAFixedText) {
+    std::vector<std::string> fixed;
+    for (const Fixed& f : kFixed)
+        for (const MessageRow& row : f.table) fixed.emplace_back(row.text);
+    for (const MessageTable* table : ownTables()) {
+        SCOPED_TRACE(std::string(messageText(*table, "EN")));
+        size_t rows = 0;
+        for (const MessageRow& row : *table) {
+            ++rows;
+            EXPECT_TRUE(isLanguageCode(row.code)) << row.code;
+            EXPECT_FALSE(row.text.empty()) << row.code;
+            EXPECT_EQ(std::find(fixed.begin(), fixed.end(), row.text), fixed.end()) << row.text;
+        }
+        EXPECT_EQ(rows, kLanguageCodes.size());
+        for (std::string_view code : kLanguageCodes) EXPECT_FALSE(messageText(*table, code).empty()) << code;
+    }
+    EXPECT_EQ(hostText("notice.storePage", "Alder"), "Would open the store page of Alder");
+    EXPECT_EQ(hostText("notice.unknown", "Alder"), "");
 }
 
 }  // namespace

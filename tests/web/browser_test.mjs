@@ -1,7 +1,8 @@
 // The web build played in a real headless Chromium, as a player on a phone would: from the title
 // screen to a cleared quest by taps, the next one typed on the keyboard, then the browser closed and
 // opened again on the same profile, and the clears and the coins are still there. No errors in the console on the way. Then a page without
-// browser storage (as in a private window) tells the player and still plays, and a page with a picture
+// browser storage (as in a private window) tells the player and still plays, in the device's language
+// as the game chooses it, and a page with a picture
 // missing logs its path once and draws the placeholder. Screenshots go to $LUMO_WEB_SHOTS when set.
 //   node tests/web/browser_test.mjs        (exit 77: skipped, no Chromium here)
 import assert from "node:assert/strict";
@@ -189,6 +190,23 @@ try {
     await game.waitForNode("sprite", (p) => p.includes("StageBtn1."));
     assert.deepEqual(game.errors(), []);
     await page.close();
+  });
+
+  await check("the page and its boxes speak the device's language as the game chooses it", async () => {
+    // German is no language the game chooses from the device: English, as in the game.
+    for (const [lang, htmlLang, said] of [["ko", "ko", /저장할 수 없어요/], ["de", "en", /does not let the game save/]]) {
+      const page = await session.context.newPage();
+      await page.addInitScript(() => {
+        Object.defineProperty(window, "indexedDB", { get: () => undefined });
+      });
+      const game = new LumoPage(page);
+      await game.load(server.url + "?lang=" + lang);
+      await game.step(2);
+      assert.equal(await page.evaluate(() => document.documentElement.lang), htmlLang);
+      assert.match((await game.messageBox())?.text ?? "", said);
+      assert.deepEqual(game.errors(), []);
+      await page.close();
+    }
   });
 
   await check("a missing picture is logged once by its path and drawn as the placeholder", async () => {
