@@ -211,7 +211,7 @@ bool startGame(engine::Director& director, engine::SdlPlatform& platform, const 
         engine::logError("launch: the game did not start");
         return false;
     }
-    if (const auto& repair = s.store->repair()) director.messageBox().show(app::repairNotice(*repair), "Message");
+    if (const auto& repair = s.store->repair()) showSaveRepaired(repair->rowsKept);
     if (o.stats) director.setDisplayStats(true);
     if (!o.preview.empty()) {
         platform.sdlRenderer().setClearColor(engine::Color4B{92, 96, 108, 255});

@@ -37,6 +37,19 @@ void showOwnMessage(const MessageTable& table, int n) {
                                                       std::string(messageTitle(code)));
 }
 
+std::string saveRepairedText(std::string_view code, int kept) {
+    const MessageTable& table = kept <= 0   ? kMsgSaveRepairedNoneKept
+                                : kept == 1 ? kMsgSaveRepairedOneKept
+                                            : kMsgSaveRepairedSomeKept;
+    return messageText(table, code, kept);
+}
+
+void showSaveRepaired(int kept) {
+    const std::string code = ownTextCode();
+    engine::Director::getInstance().messageBox().show(saveRepairedText(code, kept),
+                                                      std::string(messageTitle(code)));
+}
+
 std::string achievementDescription(size_t index, std::string_view code, int target) {
     if (index >= kTextAchievements.size()) return {};
     if (code == "DE")

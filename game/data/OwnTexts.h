@@ -7,8 +7,8 @@
 #include "game/data/AchievementKinds.h"
 #include "game/data/Messages.h"
 
-// Our own texts: everything the player reads beyond the game's fixed texts (Messages.h). Saving, the
-// message box's button, the web page and its boxes, the desktop and web hosts, the
+// Our own texts: everything the player reads beyond the game's fixed texts (Messages.h). Saving and a
+// damaged save, the message box's button, the web page and its boxes, the desktop and web hosts, the
 // German achievement rows. Unlike the fixed texts these are ours to write well: every table has all
 // seven languages, each worded as a native reader would, and may be reworded freely. A fixed text
 // never moves here, and none of these moves there.
@@ -23,6 +23,11 @@
 [[nodiscard]] std::string ownText(const MessageTable& table, std::string_view s);
 // Shows the text in a message box titled as every message box of that language. Main thread.
 void showOwnMessage(const MessageTable& table, int n = 0);
+
+// What the player is told when a damaged progress file was repaired at start and `kept` of its values
+// could still be read. It says how much was kept and that the rest is lost; never where the file is.
+[[nodiscard]] std::string saveRepairedText(std::string_view code, int kept);
+void showSaveRepaired(int kept);
 
 // The description of achievement row `index` for `target`: the fixed text, or ours where the fixed
 // table has no row (German).
@@ -50,6 +55,43 @@ inline constexpr MessageTable kTextSaveWarning = {
 // The button that closes a message box.
 inline constexpr MessageTable kTextMessageBoxOk = {
     {"TW", "確定"}, {"HK", "確定"}, {"CN", "确定"}, {"EN", "OK"}, {"JP", "OK"}, {"KO", "확인"}, {"DE", "OK"},
+};
+
+// A damaged progress file was repaired at start: nothing, one or {n} of its values could be read.
+inline constexpr MessageTable kMsgSaveRepairedNoneKept = {
+    {"TW", "你儲存的進度已損壞，完全無法讀取。所有進度都已遺失，遊戲將從頭開始。"},
+    {"HK", "你儲存的進度已損壞，完全無法讀取。所有進度都已遺失，遊戲將從頭開始。"},
+    {"CN", "你保存的进度已损坏，完全无法读取。所有进度都已丢失，游戏将从头开始。"},
+    {"EN", "Your saved progress was damaged and none of it could be read. All of it is lost, and the game "
+           "starts from the beginning."},
+    {"JP", "保存された進行状況が壊れていて、まったく読み込めませんでした。進行状況はすべて失われ、ゲームは最初から始まります。"},
+    {"KO", "저장된 진행 상황이 손상되어 전혀 읽을 수 없었어요. 모든 진행 상황이 사라졌고, 게임을 처음부터 시작해요."},
+    {"DE", "Dein gespeicherter Fortschritt war beschädigt und konnte gar nicht gelesen werden. Er ist ganz "
+           "verloren; das Spiel beginnt von vorn."},
+};
+inline constexpr MessageTable kMsgSaveRepairedOneKept = {
+    {"TW", "你儲存的進度已損壞。只有 1 筆資料（過關紀錄、金幣或設定）還能讀取並已保留；其餘無法讀取的內容都已遺失。"},
+    {"HK", "你儲存的進度已損壞。只有 1 筆資料（過關紀錄、金幣或設定）還能讀取並已保留；其餘無法讀取的內容都已遺失。"},
+    {"CN", "你保存的进度已损坏。只有 1 条数据（过关记录、金币或设置）还能读取并已保留；其余无法读取的内容都已丢失。"},
+    {"EN", "Your saved progress was damaged. Only 1 saved item (a cleared quest, your coins or a setting) "
+           "could still be read and is kept. Anything else it held could not be read and is lost."},
+    {"JP", "保存された進行状況が壊れていました。読み込めたのは 1 件のデータ（クリア記録、コイン、設定のいずれか）だけで、それは残っています。読み込めなかったほかのデータは失われました。"},
+    {"KO", "저장된 진행 상황이 손상되었어요. 읽을 수 있었던 항목(클리어 기록, 코인, 설정 중 하나)은 1개뿐이고, 그 항목은 남아 있어요. 읽지 못한 나머지는 사라졌어요."},
+    {"DE", "Dein gespeicherter Fortschritt war beschädigt. Nur 1 Eintrag (eine gelöste Frage, deine "
+           "Münzen oder eine Einstellung) war noch lesbar und bleibt erhalten. Alles andere darin war "
+           "nicht lesbar und ist verloren."},
+};
+inline constexpr MessageTable kMsgSaveRepairedSomeKept = {
+    {"TW", "你儲存的進度已損壞。仍可讀取的 {n} 筆資料（過關紀錄、金幣、設定）已保留；其餘無法讀取的內容都已遺失。"},
+    {"HK", "你儲存的進度已損壞。仍可讀取的 {n} 筆資料（過關紀錄、金幣、設定）已保留；其餘無法讀取的內容都已遺失。"},
+    {"CN", "你保存的进度已损坏。仍可读取的 {n} 条数据（过关记录、金币、设置）已保留；其余无法读取的内容都已丢失。"},
+    {"EN", "Your saved progress was damaged. {n} saved items (cleared quests, coins, settings) could still "
+           "be read and are kept. Anything else it held could not be read and is lost."},
+    {"JP", "保存された進行状況が壊れていました。読み込めた {n} 件のデータ（クリア記録、コイン、設定）は残っています。読み込めなかったほかのデータは失われました。"},
+    {"KO", "저장된 진행 상황이 손상되었어요. 읽을 수 있었던 항목 {n}개(클리어 기록, 코인, 설정)는 남아 있어요. 읽지 못한 나머지는 사라졌어요."},
+    {"DE", "Dein gespeicherter Fortschritt war beschädigt. {n} Einträge (gelöste Fragen, Münzen, "
+           "Einstellungen) waren noch lesbar und bleiben erhalten. Alles andere darin war nicht lesbar "
+           "und ist verloren."},
 };
 
 // The web page opened while another tab of the same browser plays: that tab saves, this one does not.

@@ -52,7 +52,8 @@ std::string shownText() {
         &kTextConfirmPass,    &kTextConfirmRate,         &kTextUnlockNotice,      &kTextFreeCoinLike,
         &kTextFreeCoinShare,  &kTextFreeCoinDownload,    &kMsgLikeReward,         &kMsgShareReward,
         &kMsgDownloadReward,  &kMsgDownloadRewardNoStop, &kMsgOpenInAnotherTab,   &kMsgNoBrowserStorage,
-        &kMsgBrowserSaveDamaged, &kTextSaveWarning,      &kTextMessageBoxOk,      &kTextAdBadge,       &kTextAdBanner,
+        &kMsgBrowserSaveDamaged, &kTextSaveWarning,      &kTextMessageBoxOk,      &kMsgSaveRepairedNoneKept,
+        &kMsgSaveRepairedOneKept, &kMsgSaveRepairedSomeKept, &kTextAdBadge,       &kTextAdBanner,
         &kTextAdFullScreen,   &kTextAdVideo,
     };
     for (const MessageTable* table : tables)

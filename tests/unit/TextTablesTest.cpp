@@ -1,15 +1,21 @@
 // The game's texts. The fixed ones read exactly as they always have in every language they have, and
 // a language without a row reads nothing; our own ones speak all seven languages and never stand in
-// for a fixed one.
+// for a fixed one. A damaged save is told plainly: how much was kept, that the rest is lost, no path.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/services/KeyValueStore.h"
+#include "game/data/GameData.h"
 #include "game/data/Language.h"
 #include "game/data/OwnTexts.h"
+#include "tests/support/HeadlessHarness.h"
 
 namespace {
 
@@ -125,8 +131,8 @@ const Fixed kFixed[] = {
 // Every table of our own texts.
 std::vector<const MessageTable*> ownTables() {
     std::vector<const MessageTable*> out = {
-        &kTextSaveWarning,       &kTextMessageBoxOk,       &kMsgOpenInAnotherTab,  &kMsgNoBrowserStorage,
-        &kMsgBrowserSaveDamaged,
+        &kTextSaveWarning,       &kTextMessageBoxOk,       &kMsgSaveRepairedNoneKept, &kMsgSaveRepairedOneKept,
+        &kMsgSaveRepairedSomeKept, &kMsgOpenInAnotherTab,  &kMsgNoBrowserStorage,     &kMsgBrowserSaveDamaged,
         &kTextAdBadge,           &kTextAdBanner,           &kTextAdFullScreen,        &kTextAdVideo,
         &kPageLoading,           &kPageNeedsJavaScript,    &kPageNoWebAssembly,       &kPageStopped,
     };
@@ -176,6 +182,60 @@ TEST(OwnTexts, EveryTableSpeaksAllSevenLanguagesAndNoneRepeatsAFixedText) {
     }
     EXPECT_EQ(hostText("notice.storePage", "Alder"), "Would open the store page of Alder");
     EXPECT_EQ(hostText("notice.unknown", "Alder"), "");
+}
+
+TEST(OwnTexts, ADamagedSaveSaysHowMuchWasKeptAndThatTheRestIsLost) {
+    struct Case {
+        int kept;
+        const char* english;
+    };
+    const Case cases[] = {
+        {0, "Your saved progress was damaged and none of it could be read. All of it is lost, and the game starts "
+            "from the beginning."},
+        {1, "Your saved progress was damaged. Only 1 saved item (a cleared quest, your coins or a setting) could "
+            "still be read and is kept. Anything else it held could not be read and is lost."},
+        {14, "Your saved progress was damaged. 14 saved items (cleared quests, coins, settings) could still be "
+             "read and are kept. Anything else it held could not be read and is lost."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        EXPECT_EQ(saveRepairedText("EN", c.kept), c.english);
+        for (std::string_view code : kLanguageCodes) {
+            const std::string text = saveRepairedText(code, c.kept);
+            ASSERT_FALSE(text.empty()) << code;
+            // The number is told where there is one; "0 kept" is never said as if it were a repair.
+            EXPECT_EQ(text.find(std::to_string(c.kept)) != std::string::npos, c.kept > 0) << code << ": " << text;
+            EXPECT_EQ(text.find('/'), std::string::npos) << code << ": " << text;
+        }
+    }
+}
+
+TEST(OwnTexts, AStoreFoundDamagedAtStartIsToldInThePlayersLanguageWithoutItsPath) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lumo-damaged-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "progress.db", std::ios::binary) << std::string(8192, '\x5a');
+    {
+        test::HarnessOptions options;
+        options.useAssetRoot = false;
+        options.language = "ja";
+        options.dataFolder = folder.string();
+        test::HeadlessHarness harness(options);
+        GameData::getInstance()->resetRunState();
+        installEngineTexts();
+        const auto& repair = dynamic_cast<engine::SqliteKeyValueStore&>(harness.store()).repair();
+        ASSERT_TRUE(repair.has_value());
+        EXPECT_EQ(repair->rowsKept, 0);
+        showSaveRepaired(repair->rowsKept);  // what the desktop app does after the launch
+        harness.step();
+        ASSERT_EQ(harness.messageBoxes().size(), 1u);
+        EXPECT_EQ(harness.messageBoxes()[0].text, messageText(kMsgSaveRepairedNoneKept, "JP"));
+        EXPECT_EQ(harness.messageBoxes()[0].title, "メッセージ");
+        EXPECT_EQ(harness.messageBoxes()[0].text.find(".corrupt"), std::string::npos);
+        EXPECT_TRUE(harness.logged(repair->movedTo)) << "the log keeps where the damaged file went";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
