@@ -12,8 +12,9 @@ class TextMeasurer;
 struct KeyEvent;
 
 // The message box of the desktop and the browser: an in-game modal (dimmed scene, rounded panel, title,
-// wrapped text, OK) drawn over the scene. While one is shown it takes all input; boxes shown meanwhile wait
-// in order. OK closes it by tap, Enter or Escape. Main thread.
+// wrapped text, a closing button in the words of setButtonText) drawn over the scene. While one is shown
+// it takes all input; boxes shown meanwhile wait in order. The button closes it by tap, Enter or Escape.
+// Main thread.
 class MessageBoxOverlay : public MessageBoxPresenter, public OverlaySource {
 public:
     // `text` measures the wrapped text as the platform draws it; not owned.
