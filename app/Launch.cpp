@@ -2,7 +2,6 @@
 
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
-#include "engine/services/KeyValueStore.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HostCallbacks.h"
 #include "game/shell/Startup.h"
@@ -18,12 +17,6 @@ bool launchGame(engine::Director& /*director*/) {
 
 std::function<bool(int)> paySuccessCallback() {
     return [](int coins) { return HostCallbacks::nativePaySuccess(coins); };
-}
-
-std::string repairNotice(const engine::StoreRepair& repair) {
-    return "Your saved progress was damaged and has been repaired: " + std::to_string(repair.rowsKept) +
-           (repair.rowsKept == 1 ? " saved value was" : " saved values were") +
-           " kept. The damaged file is kept as " + repair.movedTo + ".";
 }
 
 }  // namespace app

@@ -5,7 +5,6 @@
 
 namespace engine {
 class Director;
-struct StoreRepair;
 }
 
 namespace app {
@@ -17,8 +16,5 @@ namespace app {
 
 // What the desktop host calls when a purchase or a video reward completes (on the host's thread).
 [[nodiscard]] std::function<bool(int)> paySuccessCallback();
-
-// What the player is told when a damaged progress file was repaired at start.
-[[nodiscard]] std::string repairNotice(const engine::StoreRepair& repair);
 
 }  // namespace app

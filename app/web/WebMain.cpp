@@ -28,7 +28,8 @@
 #include "engine/services/Random.h"
 #include "engine/services/Texture.h"
 #include "game/bridge/SDKInterfaceJNI.h"
-#include "game/data/Messages.h"
+#include "game/data/GameData.h"
+#include "game/data/OwnTexts.h"
 #include "host/web/BrowserPage.h"
 #include "host/web/WebHost.h"
 
@@ -73,6 +74,11 @@ EM_JS(void, lumoConsole, (int level, const char* line), {
 
 EM_JS(void, lumoFirstFrame, (), {
     if (Module.lumoFirstFrame) Module.lumoFirstFrame();
+});
+
+// The page's own words (an error after the start) follow the game's language code.
+EM_JS(void, lumoPageLanguage, (const char* code), {
+    if (Module.lumoLanguage) Module.lumoLanguage(UTF8ToString(code));
 });
 // clang-format on
 
@@ -224,6 +230,7 @@ int main() {
     static host::BrowserPage page;
     host::DesktopHostOptions hostOptions;
     hostOptions.classPath = AppActivityClassName;
+    hostOptions.words = hostText;
     static host::WebHost webHost(bridge, page, hostOptions, app::paySuccessCallback());
     static app::HostOverlays hostOverlays(webHost.desktopHost(), hostOptions.videoSeconds);
     platform->addOverlay(&hostOverlays);
@@ -237,8 +244,9 @@ int main() {
     if (store->openProblem() == OpenProblem::NoStorage) {
         showMessage(kMsgNoBrowserStorage);
     } else if (store->openProblem() == OpenProblem::Damaged) {
+        // The same notice as a damaged file on the desktop: how much was kept, and that the rest is lost.
         if (store->keptValues() > 0)
-            showMessage(kMsgBrowserSaveRepaired, int(store->keptValues()));
+            showSaveRepaired(int(store->keptValues()));
         else
             showMessage(kMsgBrowserSaveDamaged);
     } else if (store->openInAnotherTab()) {
@@ -246,6 +254,7 @@ int main() {
     }
 
     std::string storedLanguage;
+    std::string pageLanguage;
     double last = lumoNextFrame();
     while (!director->isEnded()) {
         platform->pollEvents(*director);
@@ -260,6 +269,10 @@ int main() {
         last = now;
         webHost.advance(dt);
         director->tick(dt);  // draws; the browser shows the frame when the loop waits for the next
+        if (const std::string& code = GameData::getInstance()->languageCode; code != pageLanguage) {
+            pageLanguage = code;
+            lumoPageLanguage(code.c_str());
+        }
         if (++gFrames == 1) lumoFirstFrame();
     }
     return 0;

@@ -23,12 +23,12 @@ constexpr const char* kInstallChecks[] = {"Rowan", "Hazel", "Willow", "Cedar",
 constexpr const char* kStorePages[] = {"Alder", "Birch", "Cedar", "Hazel", "Maple", "Lumo"};
 struct Link {
     const char* method;
-    const char* notice;
+    const char* notice;  // the id of its words
 };
 constexpr Link kLinks[] = {
-    {"LikeOnFB", "Would open the fan page on Facebook"},
-    {"ShareOnAndroid", "Would open the share sheet"},
-    {"OpenMoreGame", "Would open the store's list of the maker's games"},
+    {"LikeOnFB", "notice.fanPage"},
+    {"ShareOnAndroid", "notice.shareSheet"},
+    {"OpenMoreGame", "notice.makersGames"},
 };
 constexpr double kNoticeFadeSeconds = 0.5;
 
@@ -80,7 +80,17 @@ double DesktopHost::hostTime() const {
     return options_.recording ? virtualTime_ : now();
 }
 
-void DesktopHost::notify(const std::string& text) {
+std::string DesktopHost::words(std::string_view id, std::string_view detail) const {
+    return options_.words ? options_.words(id, detail) : std::string();
+}
+
+void DesktopHost::notify(std::string_view id, std::string_view detail) {
+    const std::string text = words(id, detail);
+    if (text.empty()) {
+        engine::logTagged(engine::LogLevel::Info, "lumo", "host: %.*s %.*s", int(id.size()), id.data(),
+                          int(detail.size()), detail.data());
+        return;
+    }
     engine::logTagged(engine::LogLevel::Info, "lumo", "host: %s", text.c_str());
     std::lock_guard lock(mutex_);
     const double t = hostTime();
@@ -291,10 +301,10 @@ void DesktopHost::registerMethods() {
     addBool("getIsFBLogined", [this] { return isLoggedIn(); });
     bridge_.registerString(cls, "FBPostWithDialog", [this](const std::string& text) {
         record("FBPostWithDialog", text);
-        notify("Would post on Facebook: " + text);
+        notify("notice.postOnFacebook", text);
     });
     registered_.emplace_back("FBPostWithDialog", "(Ljava/lang/String;)V");
-    addVoid("FBInviteFriend", [this] { notify("Would open the Facebook friend invitation"); });
+    addVoid("FBInviteFriend", [this] { notify("notice.inviteFriends"); });
 
     addBool("isNetwork", [this] {
         std::lock_guard lock(mutex_);
@@ -363,8 +373,7 @@ void DesktopHost::registerMethods() {
         });
     }
     for (const char* title : kStorePages) {
-        addVoid(std::string("DownloadProject") + title,
-                [this, title] { notify(std::string("Would open the store page of ") + title); });
+        addVoid(std::string("DownloadProject") + title, [this, title] { notify("notice.storePage", title); });
     }
     for (const Link& link : kLinks) {
         addVoid(link.method, [this, &link] { notify(link.notice); });

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct DesktopHostOptions {
     double videoSeconds = 2.0;
     int videoReward = 10;        // coins credited when a video ad has played
     double noticeSeconds = 3.0;  // how long one host notice shows, its fade included
+    // The words of a notice in the player's language, by id ("notice.storePage") and detail (a
+    // title, a post); whoever wires the host to the game gives the game's own texts. The host has no
+    // words of its own: unset, a notice is only logged.
+    std::function<std::string(std::string_view id, std::string_view detail)> words;
 };
 
 // One call the game made into the host.
@@ -75,8 +80,11 @@ public:
     [[nodiscard]] bool isLoggedIn() const;
     // A tap on the interstitial placeholder closes it.
     void dismissInterstitial();
-    // Queues a notice (logged at once); one already waiting is not queued twice.
-    void notify(const std::string& text);
+    // Queues the notice `id` with its detail in the words of DesktopHostOptions::words (logged at
+    // once); one already waiting is not queued twice.
+    void notify(std::string_view id, std::string_view detail = {});
+    // The words for `id` ("" without any).
+    [[nodiscard]] std::string words(std::string_view id, std::string_view detail = {}) const;
     void setNetwork(bool on);
     void setNewVersion(int value);
     void setInstalled(std::set<std::string> titles);

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "game/data/Base64.h"
 #include "game/data/GameData.h"
+#include "game/data/OwnTexts.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "tests/support/GameDriver.h"
 
@@ -34,9 +35,10 @@ std::string coinsOnDisk(const std::string& folder) {
     return parseData(parseData(value));
 }
 
-bool warningShown(const test::GameDriver& driver) {
+// The warning in the words of `code`, shown over the scene.
+bool warningShown(const test::GameDriver& driver, const char* code = "EN") {
     const auto texts = driver.labelTexts();
-    return std::find(texts.begin(), texts.end(), engine::Director::kSaveWarningText) != texts.end();
+    return std::find(texts.begin(), texts.end(), messageText(kTextSaveWarning, code)) != texts.end();
 }
 
 TEST(SaveWarningTest, AFullDiskIsShownUntilTheProgressIsSavedAgain) {
@@ -67,9 +69,13 @@ TEST(SaveWarningTest, AFullDiskIsShownUntilTheProgressIsSavedAgain) {
     EXPECT_TRUE(warningShown(driver));
     EXPECT_TRUE(driver.harness().logged("host: the game did not store the credit of 300 coins"));
     EXPECT_EQ(coinsOnDisk(folder), "");
-    // Retries while the disk stays full keep the warning.
+    // Retries while the disk stays full keep the warning, which follows a change of language.
     driver.advance(engine::Director::kSaveRetrySeconds * 2);
     EXPECT_TRUE(warningShown(driver));
+    data->languageCode = "KO";
+    driver.step();
+    EXPECT_TRUE(warningShown(driver, "KO"));
+    EXPECT_FALSE(warningShown(driver, "EN"));
 
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
     driver.advance(engine::Director::kSaveRetrySeconds + 0.1f);

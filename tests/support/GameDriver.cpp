@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
+#include "game/data/OwnTexts.h"
 #include "game/shell/HostCallbacks.h"
 #include "game/shell/Startup.h"
 
@@ -18,6 +19,7 @@ namespace {
 host::DesktopHostOptions recordingHost(host::DesktopHostOptions options) {
     options.recording = true;
     options.classPath = AppActivityClassName;
+    if (!options.words) options.words = hostText;
     return options;
 }
 
@@ -60,6 +62,8 @@ GameDriver::GameDriver(GameDriverOptions options)
         app.initGLContextAttrs();
         app.applicationDidFinishLaunching();
         harness_.step();
+    } else {
+        installEngineTexts();  // as the launch does: the engine's words come from the game
     }
 }
 

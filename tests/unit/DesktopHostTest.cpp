@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/NativeHostBridge.h"
 #include "game/bridge/SDKInterfaceJNI.h"
+#include "game/data/OwnTexts.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/HostMethods.h"
 
@@ -31,10 +32,12 @@ struct Recorded {
     }
 };
 
+// As the game wires it: recording, the notices in the game's words.
 DesktopHostOptions recording() {
     DesktopHostOptions options;
     options.classPath = kClass;
     options.recording = true;
+    options.words = hostText;
     return options;
 }
 
@@ -186,6 +189,21 @@ TEST(DesktopHost, LinksShowWhatAPhoneWouldOpenAndLogItAtTheDefaultLevel) {
         host.advance(3.0);
     }
     engine::setLogSink(previous);
+}
+
+TEST(DesktopHost, WithoutTheGamesWordsANoticeIsOnlyLogged) {
+    engine::NativeHostBridge bridge;
+    DesktopHostOptions options = recording();
+    options.words = nullptr;
+    DesktopHost host(bridge, options, {});
+    std::vector<std::string> infoLines;
+    engine::LogSink previous = engine::setLogSink([&](const engine::LogLine& line) {
+        if (line.level >= engine::LogLevel::Info) infoLines.push_back(line.text);
+    });
+    callHost(bridge, "DownloadProjectAlder", "()V");
+    engine::setLogSink(previous);
+    EXPECT_EQ(host.overlay().notice, "");
+    EXPECT_EQ(infoLines, std::vector<std::string>{"host: notice.storePage Alder"});
 }
 
 TEST(DesktopHost, NoticesFadeAfterAFewSecondsAndQueue) {

@@ -93,7 +93,7 @@ TEST_F(HostBridge, BannerStateChangesOnlyWhenTheHostHasTheMethod) {
 
 TEST_F(HostBridge, MessageBoxFromAHostThreadShowsOnTheMainThread) {
     std::thread host([] {
-        HostCallbacks::MessageBox("연결되었습니다", "메시지");
+        HostCallbacks::MessageBox("연결되었습니다", "데이터");
         HostCallbacks::MessageBox("no title", "");
     });
     host.join();
@@ -101,7 +101,7 @@ TEST_F(HostBridge, MessageBoxFromAHostThreadShowsOnTheMainThread) {
     harness.step();
     ASSERT_EQ(harness.messageBoxes().size(), 2u);
     EXPECT_EQ(harness.messageBoxes()[0].text, "연결되었습니다");
-    EXPECT_EQ(harness.messageBoxes()[0].title, "메시지");
+    EXPECT_EQ(harness.messageBoxes()[0].title, "데이터");
     EXPECT_EQ(harness.messageBoxes()[1].text, "no title");
     EXPECT_EQ(harness.messageBoxes()[1].title, "");
 }
@@ -116,8 +116,8 @@ TEST_F(HostBridge, PurchaseCreditsOnTheMainThreadAndShowsItsMessage) {
     const Case cases[] = {
         {"EN", 945, "Received 945 coins", "Message"},
         {"JP", 300, "300 ゴールドゲット", "メッセージ"},
-        {"DE", 60000, "Erhalte 60000 Gold-Münzen gratis", "Message"},
-        {"KO", 1725, "금화 1725 지급", "메시지"},
+        {"DE", 60000, "Grhalte 60000 Gold-Münzen gratis", "Message"},
+        {"KO", 1725, "금화 1725 지급", "데이터"},
         {"CN", 3750, "恭喜获得3750金币", "讯息"},
         {"HK", 13500, "恭喜獲得13500金幣", "訊息"},
         {"XX", 10, nullptr, nullptr},  // no row: credited, nothing shown

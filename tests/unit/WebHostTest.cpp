@@ -5,6 +5,8 @@
 
 #include "engine/services/NativeHostBridge.h"
 #include "game/bridge/SDKInterfaceJNI.h"
+#include "game/data/GameData.h"
+#include "game/data/OwnTexts.h"
 #include "host/web/WebHost.h"
 #include "tests/support/HostMethods.h"
 
@@ -34,6 +36,7 @@ struct FakePage : host::Browser {
 host::DesktopHostOptions options() {
     host::DesktopHostOptions o;
     o.classPath = AppActivityClassName;
+    o.words = hostText;
     return o;
 }
 
@@ -79,6 +82,33 @@ TEST_F(WebHostTest, AskTheBrowserWhatAPageCanDo) {
     callHost(bridge, "FBPostWithDialog", "(Ljava/lang/String;)V", "I cleared stage 1");
     EXPECT_EQ(page.shared.back(), "I cleared stage 1 | https://lumo.example/play/");
     EXPECT_EQ(webHost.desktopHost().overlay().notice, "");
+}
+
+TEST_F(WebHostTest, WhatIsSharedAndTheNoticeSpeakThePlayersLanguage) {
+    struct Case {
+        const char* code;
+        const char* shared;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"EN", "Lumo: a picture and word quiz about K-pop. Can you name them all?",
+         "Copied to the clipboard: "},
+        {"JP", "Lumo：K-POP の画像と言葉のクイズ。全部わかるかな？", "クリップボードにコピーしました："},
+        {"DE", "Lumo: ein Bilder- und Worträtsel rund um K-Pop. Erkennst du sie alle?",
+         "In die Zwischenablage kopiert: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        GameData::getInstance()->languageCode = c.code;
+        page.shared.clear();
+        webHost.advance(60);
+        callHost(bridge, "ShareOnAndroid", "()V");
+        ASSERT_EQ(page.shared.size(), 1u);
+        EXPECT_EQ(page.shared[0], std::string(c.shared) + " | https://lumo.example/play/");
+        EXPECT_EQ(webHost.desktopHost().overlay().notice,
+                  std::string(c.notice) + c.shared + " https://lumo.example/play/");
+    }
+    GameData::getInstance()->languageCode = "NONE";
 }
 
 TEST_F(WebHostTest, PurchasesCompleteOnTheFrameClock) {

@@ -1,10 +1,10 @@
 // The web build played in a real headless Chromium, as a player on a phone would: from the title
 // screen to a cleared quest by taps, the next one typed on the keyboard, then the browser closed and
 // opened again on the same profile, and the clears and the coins are still there. No errors in the console on the way. Then a page without
-// browser storage (as in a private window) tells the player and still plays; storage that is full,
-// stuck, cleared during play, never answers, or damaged by a flipped byte, and a coarse page clock, lose
-// nothing they need not; and a page with a picture missing logs its path once and draws the
-// placeholder. Screenshots go to $LUMO_WEB_SHOTS when set.
+// browser storage (as in a private window) tells the player and still plays, in the device's language
+// as the game chooses it; storage that is full, stuck, cleared during play, never answers, or damaged
+// by a flipped byte, and a coarse page clock, lose nothing they need not; and a page with a picture
+// missing logs its path once and draws the placeholder. Screenshots go to $LUMO_WEB_SHOTS when set.
 //   node tests/web/browser_test.mjs        (exit 77: skipped, no Chromium here)
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync } from "node:fs";
@@ -386,7 +386,7 @@ try {
     const again = new LumoPage(await session.context.newPage());
     await again.load(server.url);
     const box = await again.messageBox();
-    assert.match(box?.text ?? "", /damaged and has been repaired/);
+    assert.match(box?.text ?? "", /was damaged\. \d+ saved items .* are kept\. Anything else it held could not be read and is lost\./);
     await again.waitForTitleAlone();
     await shot(again, "repaired");
     await again.click(box.ok);
@@ -399,6 +399,21 @@ try {
     await again.page.close();
     // The repaired progress is whole again.
     await (await reopenedSettings()).page.close();
+  await check("the page and its boxes speak the device's language as the game chooses it", async () => {
+    // German is no language the game chooses from the device: English, as in the game.
+    for (const [lang, htmlLang, said] of [["ko", "ko", /저장할 수 없어요/], ["de", "en", /does not let the game save/]]) {
+      const page = await session.context.newPage();
+      await page.addInitScript(() => {
+        Object.defineProperty(window, "indexedDB", { get: () => undefined });
+      });
+      const game = new LumoPage(page);
+      await game.load(server.url + "?lang=" + lang);
+      await game.step(2);
+      assert.equal(await page.evaluate(() => document.documentElement.lang), htmlLang);
+      assert.match((await game.messageBox())?.text ?? "", said);
+      assert.deepEqual(game.errors(), []);
+      await page.close();
+    }
   });
 
   await check("a missing picture is logged once by its path and drawn as the placeholder", async () => {
