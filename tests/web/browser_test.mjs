@@ -52,7 +52,7 @@ const switchOff = async (game, name) => {
   await game.tap(await game.waitForNode("node", name + "OnBtn"));
   await game.waitForNode("sprite", (p) => p.includes(name + "OffBtn"));
 };
-const kSaveWarning = "Warning: progress is not being saved (retrying)";
+const kSaveWarning = "Progress is not being saved – retrying…";
 
 // The records of the game's progress in the browser's IndexedDB, from a page of its origin:
 // { key: [bytes] } for the snapshot and its damaged copies. writeRecords puts bytes under keys.
@@ -399,6 +399,8 @@ try {
     await again.page.close();
     // The repaired progress is whole again.
     await (await reopenedSettings()).page.close();
+  });
+
   await check("the page and its boxes speak the device's language as the game chooses it", async () => {
     // German is no language the game chooses from the device: English, as in the game.
     for (const [lang, htmlLang, said] of [["ko", "ko", /저장할 수 없어요/], ["de", "en", /does not let the game save/]]) {
