@@ -22,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -690,13 +691,19 @@ std::vector<AsideCopy> listAside(const std::string& path) {
     const fs::path p(path);
     const std::string prefix = p.filename().string() + kAsideMark;
     std::vector<AsideCopy> copies;
+    std::set<std::string> listed;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
-        const std::string rest = name.substr(prefix.size());
-        if (rest.empty() || rest.find_first_not_of("0123456789-") != std::string::npos) continue;  // -wal, -shm
-        AsideCopy c{0, 0, entry.path()};
+    const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::string rest = entry.path().filename().string();
+        if (rest.rfind(prefix, 0) != 0) continue;
+        rest.erase(0, prefix.size());
+        // A copy is listed by its file, or by its -wal or -shm when the file was gone before it was moved.
+        for (const std::string side : {"-wal", "-shm"})
+            if (rest.ends_with(side)) rest.resize(rest.size() - side.size());
+        if (rest.empty() || rest.find_first_not_of("0123456789-") != std::string::npos) continue;
+        if (!listed.insert(rest).second) continue;
+        AsideCopy c{0, 0, folder / (prefix + rest)};
         const size_t dash = rest.find('-');
         std::from_chars(rest.data(), rest.data() + (dash == std::string::npos ? rest.size() : dash), c.time);
         if (dash != std::string::npos) std::from_chars(rest.data() + dash + 1, rest.data() + rest.size(), c.n);
