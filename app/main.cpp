@@ -211,7 +211,7 @@ bool startGame(engine::Director& director, engine::SdlPlatform& platform, const 
         engine::logError("launch: the game did not start");
         return false;
     }
-    if (const auto& repair = s.store->repair()) showSaveRepaired(repair->rowsKept);
+    if (const auto& repair = s.store->repair()) showSaveRepaired(repair->rowsKept, repair->rowsLost);
     if (o.stats) director.setDisplayStats(true);
     if (!o.preview.empty()) {
         platform.sdlRenderer().setClearColor(engine::Color4B{92, 96, 108, 255});

@@ -37,16 +37,18 @@ void showOwnMessage(const MessageTable& table, int n) {
                                                       std::string(messageTitle(code)));
 }
 
-std::string saveRepairedText(std::string_view code, int kept) {
+std::string saveRepairedText(std::string_view code, int kept, int lost) {
+    if (kept >= 2 && lost > 0)
+        return replaced(messageText(kMsgSaveRepairedSomeKeptSomeLost, code, kept), "{lost}", Convert2String(lost));
     const MessageTable& table = kept <= 0   ? kMsgSaveRepairedNoneKept
                                 : kept == 1 ? kMsgSaveRepairedOneKept
                                             : kMsgSaveRepairedSomeKept;
     return messageText(table, code, kept);
 }
 
-void showSaveRepaired(int kept) {
+void showSaveRepaired(int kept, int lost) {
     const std::string code = ownTextCode();
-    engine::Director::getInstance().messageBox().show(saveRepairedText(code, kept),
+    engine::Director::getInstance().messageBox().show(saveRepairedText(code, kept, lost),
                                                       std::string(messageTitle(code)));
 }
 

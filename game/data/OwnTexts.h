@@ -24,10 +24,11 @@
 // Shows the text in a message box titled as every message box of that language. Main thread.
 void showOwnMessage(const MessageTable& table, int n = 0);
 
-// What the player is told when a damaged progress file was repaired at start and `kept` of its values
-// could still be read. It says how much was kept and that the rest is lost; never where the file is.
-[[nodiscard]] std::string saveRepairedText(std::string_view code, int kept);
-void showSaveRepaired(int kept);
+// What the player is told when a damaged progress file was repaired at start: `kept` of its values
+// could still be read, `lost` are known to be gone (0 when nobody can tell). It says how much was
+// kept and that the rest is lost; never where the file is.
+[[nodiscard]] std::string saveRepairedText(std::string_view code, int kept, int lost = 0);
+void showSaveRepaired(int kept, int lost = 0);
 
 // The description of achievement row `index` for `target`: the fixed text, or ours where the fixed
 // table has no row (German).
@@ -92,6 +93,19 @@ inline constexpr MessageTable kMsgSaveRepairedSomeKept = {
     {"DE", "Dein gespeicherter Fortschritt war beschädigt. {n} Einträge (gelöste Fragen, Münzen, "
            "Einstellungen) waren noch lesbar und bleiben erhalten. Alles andere darin war nicht lesbar "
            "und ist verloren."},
+};
+// The same when the store can tell how many values it lost; {lost} is that number.
+inline constexpr MessageTable kMsgSaveRepairedSomeKeptSomeLost = {
+    {"TW", "你儲存的進度已損壞。仍可讀取的 {n} 筆資料（過關紀錄、金幣、設定）已保留；另有 {lost} 筆無法讀取，已遺失。"},
+    {"HK", "你儲存的進度已損壞。仍可讀取的 {n} 筆資料（過關紀錄、金幣、設定）已保留；另有 {lost} 筆無法讀取，已遺失。"},
+    {"CN", "你保存的进度已损坏。仍可读取的 {n} 条数据（过关记录、金币、设置）已保留；另有 {lost} 条无法读取，已丢失。"},
+    {"EN", "Your saved progress was damaged. {n} saved items (cleared quests, coins, settings) could still "
+           "be read and are kept; {lost} could not be read and are lost."},
+    {"JP", "保存された進行状況が壊れていました。読み込めた {n} 件のデータ（クリア記録、コイン、設定）は残っています。読み込めなかった {lost} 件は失われました。"},
+    {"KO", "저장된 진행 상황이 손상되었어요. 읽을 수 있었던 항목 {n}개(클리어 기록, 코인, 설정)는 남아 있어요. 읽지 못한 {lost}개는 사라졌어요."},
+    {"DE", "Dein gespeicherter Fortschritt war beschädigt. {n} Einträge (gelöste Fragen, Münzen, "
+           "Einstellungen) waren noch lesbar und bleiben erhalten; {lost} waren nicht lesbar und sind "
+           "verloren."},
 };
 
 // The web page opened while another tab of the same browser plays: that tab saves, this one does not.

@@ -53,7 +53,7 @@ std::string shownText() {
         &kTextFreeCoinShare,  &kTextFreeCoinDownload,    &kMsgLikeReward,         &kMsgShareReward,
         &kMsgDownloadReward,  &kMsgDownloadRewardNoStop, &kMsgOpenInAnotherTab,   &kMsgNoBrowserStorage,
         &kMsgBrowserSaveDamaged, &kTextSaveWarning,      &kTextMessageBoxOk,      &kMsgSaveRepairedNoneKept,
-        &kMsgSaveRepairedOneKept, &kMsgSaveRepairedSomeKept, &kTextAdBadge,       &kTextAdBanner,
+        &kMsgSaveRepairedOneKept, &kMsgSaveRepairedSomeKept, &kMsgSaveRepairedSomeKeptSomeLost, &kTextAdBadge,       &kTextAdBanner,
         &kTextAdFullScreen,   &kTextAdVideo,
     };
     for (const MessageTable* table : tables)

@@ -132,7 +132,7 @@ const Fixed kFixed[] = {
 std::vector<const MessageTable*> ownTables() {
     std::vector<const MessageTable*> out = {
         &kTextSaveWarning,       &kTextMessageBoxOk,       &kMsgSaveRepairedNoneKept, &kMsgSaveRepairedOneKept,
-        &kMsgSaveRepairedSomeKept, &kMsgOpenInAnotherTab,  &kMsgNoBrowserStorage,     &kMsgBrowserSaveDamaged,
+        &kMsgSaveRepairedSomeKept, &kMsgSaveRepairedSomeKeptSomeLost, &kMsgOpenInAnotherTab,  &kMsgNoBrowserStorage,     &kMsgBrowserSaveDamaged,
         &kTextAdBadge,           &kTextAdBanner,           &kTextAdFullScreen,        &kTextAdVideo,
         &kPageLoading,           &kPageNeedsJavaScript,    &kPageNoWebAssembly,       &kPageStopped,
     };
@@ -187,24 +187,31 @@ TEST(OwnTexts, EveryTableSpeaksAllSevenLanguagesAndNoneRepeatsAFixedText) {
 TEST(OwnTexts, ADamagedSaveSaysHowMuchWasKeptAndThatTheRestIsLost) {
     struct Case {
         int kept;
+        int lost;  // as far as the store can tell; 0 when it cannot
         const char* english;
     };
     const Case cases[] = {
-        {0, "Your saved progress was damaged and none of it could be read. All of it is lost, and the game starts "
-            "from the beginning."},
-        {1, "Your saved progress was damaged. Only 1 saved item (a cleared quest, your coins or a setting) could "
-            "still be read and is kept. Anything else it held could not be read and is lost."},
-        {14, "Your saved progress was damaged. 14 saved items (cleared quests, coins, settings) could still be "
-             "read and are kept. Anything else it held could not be read and is lost."},
+        {0, 0, "Your saved progress was damaged and none of it could be read. All of it is lost, and the game "
+               "starts from the beginning."},
+        {1, 0, "Your saved progress was damaged. Only 1 saved item (a cleared quest, your coins or a setting) "
+               "could still be read and is kept. Anything else it held could not be read and is lost."},
+        {14, 0, "Your saved progress was damaged. 14 saved items (cleared quests, coins, settings) could still be "
+                "read and are kept. Anything else it held could not be read and is lost."},
+        {249, 2, "Your saved progress was damaged. 249 saved items (cleared quests, coins, settings) could still "
+                 "be read and are kept; 2 could not be read and are lost."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kept);
-        EXPECT_EQ(saveRepairedText("EN", c.kept), c.english);
+        EXPECT_EQ(saveRepairedText("EN", c.kept, c.lost), c.english);
         for (std::string_view code : kLanguageCodes) {
-            const std::string text = saveRepairedText(code, c.kept);
+            const std::string text = saveRepairedText(code, c.kept, c.lost);
             ASSERT_FALSE(text.empty()) << code;
-            // The number is told where there is one; "0 kept" is never said as if it were a repair.
+            // The numbers are told where there are some; "0 kept" is never said as if it were a repair.
             EXPECT_EQ(text.find(std::to_string(c.kept)) != std::string::npos, c.kept > 0) << code << ": " << text;
+            if (c.lost > 0) {
+                EXPECT_NE(text.find(std::to_string(c.lost)), std::string::npos) << code << ": " << text;
+            }
+            EXPECT_EQ(text.find('{'), std::string::npos) << code << ": " << text;
             EXPECT_EQ(text.find('/'), std::string::npos) << code << ": " << text;
         }
     }
