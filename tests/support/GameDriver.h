@@ -52,6 +52,8 @@ struct GameDriverOptions {
     bool launch = true;
     // Files here are found before the asset root; empty for none.
     std::string fixtureFolder;
+    // The data folder to use and keep (HarnessOptions::dataFolder); empty for a temporary one.
+    std::string dataFolder;
 };
 
 // The game on the headless engine, driven like a player. Design units, origin bottom left. A purchase
@@ -112,6 +114,9 @@ public:
     [[nodiscard]] std::vector<std::string> errors() const { return harness_.errors(); }
 
     HeadlessHarness& harness() { return harness_; }
+
+    // The host's purchase callback: HostCallbacks::nativePaySuccess, its answer in the host's terms.
+    static host::Delivery paySuccess(int coins);
 
 private:
     static HarnessOptions harnessOptions(const GameDriverOptions& options);
