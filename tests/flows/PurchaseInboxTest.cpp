@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <semaphore>
 #include <string>
 #include <thread>
 
@@ -72,6 +74,21 @@ void setWritable(engine::KeyValueStore& store, bool writable) {
     auto& sqlite = dynamic_cast<engine::SqliteKeyValueStore&>(store);
     ASSERT_TRUE(sqlite.executeForTesting(writable ? "PRAGMA query_only=0" : "PRAGMA query_only=1"));
 }
+
+// Lets a test's main thread go on once a host thread that ends the process has run the destructors of
+// every static made after this one (each singleton the game makes on first use), and holds the
+// process open until it is done.
+struct AfterStaticDestructors {
+    std::atomic<bool> armed{false};
+    std::binary_semaphore ran{0};
+    std::binary_semaphore resume{0};
+    ~AfterStaticDestructors() {
+        if (!armed) return;
+        ran.release();
+        resume.acquire();
+    }
+};
+AfterStaticDestructors gAfterStatics;
 
 // The game as it starts: credits what an earlier run recorded, then runs frames. `amount` > 0: the
 // host completes a purchase on its own thread; 'R' is reported once the callback returned, 'C' once
@@ -269,6 +286,51 @@ TEST(PurchaseInboxTest, AnAmountNoPurchaseBringsIsRefusedAndLogged) {
         }
     }
     data->resetRunState();
+}
+
+// A host thread that ends the process (as System.exit does on the Java side) runs the static
+// destructors while the main thread is crediting a purchase; what the main thread uses stays whole.
+[[noreturn]] void creditWhileAHostThreadEndsTheProcess(const std::string& dir, int reportFd) {
+    test::HeadlessHarness harness(inFolder(dir));
+    GameData* data = GameData::getInstance();
+    data->resetRunState();
+    data->languageCode = "EN";
+    std::thread([] { HostCallbacks::nativePaySuccess(kPack); }).join();
+    harness.step();  // an ordinary credit first
+    std::thread([] { HostCallbacks::nativePaySuccess(kPack); }).join();
+    gAfterStatics.armed = true;
+    std::thread([] { std::exit(0); }).detach();
+    gAfterStatics.ran.acquire();
+    // The frame's hand-over: the second credit runs now.
+    harness.director().mainThreadQueue().drain();
+    (void)!write(reportFd, "C", 1);
+    gAfterStatics.resume.release();
+    for (;;) pause();  // the exiting thread ends the process
+}
+
+TEST(PurchaseInboxTest, AHostThreadEndingTheProcessWhileTheMainThreadCreditsLeavesTheCreditWhole) {
+    const std::string dir = makeFolder();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        creditWhileAHostThreadEndsTheProcess(dir, fds[1]);
+    }
+    close(fds[1]);
+    char said = 0;
+    EXPECT_EQ(read(fds[0], &said, 1), 1) << "the credit did not finish";
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the process did not end as the host thread asked: status " << status;
+    // The ledger: the starting coins and both credits, nothing left to credit.
+    const OnDisk next = readStore(dir);
+    EXPECT_EQ(next.coins, GameData::kStartingCoins + 2 * kPack);
+    EXPECT_EQ(next.recorded, 0u);
+    fs::remove_all(dir);
 }
 
 }  // namespace
