@@ -45,6 +45,7 @@ HarnessOptions GameDriver::harnessOptions(const GameDriverOptions& options) {
     h.clockSeconds = options.clockSeconds;
     h.randomSeed = options.randomSeed;
     h.dataFolder = options.dataFolder;
+    h.wrapStore = options.wrapStore;
     return h;
 }
 

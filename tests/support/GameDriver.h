@@ -54,6 +54,8 @@ struct GameDriverOptions {
     std::string fixtureFolder;
     // The data folder to use and keep (HarnessOptions::dataFolder); empty for a temporary one.
     std::string dataFolder;
+    // See HarnessOptions::wrapStore.
+    StoreWrapper wrapStore;
 };
 
 // The game on the headless engine, driven like a player. Design units, origin bottom left. A purchase
