@@ -15,8 +15,18 @@ bool launchGame(engine::Director& /*director*/) {
     return application.applicationDidFinishLaunching();
 }
 
-std::function<bool(int)> paySuccessCallback() {
-    return [](int coins) { return HostCallbacks::nativePaySuccess(coins); };
+host::DesktopHost::PaySuccess paySuccessCallback() {
+    return [](int coins) {
+        switch (HostCallbacks::nativePaySuccess(coins)) {
+            case HostCallbacks::Delivery::Recorded:
+                return host::Delivery::Recorded;
+            case HostCallbacks::Delivery::Refused:
+                return host::Delivery::Refused;
+            case HostCallbacks::Delivery::Retry:
+                break;
+        }
+        return host::Delivery::Retry;
+    };
 }
 
 }  // namespace app

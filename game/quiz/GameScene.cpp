@@ -465,6 +465,8 @@ void GameScene::onBtnPass() {
         showMessage(kMsgNotEnoughCoins);
         return;
     }
+    // The charge, the clear it buys and the first-clear reward reach the disk in one transaction.
+    GameData::ProgressBatch batch;
     data().setUserCoinDiff(-kPassPrice);
     // Retain: the last letter opens the result dialog, which may lead to the board's removal later.
     engine::RefPtr<GameScene> keep(this);

@@ -47,13 +47,25 @@ HarnessOptions GameDriver::harnessOptions(const GameDriverOptions& options) {
     h.language = options.deviceLanguage;
     h.clockSeconds = options.clockSeconds;
     h.randomSeed = options.randomSeed;
+    h.dataFolder = options.dataFolder;
+    h.wrapStore = options.wrapStore;
     return h;
 }
 
+host::Delivery GameDriver::paySuccess(int coins) {
+    switch (HostCallbacks::nativePaySuccess(coins)) {
+        case HostCallbacks::Delivery::Recorded:
+            return host::Delivery::Recorded;
+        case HostCallbacks::Delivery::Refused:
+            return host::Delivery::Refused;
+        case HostCallbacks::Delivery::Retry:
+            break;
+    }
+    return host::Delivery::Retry;
+}
+
 GameDriver::GameDriver(GameDriverOptions options)
-    : harness_(harnessOptions(options)), host_(harness_.bridge(), recordingHost(options.host), [](int coins) {
-          return HostCallbacks::nativePaySuccess(coins);
-      }) {
+    : harness_(harnessOptions(options)), host_(harness_.bridge(), recordingHost(options.host), paySuccess) {
     // The game's singletons outlive a test's engine: start every driver from a fresh run.
     GameData::getInstance()->resetRunState();
     if (options.launch) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,30 +146,31 @@ TEST_F(HostBridge, PurchaseCreditsOnTheMainThreadAndShowsItsMessage) {
     }
 }
 
-TEST_F(HostBridge, ConcurrentPurchasesCreditExactlyTheirSum) {
+TEST_F(HostBridge, PurchasesFromHostThreadsWhileFramesRunBalanceTheLedger) {
     GameData* data = GameData::getInstance();
     data->languageCode = "EN";
-    int before = data->getUserCoin();
+    const int start = data->getUserCoin();
+    constexpr int kThreads = 8, kEach = 250;
+    std::atomic<int> paying{kThreads};
+    std::atomic<int> recorded{0};
     std::vector<std::thread> hosts;
-    for (int t = 0; t < 4; ++t) {
-        hosts.emplace_back([t] {
-            for (int i = 0; i < 250; ++i) {
-                HostCallbacks::nativePaySuccess(1 + (t + i) % 9);
-            }
+    int credits = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kEach; ++i) credits += 1 + (t + i) % 9;
+        hosts.emplace_back([t, &paying, &recorded] {
+            for (int i = 0; i < kEach; ++i)
+                recorded += HostCallbacks::nativePaySuccess(1 + (t + i) % 9) == HostCallbacks::Delivery::Recorded;
+            --paying;
         });
     }
-    int sum = 0;
-    for (int t = 0; t < 4; ++t) {
-        for (int i = 0; i < 250; ++i) {
-            sum += 1 + (t + i) % 9;
-        }
-    }
-    for (auto& h : hosts) {
-        h.join();
-    }
+    // Frames run, and credit, while the hosts pay.
+    while (paying > 0) harness.step();
+    for (auto& h : hosts) h.join();
     harness.step();
-    EXPECT_EQ(data->getUserCoin(), before + sum);
-    EXPECT_EQ(harness.messageBoxes().size(), 1000u);
+    EXPECT_EQ(recorded, kThreads * kEach);
+    EXPECT_EQ(data->getUserCoin(), start + credits);
+    EXPECT_EQ(harness.messageBoxes().size(), size_t(kThreads * kEach));
+    EXPECT_TRUE(harness.store().recordedPurchases().empty());
 }
 
 }  // namespace

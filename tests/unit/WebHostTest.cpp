@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,14 @@ struct WebHostTest : ::testing::Test {
     engine::NativeHostBridge bridge;
     FakePage page;
     std::vector<int> credits;
+    // What the game answers each delivery; Recorded once they run out.
+    std::deque<host::Delivery> answers;
     host::WebHost webHost{bridge, page, options(), [this](int coins) {
                               credits.push_back(coins);
-                              return true;
+                              if (answers.empty()) return host::Delivery::Recorded;
+                              const host::Delivery answer = answers.front();
+                              answers.pop_front();
+                              return answer;
                           }};
 };
 
@@ -117,6 +123,20 @@ TEST_F(WebHostTest, PurchasesCompleteOnTheFrameClock) {
     EXPECT_TRUE(credits.empty());
     webHost.advance(1.0);
     EXPECT_EQ(credits, std::vector<int>{945});
+}
+
+TEST_F(WebHostTest, APurchaseTheGameCouldNotStoreIsDeliveredAgainOnTheFrameClock) {
+    // The browser's storage refused twice (full, or cleared), then took it.
+    answers = {host::Delivery::Retry, host::Delivery::Retry};
+    callHost(bridge, "buy300Coins", "()V");
+    webHost.advance(1.0);
+    EXPECT_EQ(credits, std::vector<int>{300});
+    EXPECT_EQ(webHost.desktopHost().undeliveredCoins(), 300);
+    webHost.advance(60);
+    EXPECT_EQ(credits, (std::vector<int>{300, 300, 300}));
+    EXPECT_EQ(webHost.desktopHost().undeliveredCoins(), 0);
+    webHost.advance(600);
+    EXPECT_EQ(credits.size(), 3u) << "a stored purchase is not delivered again";
 }
 
 }  // namespace

@@ -393,8 +393,8 @@ void WebKeyValueStore::setString(std::string_view key, std::string_view value) {
 }
 
 bool WebKeyValueStore::recordPurchase(int amount) {
-    // Not kept when it cannot be stored: the caller then credits it itself, so it must not stay here
-    // to be credited a second time.
+    // Not kept when it cannot be stored: the host delivers it again, so it must not stay here to be
+    // credited a second time.
     if (!persistent_) return false;
     const int64_t id = nextPurchase_++;
     inbox_.push_back({id, amount});
