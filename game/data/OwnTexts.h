@@ -204,6 +204,15 @@ inline constexpr MessageTable kHostStorePage = {
     {"EN", "Would open the store page of {s}"}, {"JP", "{s} のストアページを開くところです"},
     {"KO", "{s} 스토어 페이지를 열 거예요"}, {"DE", "Würde die Store-Seite von {s} öffnen"},
 };
+// The sandbox store holds a purchase the game could not save yet and delivers it again; {s} is the
+// number of coins.
+inline constexpr MessageTable kHostPurchaseKept = {
+    {"TW", "商店會保留這 {s} 金幣，等遊戲能儲存時再送達"}, {"HK", "商店會保留這 {s} 金幣，等遊戲能儲存時再送達"},
+    {"CN", "商店会保留这 {s} 金币，等游戏能保存时再送达"}, {"EN", "The store keeps {s} coins until the game can save them"},
+    {"JP", "ゲームが保存できるまで、ストアが {s} コインを預かります"},
+    {"KO", "게임이 저장할 수 있을 때까지 스토어가 코인 {s}개를 보관해요"},
+    {"DE", "Der Store hebt die {s} Münzen auf, bis das Spiel sie speichern kann"},
+};
 inline constexpr MessageTable kHostFanPage = {
     {"TW", "會開啟 Facebook 粉絲專頁"}, {"HK", "會開啟 Facebook 粉絲專頁"}, {"CN", "会打开 Facebook 粉丝主页"},
     {"EN", "Would open the fan page on Facebook"}, {"JP", "Facebook のファンページを開くところです"},
@@ -249,6 +258,7 @@ inline constexpr HostTextRow kHostTexts[] = {
     {"notice.storePage", &kHostStorePage},           {"notice.fanPage", &kHostFanPage},
     {"notice.shareSheet", &kHostShareSheet},         {"notice.makersGames", &kHostMakersGames},
     {"notice.copied", &kHostCopied},                 {"notice.cannotShare", &kHostCannotShare},
+    {"notice.purchaseKept", &kHostPurchaseKept},
     {"share.text", &kHostShareText},
 };
 

@@ -135,7 +135,7 @@ void DesktopHost::deliver(int coins, double retrySeconds, bool again) {
             std::lock_guard lock(mutex_);
             undeliveredCoins_ += coins;
         }
-        notify("The store keeps " + std::to_string(coins) + " coins until the game can save them");
+        notify("notice.purchaseKept", std::to_string(coins));
     }
     const double next = std::min(retrySeconds * 2, kLongestRedeliverSeconds);
     later(retrySeconds, [this, coins, next] { deliver(coins, next, true); });
