@@ -151,7 +151,6 @@ std::unique_ptr<engine::SdlPlatform> openPlatform(const app::Options& o, engine:
     po.width = o.windowWidth;
     po.height = o.windowHeight;
     po.files = &files;
-    po.windowTitle = "Lumo";
     return engine::SdlPlatform::create(po);
 }
 
