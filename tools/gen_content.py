@@ -63,6 +63,41 @@ def fillers(answers):
     return [c for c, n in sorted(counts.items(), key=lambda kv: (-kv[1], kv[0])) for _ in range(n)]
 
 
+def rival_text(text):
+    """A rival as the checker reads it: one code point a letter, spaces and one-character marks skipped."""
+    return "".join(" " if c in ("_", "@S", "@T", "@M") else c for c in cm.split_cells(text) if c is not None)
+
+
+def rival_rows(quests):
+    """data/PicRivalsData.csv: quest, picture, language, then that language's rivals, for each quest and
+    language that lists any."""
+    rows = []
+    for m, _, q in quests:
+        for lang in cm.LANGS:
+            rivals = q.get("rivals", {}).get(lang, [])
+            if rivals:
+                rows.append([str(m), q["pic"], lang] + [rival_text(r) for r in rivals])
+    return rows
+
+
+def check_rivals(where, q, problems):
+    rivals = q.get("rivals", {})
+    if not isinstance(rivals, dict):
+        problems.append(f"{where}: rivals must map language codes to lists of answers")
+        return
+    for lang, words in rivals.items():
+        if lang not in cm.LANGS or not isinstance(words, list):
+            problems.append(f"{where}: rivals of {lang!r}: expected a language code and a list")
+            continue
+        own = [c for c in cm.split_cells(q["answer"][lang]) if c and c not in cm.MARKS]
+        for w in words:
+            letters = [c for c in cm.split_cells(w) if c and c not in cm.MARKS] if isinstance(w, str) else []
+            if not letters or any(ch in w for ch in ',"|\n\r'):
+                problems.append(f"{where} {lang}: rival {w!r} needs letters and no comma, quote or |")
+            elif letters == own:
+                problems.append(f"{where} {lang}: rival {w!r} is the answer itself")
+
+
 def check_pack(quests, rows_by_lang):
     problems = []
     pics = Counter(q["pic"] for _, _, q in quests)
@@ -85,6 +120,7 @@ def check_pack(quests, rows_by_lang):
             problems.append(f"{where}: needs a shows line (what the picture shows and why it leads to the answer)")
         if not isinstance(q.get("picture"), dict) or not q["picture"].get("icons"):
             problems.append(f"{where}: needs a picture (kind and icons) to draw")
+        check_rivals(where, q, problems)
         levels = [t for t in q["tags"] if t.startswith("level")]
         if levels != [f"level{stage}"]:
             problems.append(f"{where}: level tags {levels}, expected ['level{stage}']")
@@ -127,7 +163,12 @@ def build(out_dir: Path, repo: Path) -> list:
     text = csv_text([[str(m), q["pic"], q["shows"]] for m, _, q in quests])
     if not shows.exists() or shows.read_text(encoding="utf-8") != text:
         shows.write_text(text, encoding="utf-8", newline="\n")
-    written = ["data/PicShowsData.csv"]
+    # What else each picture could be read as, per language (the checker's too; the game reads neither).
+    rivals = out_dir / "data" / "PicRivalsData.csv"
+    text = csv_text(rival_rows(quests))
+    if not rivals.exists() or rivals.read_text(encoding="utf-8") != text:
+        rivals.write_text(text, encoding="utf-8", newline="\n")
+    written = ["data/PicShowsData.csv", "data/PicRivalsData.csv"]
     for lang in cm.LANGS:
         files = {
             "StageDataNormal.csv": [[doc.get("label", f"Stage {doc['stage']}")] + [q["pic"] for q in doc["quests"]]

@@ -17,6 +17,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import fit
+import rivals as rv
 from universe import (CITIES, COLOURS, DE_ENDING, GENRES, GROUP_GENRES, GROUP_STAGE, GROUPS, LANGS, MEMBERS,
                       MARKED, MIREL_MEMBERS, NOUNS, PAIR_SCENES, PAIRS, RELEASES, ROLES, SCENES, STAGE1_NOUNS, STAGE2_NOUNS,
                       TRACK_KIND, TRAITS, WINS)
@@ -111,8 +112,11 @@ def group_quest(key):
     shows = (f"{g['n'][0]}'s {g['emblem_en']} in its {g['colour_en']} {g['badge']} badge, ringed by the emblems "
              f"of its {len(mem)} members ({', '.join(m[1][0] for m in mem)}, met earlier) and the count "
              f"{len(mem)}: the group {g['n'][0]}")
+    # a reader who has met the earlier groups may take the badge for one of them
+    met = [names(GROUPS[k]["n"]) for k, st in GROUP_STAGE.items() if st <= GROUP_STAGE[key] and k != key]
+    rivals = {lang: [n[lang] for n in met] for lang in LANGS}
     return {"pic": f"g_{key}", "category": "group", "tags": ["groups"], "answer": nm, "des": des,
-            "shows": shows,
+            "shows": shows, "rivals": rivals_of(nm, rivals),
             "picture": {"kind": "group", "group": key, "colour": g["colour"], "badge": g["badge"],
                         "icons": [g["emblem"]] + [m[2] for m in mem], "count": len(mem)}}
 
@@ -143,8 +147,10 @@ def member_quest(entry):
         des[lang] = {"line": checked_line(lang, tag.format(g=gn)), "facts": fit_facts(lang, facts)}
     shows = (f"{what.capitalize()} in {g['n'][0]}'s {g['colour_en']} {g['badge']} badge with the group's "
              f"{g['emblem_en']} on top: {g['n'][0]}'s member named after it, {n[0]}")
+    rivals = {lang: rv.for_lang(rv.MEMBERS[n[0]], lang) + ([nm["TW"]] if lang == "HK" else [])
+              for lang in LANGS}
     return {"pic": f"m_{key}_{n[0].lower()}", "category": "artist", "tags": tags, "answer": nm, "des": des,
-            "shows": shows,
+            "shows": shows, "rivals": rivals_of(nm, rivals),
             "picture": {"kind": "member", "group": key, "colour": g["colour"], "badge": g["badge"],
                         "icons": [icon, g["emblem"]]}}
 
@@ -162,7 +168,8 @@ def single_title(key):
     words, _ = noun_words(key)
     n = NOUNS[key]
     return (f"{key}", words, {"kind": "song", "icons": [n[0]]},
-            f"{n[1].capitalize()}, alone on the card: the song is the thing itself, {n[2]}")
+            f"{n[1].capitalize()}, alone on the card: the song is the thing itself, {n[2]}",
+            {lang: [w for w, _ in noun_rivals(key, lang)] for lang in LANGS})
 
 
 def colour_title(ckey, nkey):
@@ -175,7 +182,8 @@ def colour_title(ckey, nkey):
              "TW": c[3] + words["TW"], "HK": c[3] + words["HK"], "CN": c[4] + words["CN"], "DE": de}
     n = NOUNS[nkey]
     return (f"{ckey}_{nkey}", title, {"kind": "song", "icons": [n[0]], "tint": list(c[7])},
-            f"{n[1].capitalize()} drawn all in {c[0].lower()} on a {c[0].lower()} card: {c[0]} + {n[2]}")
+            f"{n[1].capitalize()} drawn all in {c[0].lower()} on a {c[0].lower()} card: {c[0]} + {n[2]}",
+            colour_rivals(ckey, nkey, title))
 
 
 def scene_title(skey, nkey):
@@ -197,7 +205,7 @@ def scene_title(skey, nkey):
         reading = f"{words['EN']} + {s[0]}"
     n = NOUNS[nkey]
     return (f"{skey}_{nkey}", title, {"kind": "song", "icons": [n[0]], "scene": skey},
-            f"{n[1].capitalize()} {s[7]}: {reading}")
+            f"{n[1].capitalize()} {s[7]}: {reading}", scene_rivals(skey, nkey, title))
 
 
 def pair_title(key):
@@ -209,7 +217,8 @@ def pair_title(key):
     if key in PAIR_SCENES:
         picture["scene"] = PAIR_SCENES[key]
         where = " " + SCENES[PAIR_SCENES[key]][7]
-    return (key, title, picture, f"{p[1].capitalize()} side by side{where}, read together as one word: {p[2]}")
+    return (key, title, picture, f"{p[1].capitalize()} side by side{where}, read together as one word: {p[2]}",
+            {lang: rv.for_lang(rv.TITLES[key], lang) for lang in LANGS})
 
 
 def marked_title(key):
@@ -219,7 +228,83 @@ def marked_title(key):
     picture = {"kind": "song", "icons": list(m[1])}
     if len(m[1]) > 1:
         picture.update({"pair": True, "join": m[2] or "none"})
-    return (key, title, picture, f"{m[3].capitalize()}: {m[4]}, the mark drawn in the answer line")
+    return (key, title, picture, f"{m[3].capitalize()}: {m[4]}, the mark drawn in the answer line",
+            {lang: rv.for_lang(rv.TITLES[key], lang) for lang in LANGS})
+
+
+# ---- rival answers: what else each picture could be read as ----
+
+def letters(text):
+    return [c for c in cm.split_cells(text) if c and c not in cm.MARKS]
+
+
+def rivals_of(answer, rivals):
+    """Per language, the rivals in order, once each, none that the game would take for the answer."""
+    out = {}
+    for lang in LANGS:
+        own = letters(answer[lang])
+        seen, kept = set(), []
+        for r in rivals.get(lang, []):
+            key = "".join(letters(r))
+            if key and letters(r) != own and key not in seen:
+                seen.add(key)
+                kept.append(r)
+        if kept:
+            out[lang] = kept
+    return out
+
+
+def noun_rivals(key, lang):
+    """(word, German gender) pairs a reader could give for a noun's picture; HK readers also the TW word."""
+    words, gender = noun_words(key)
+    out = []
+    for w in rv.for_lang(rv.NOUNS[key], lang):
+        w, _, g = w.partition(":")
+        out.append((w, g or gender))
+    if lang == "HK" and words["TW"] != words["HK"]:
+        out.append((words["TW"], gender))
+    return out
+
+
+def combos(lang, mods, nouns, after=False):
+    """Every modifier with every noun, joined as the language joins a title's two words."""
+    out = []
+    for m in mods:
+        for n in nouns:
+            a, b = (n, m) if after else (m, n)
+            out.append(a + {"EN": " ", "KO": " ", "JP": "・", "DE": " "}.get(lang, "") + b)
+    return out
+
+
+def colour_rivals(ckey, nkey, title):
+    c = COLOURS[ckey]
+    words, gender = noun_words(nkey)
+    out = {}
+    for lang in LANGS:
+        own_c = {"EN": c[0], "KO": c[1], "JP": c[2], "TW": c[3], "HK": c[3], "CN": c[4], "DE": c[5]}[lang]
+        mods = [(own_c, c[6])] + [(w.rstrip("*"), w.endswith("*")) for w in rv.for_lang(rv.COLOURS[ckey], lang)]
+        nouns = [(words[lang], gender)] + noun_rivals(nkey, lang)
+        if lang == "DE":
+            out[lang] = [m + (DE_ENDING.get(g, "E") if ends else "") + " " + n.replace("|", "")
+                         for m, ends in mods for n, g in nouns]
+        else:
+            out[lang] = combos(lang, [m for m, _ in mods], [n for n, _ in nouns])
+    return out
+
+
+def scene_rivals(skey, nkey, title):
+    s = SCENES[skey]
+    words, _ = noun_words(nkey)
+    out = {}
+    for lang in LANGS:
+        own_s = {"EN": s[0], "KO": s[1], "JP": s[2], "TW": s[3], "HK": s[3], "CN": s[4], "DE": s[5]}[lang]
+        mods = [own_s] + rv.for_lang(rv.SCENES[skey], lang)
+        nouns = [words[lang]] + [n for n, _ in noun_rivals(nkey, lang)]
+        if lang == "DE":
+            out[lang] = [(m + n if s[6] == "before" else n + m).replace("|", "") for m in mods for n in nouns]
+        else:
+            out[lang] = combos(lang, mods, nouns, after=s[6] == "after")
+    return out
 
 
 def lays_out(title):
@@ -433,12 +518,12 @@ def song_quests(rng, titles):
     out = {}
     for s in sorted(titles):
         out[s] = []
-        for tkey, title, picture, shows in titles[s]:
+        for tkey, title, picture, shows, rivals in titles[s]:
             gkey, solo = plan.pop()
             tags = ["songs"] + ([SONGS_OF[gkey]] if gkey in SONGS_OF else [])
             out[s].append({"pic": f"s_{tkey}", "category": "song", "tags": tags, "answer": title,
                            "des": song_des(rng, tkey, gkey, solo, albums, seen), "shows": shows,
-                           "picture": picture})
+                           "rivals": rivals_of(title, rivals), "picture": picture})
     return out
 
 
