@@ -98,6 +98,17 @@ def check_rivals(where, q, problems):
                 problems.append(f"{where} {lang}: rival {w!r} is the answer itself")
 
 
+def check_link(where, q, problems):
+    """The ask-friends link is posted for anyone to see: it must not give the answer away."""
+    link = str(q.get("link", ""))
+    words = [w for w in re.split(r"[^A-Z0-9]+", q["answer"]["EN"].upper()) if len(w) >= 3]
+    path = link.upper().rsplit("/", 1)[-1]
+    if not link.startswith("https://"):
+        problems.append(f"{where}: link {link!r} must be an https:// link to the picture")
+    elif q["pic"].upper() in link.upper() or any(w in path for w in words):
+        problems.append(f"{where}: link {link!r} gives the answer away (holds the picture id or a word of it)")
+
+
 def check_pack(quests, rows_by_lang):
     problems = []
     pics = Counter(q["pic"] for _, _, q in quests)
@@ -121,6 +132,7 @@ def check_pack(quests, rows_by_lang):
         if not isinstance(q.get("picture"), dict) or not q["picture"].get("icons"):
             problems.append(f"{where}: needs a picture (kind and icons) to draw")
         check_rivals(where, q, problems)
+        check_link(where, q, problems)
         levels = [t for t in q["tags"] if t.startswith("level")]
         if levels != [f"level{stage}"]:
             problems.append(f"{where}: level tags {levels}, expected ['level{stage}']")

@@ -28,6 +28,7 @@ import content_model as cm  # noqa: E402
 from gen_content import line_fits  # noqa: E402  (the build's own estimate)
 
 STAGES = 8
+METAL = {"golden": "gold", "silver": "silver"}
 SONGS_OF = {"veska": "veska_s", "quor": "quor_s", "drin": "drin_s"}
 MEMBERS_OF = {"veska": "veska_m", "pell": "pell_m", "quor": "quor_m", "zuno": "zuno_m"}
 # index of a language in the (TW, CN, EN, JP, KO, DE) vocabulary tuples
@@ -177,7 +178,7 @@ def member_quest(entry):
     rivals = {lang: rv.for_lang(rv.MEMBERS[n[0]], lang) for lang in LANGS}
     picture = {"kind": "member", "group": key, "colour": g["colour"], "badge": g["badge"], "icons": [icon, g["emblem"]]}
     if unit:
-        picture["unit"] = unit["emblem"]
+        picture["unit"] = [unit["emblem"], unit["colour"]]
     if n[0] in MEMBER_DROPS:
         picture["drops"] = True
     return {"pic": f"m_{key}_{n[0].lower()}", "category": "artist", "tags": tags, "answer": nm, "des": des,
@@ -210,7 +211,10 @@ def colour_title(ckey, nkey):
     title = {"EN": f"{c[0]} {words['EN']}", "KO": f"{c[1]} {words['KO']}", "JP": f"{c[2]}・{words['JP']}",
              "TW": c[3] + words["TW"], "HK": c[3] + words["HK"], "CN": c[4] + words["CN"], "DE": de}
     n = NOUNS[nkey]
-    return (f"{ckey}_{nkey}", title, {"kind": "song", "icons": [n[0]], "tint": list(c[7])},
+    picture = {"kind": "song", "icons": [n[0]], "tint": list(c[7])}
+    if ckey in METAL:
+        picture["metal"] = METAL[ckey]
+    return (f"{ckey}_{nkey}", title, picture,
             f"{cap(n[1])} drawn all in {c[0].lower()}{SHEEN.get(ckey, '')}: {c[0]} + {n[2]}",
             colour_rivals(ckey, nkey, title))
 

@@ -6,10 +6,10 @@ and colour of her group), a group is its emblem with its members' emblems, and a
 of drawable words (MIDNIGHT ROCKET: a rocket under a crescent moon). Icons are code points of the
 colour emoji font (fonts-noto-color-emoji), composed into scenes at build time.
 
-How each market writes a title: Korean and Japanese fans the Hangul and katakana transliteration of
-the English title, Chinese and German fans a translation (Hong Kong with its own words where they
-differ); stage names stay as they are in German and are transliterated in Korean and Japanese, and
-Chinese fans call members by what the name means.
+How each market writes a name: Korean and Japanese fans the Hangul and katakana transliteration of
+the English title or stage name; Chinese and German fans the word for what the picture shows, song
+titles as phrases they would say and members by what the name means (Hong Kong with its own words
+where they differ).
 """
 
 LANGS = ["TW", "HK", "CN", "EN", "JP", "KO", "DE"]
