@@ -108,14 +108,16 @@ class Icons:
         return self._uris[cp]
 
     def levels(self, cp):
-        """The 5th and 95th percentile of the icon's brightness (0..1) over its opaque pixels: a tint
-        stretches them to the whole palette, so a dark red car still comes out pink."""
+        """The 5th, 95th and 50th percentile of the icon's brightness (0..1) over its opaque pixels: a tint
+        stretches the first two to the whole palette and gives the median the colour itself, so the
+        bulk of a dark red car comes out pink."""
         if cp not in self._levels:
             self.uri(cp)
             _, _, px = png_pixels(self._strike[self._cmap[cp]].imageData)
             lum = sorted((0.3 * r + 0.59 * g + 0.11 * b) / 255 for r, g, b, a in px if a > 128)
-            lo, hi = lum[len(lum) // 20], lum[len(lum) * 19 // 20]
-            self._levels[cp] = (lo, max(hi, lo + 0.1))
+            lo, hi, med = lum[len(lum) // 20], lum[len(lum) * 19 // 20], lum[len(lum) // 2]
+            hi = max(hi, lo + 0.1)
+            self._levels[cp] = (lo, hi, min(max((med - lo) / (hi - lo), 0.15), 0.85))
         return self._levels[cp]
 
 
@@ -251,10 +253,15 @@ class Card:
                                  f'fill="{c}" opacity="{o:.2f}"/>')
 
     def tint_filter(self, stops, levels):
-        """The icon in grey, its brightness stretched from `levels` to 0..1 and mapped onto `stops` (hex
-        colours from dark to light; a metal's stops rise and fall, which reads as a sheen)."""
+        """The icon in grey, its brightness stretched from `levels` to 0..1 and mapped onto `stops`: a list
+        of hex colours, evenly spaced (a metal's rise and fall, which reads as a sheen), or a (dark,
+        colour, light) triple whose colour goes to the icon's median brightness."""
         fid = self.uid("t")
-        lo, hi = levels
+        lo, hi, med = levels
+        if isinstance(stops, tuple):
+            dark, base, light = stops
+            stops = [mix(dark, base, t / med) if t <= med else mix(base, light, (t - med) / (1 - med))
+                     for t in (k / 16 for k in range(17))]
         slope = 1 / (hi - lo)
         grey = " ".join("0.3 0.59 0.11 0 0" for _ in range(3))
         funcs = "".join(f'<feFunc{ch} type="table" tableValues="'
@@ -614,10 +621,9 @@ def song_card(card, pic):
         else:
             base = rgb_hex(pic["tint"])
             night = card.pal["night"]
-            stops = ([mix(base, "#000000", 0.75), mix(base, "#000000", 0.5), base, mix(base, "#ffffff", 0.35)]
+            stops = ((mix(base, "#000000", 0.85), mix(base, "#000000", 0.4), mix(base, "#ffffff", 0.4))
                      if max(pic["tint"]) < 0.5 else  # black: dark greys, with some light for the shape
-                     [mix(base, night, 0.7), mix(base, night, 0.35), base, mix(base, "#ffffff", 0.35),
-                      mix(base, "#ffffff", 0.7)])
+                     (mix(base, night, 0.6), base, mix(base, "#ffffff", 0.3)))
             card.background(mix(base, "#ffffff", 0.78), mix(base, "#ffffff", 0.45))
             card.glow(240, 205, 190, "#ffffff", 0.8)
             splash = [base]

@@ -449,7 +449,7 @@ SHEEN = {"golden": " with a metallic gold sheen", "silver": " with a metallic si
 
 # Hong Kong's own words in descriptions written from the Taiwan ones, in the order they are applied.
 HK_WORDS = [
-    ("數位", "數碼"), ("迪斯可", "的士高"), ("正規專輯", "正規大碟"), ("年專輯", "年大碟"), ("抒情曲", "慢歌"),
+    ("數位", "數碼"), ("正規專輯", "正規大碟"), ("年專輯", "年大碟"), ("抒情曲", "慢歌"),
     ("電視劇", "劇集"), ("越聽越上頭", "越聽越上癮"), ("機場時尚", "機場時裝"), ("綜藝氣氛製造機", "綜藝開心果"),
-    ("浩室", "House"), ("放克", "Funk"), ("影片", "片段"),
+    ("浩室", "House"), ("放克", "Funk"), ("迪斯可", "Disco"), ("影片", "片段"),
 ]
