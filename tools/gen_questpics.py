@@ -520,11 +520,13 @@ def scene_neon(card):
                      f'filter="url(#{blur})"/>'
                      f'<path d="{d}" fill="none" stroke="{tube}" stroke-width="10" stroke-linecap="round"/>'
                      f'<path d="{d}" fill="none" stroke="{core}" stroke-width="3.5" stroke-linecap="round"/>')
-    for k in range(4):  # the clips that hold the tube to the wall
-        a = math.pi / 4 + k * math.pi / 2
-        x, y = cx + 150 * math.cos(a), cy + 128 * math.sin(a)
-        card.body.append(f'<rect x="{x - 5:.0f}" y="{y - 9:.0f}" width="10" height="18" rx="2" fill="#8a8296" '
-                         f'opacity="0.8"/>')
+    clips = {"rect": [(-200, -75), (-200, 75), (200, -75), (200, 75)],
+             "circle": [(-117, -117), (117, -117), (-117, 117), (117, 117)],
+             "capsule": [(-60, -135), (60, -135), (-60, 135), (60, 135)],
+             "diamond": [(-92, -92), (92, -92), (-92, 92), (92, 92)]}[shape]
+    for dx, dy in clips:  # the clips that hold the tube to the wall
+        card.body.append(f'<rect x="{cx + dx - 5:.0f}" y="{cy + dy - 9:.0f}" width="10" height="18" rx="2" '
+                         f'fill="#8a8296" opacity="0.8"/>')
     card.glow(cx, cy, 150, tube, 0.3)
     card.lit = tube
     return cx, cy + 8, 200
