@@ -301,6 +301,10 @@ def combos(lang, mods, nouns):
     return [m + {"EN": " ", "KO": " ", "JP": "・", "DE": " "}.get(lang, "") + n for m in mods for n in nouns]
 
 
+# Languages whose readers may swap both words of a title at once: a loan word and a native word of the
+# same length each (윈터 캑터스 or 겨울 선인장).
+BOTH_WORDS = {"KO", "JP"}
+
 # A colour title's noun rivals never name another colour: the tint shows which one it is.
 COLOUR_CHARS = set("紅红藍蓝白黑綠绿紫粉金銀银黃黄灰")
 
@@ -314,9 +318,8 @@ def colour_rivals(ckey, nkey, title):
         own_c = {"EN": c[0], "KO": c[1], "JP": c[2], "TW": c[3], "HK": c[3], "CN": c[4], "DE": c[5]}[lang]
         mods = [(w.rstrip("*"), w.endswith("*")) for w in rv.for_lang(rv.COLOURS[ckey], lang)]
         nouns = [(n, g) for n, g in noun_rivals(nkey, lang) if not COLOUR_CHARS & set(n)]
-        # one word read otherwise, then both (a Korean reader may say 겨울 선인장 for 윈터 캑터스)
         pairs = ([(m, (words[lang], gender)) for m in mods] + [((own_c, c[6]), n) for n in nouns]
-                 + [(m, n) for m in mods for n in nouns])
+                 + ([(m, n) for m in mods for n in nouns] if lang in BOTH_WORDS else []))
         if lang == "DE":
             out[lang] = [m + (DE_ENDING.get(g, "E") if ends else "") + " " + n.replace("|", "")
                          for (m, ends), (n, g) in pairs]
@@ -335,7 +338,7 @@ def scene_rivals(skey, nkey, title):
         mods = rv.for_lang(rv.SCENES[skey], lang)
         nouns = [n for n, _ in noun_rivals(nkey, lang)]
         pairs = ([(m, words[lang]) for m in mods] + [(own_s, n) for n in nouns]
-                 + [(m, n) for m in mods for n in nouns])
+                 + ([(m, n) for m in mods for n in nouns] if lang in BOTH_WORDS else []))
         if lang == "DE":
             out[lang] = [(m + n).replace("|", "") for m, n in pairs]
         elif lang in ("TW", "HK", "CN"):

@@ -204,7 +204,7 @@ NOUNS = {
     "teddy": (0x1F9F8, "a teddy bear", "TEDDY BEAR", "테디 베어", "テディ・ベア", "泰迪熊", "泰迪熊", "TEDDYBÄR", "m", "啤啤熊"),
     "icecream": (0x1F366, "a soft-serve cone", "ICE CREAM", "아이스크림", "アイスクリーム", "冰淇淋", "冰淇淋", "EISCREME", "f", "雪糕"),
     "lipstick": (0x1F484, "a lipstick", "LIPSTICK", "립스틱", "リップスティック", "口紅", "口红", "LIPPEN－|STIFT", "m", "唇膏"),
-    "sneakers": (0x1F45F, "a running shoe", "SNEAKERS", "스니커즈", "スニーカー", "球鞋", "跑鞋", "TURNSCHUHE", "p", "波鞋"),
+    "sneakers": (0x1F45F, "a running shoe", "SNEAKERS", "스니커즈", "スニーカー", "球鞋", "球鞋", "TURNSCHUHE", "p", "波鞋"),
     "bicycle": (0x1F6B2, "a bicycle", "BICYCLE", "바이시클", "バイシクル", "腳踏車", "自行车", "FAHRRAD", "n", "單車"),
     "carousel": (0x1F3A0, "a carousel horse", "CAROUSEL", "캐러셀", "カルーセル", "旋轉木馬", "旋转木马", "KARUSSELL", "n"),
     "hourglass": (0x231B, "an hourglass", "HOURGLASS", "아워글래스", "アワーグラス", "沙漏", "沙漏", "SANDUHR", "f"),
@@ -238,7 +238,7 @@ NOUNS = {
     "radio": (0x1F4FB, "a radio", "RADIO", "라디오", "ラジオ", "收音機", "收音机", "RADIO", "n"),
     "letter": (0x2709, "an envelope", "LETTER", "레터", "レター", "信封", "信封", "BRIEF", "m"),
     "dress": (0x1F457, "a dress", "DRESS", "드레스", "ドレス", "洋裝", "连衣裙", "KLEID", "n", "連身裙"),
-    "hat": (0x1F3A9, "a top hat", "HAT", "햇", "ハット", "禮帽", "礼帽", "HUT", "m"),
+    "hat": (0x1F3A9, "a top hat", "HAT", "해트", "ハット", "帽子", "帽子", "HUT", "m"),
     "scarf": (0x1F9E3, "a scarf", "SCARF", "스카프", "スカーフ", "圍巾", "围巾", "SCHAL", "m", "頸巾"),
     "kite": (0x1FA81, "a kite", "KITE", "카이트", "カイト", "風箏", "风筝", "DRACHEN", "m"),
     "parachute": (0x1FA82, "a parachute", "PARACHUTE", "패러슈트", "パラシュート", "降落傘", "降落伞", "FALLSCHIRM", "m"),
@@ -270,15 +270,15 @@ DE_ENDING = {"m": "ER", "f": "E", "n": "ES", "p": "E"}
 # would ("海上的燈籠", "a lantern on the sea"), the place always first ("派對蝴蝶結"; a rival may put the
 # thing first where "{}" marks it, "蝴蝶結聚會"); German ones make one compound word.
 SCENES = {
-    "midnight": ("MIDNIGHT", "미드나잇", "ミッドナイト", "午夜的", "午夜的", "NACHT", "under a crescent moon in a night sky"),
+    "midnight": ("MIDNIGHT", "미드나잇", "ミッドナイト", "月夜的", "月夜的", "NACHT", "under a crescent moon in a night sky"),
     "summer": ("SUMMER", "써머", "サマー", "夏天的", "夏天的", "SOMMER", "on a beach under a blazing sun"),
     "winter": ("WINTER", "윈터", "ウィンター", "冬天的", "冬天的", "WINTER", "in falling snow on a snowy field"),
-    "city": ("CITY", "시티", "シティ", "城市裡的", "城市里的", "STADT", "over a city skyline at dusk"),
+    "city": ("CITY", "시티", "シティ", "城市中的", "城市中的", "STADT", "over a city skyline at dusk"),
     "ocean": ("OCEAN", "오션", "オーシャン", "海上的", "海上的", "MEERES", "on the waves of the open sea"),
     "space": ("SPACE", "스페이스", "スペース", "太空中的", "太空中的", "WELTRAUM", "among stars and planets in space"),
-    "neon": ("NEON", "네온", "ネオン", "霓虹燈的", "霓虹灯的", "NEON", "in a glowing neon-tube sign on a brick wall"),
+    "neon": ("NEON", "네온", "ネオン", "霓虹燈下的", "霓虹灯下的", "NEON", "in a glowing neon-tube sign on a brick wall"),
     "party": ("PARTY", "파티", "パーティー", "派對", "派对", "PARTY", "in a shower of confetti and party poppers"),
-    "garden": ("GARDEN", "가든", "ガーデン", "花園裡的", "花园里的", "GARTEN", "in a garden of flowers"),
+    "garden": ("GARDEN", "가든", "ガーデン", "花園中的", "花园中的", "GARTEN", "in a garden of flowers"),
 }
 
 # Titles of two pictures read together (later stages): key -> (icons, what they are, EN, KO, JP, TW, CN,
