@@ -301,12 +301,16 @@ def combos(lang, mods, nouns):
     return [m + {"EN": " ", "KO": " ", "JP": "・", "DE": " "}.get(lang, "") + n for m in mods for n in nouns]
 
 
+# Languages whose readers may swap both words of a title at once: a loan word and a native word of the
+# same length each (윈터 캑터스 or 겨울 선인장).
+BOTH_WORDS = {"KO", "JP"}
+
 # A colour title's noun rivals never name another colour: the tint shows which one it is.
 COLOUR_CHARS = set("紅红藍蓝白黑綠绿紫粉金銀银黃黄灰")
 
 
 def colour_rivals(ckey, nkey, title):
-    """One word read otherwise: another name for the colour, or for the thing."""
+    """Words read otherwise: another name for the colour, for the thing, or for both."""
     c = COLOURS[ckey]
     words, gender = noun_words(nkey)
     out = {}
@@ -314,7 +318,8 @@ def colour_rivals(ckey, nkey, title):
         own_c = {"EN": c[0], "KO": c[1], "JP": c[2], "TW": c[3], "HK": c[3], "CN": c[4], "DE": c[5]}[lang]
         mods = [(w.rstrip("*"), w.endswith("*")) for w in rv.for_lang(rv.COLOURS[ckey], lang)]
         nouns = [(n, g) for n, g in noun_rivals(nkey, lang) if not COLOUR_CHARS & set(n)]
-        pairs = [(m, (words[lang], gender)) for m in mods] + [((own_c, c[6]), n) for n in nouns]
+        pairs = ([(m, (words[lang], gender)) for m in mods] + [((own_c, c[6]), n) for n in nouns]
+                 + ([(m, n) for m in mods for n in nouns] if lang in BOTH_WORDS else []))
         if lang == "DE":
             out[lang] = [m + (DE_ENDING.get(g, "E") if ends else "") + " " + n.replace("|", "")
                          for (m, ends), (n, g) in pairs]
@@ -324,14 +329,16 @@ def colour_rivals(ckey, nkey, title):
 
 
 def scene_rivals(skey, nkey, title):
-    """One word read otherwise: another name for the place, or for the thing."""
+    """Words read otherwise: another name for the place, for the thing, or for both."""
     s = SCENES[skey]
     words, _ = noun_words(nkey)
     out = {}
     for lang in LANGS:
         own_s = {"EN": s[0], "KO": s[1], "JP": s[2], "TW": s[3], "HK": s[3], "CN": s[4], "DE": s[5]}[lang]
-        pairs = ([(m, words[lang]) for m in rv.for_lang(rv.SCENES[skey], lang)]
-                 + [(own_s, n) for n, _ in noun_rivals(nkey, lang)])
+        mods = rv.for_lang(rv.SCENES[skey], lang)
+        nouns = [n for n, _ in noun_rivals(nkey, lang)]
+        pairs = ([(m, words[lang]) for m in mods] + [(own_s, n) for n in nouns]
+                 + ([(m, n) for m in mods for n in nouns] if lang in BOTH_WORDS else []))
         if lang == "DE":
             out[lang] = [(m + n).replace("|", "") for m, n in pairs]
         elif lang in ("TW", "HK", "CN"):

@@ -82,7 +82,7 @@ NOUNS = {k: parse(v) for k, v in {
     "boat": "TW 船 帆 | CN 船 帆 | EN SAIL SHIP YACHT BOAT SAILING+BOAT | JP ヨット ボート | KO 요트 배 보트 | DE SCHIFF:n BOOT:n",
     "house": "TW 家 屋子 | CN 家 屋子 | EN HOME | JP イエ ホーム | KO 집 홈 | DE HEIM:n",
     "tent": "TW 營 | CN 营 | EN CAMP | JP キャンプ | KO 캠프 | DE LAGER:n",
-    "shell": "TW 海螺 | CN 海螺 | EN SEASHELL CONCH | JP カイ カイガラ | KO 조개 | DE SEEMUSCHEL:f",
+    "shell": "TW 海螺 | CN 海螺 | EN SEASHELL CONCH | JP カイ カイガラ | KO 조개 쉘 | DE SEEMUSCHEL:f",
     "apple": "TW 蘋 | CN 苹 | EN FRUIT | JP リンゴ | KO 사과 | DE OBST:n",
     "grape": "TW 提子 | HK 葡萄 | CN 提子 | EN GRAPES BERRIES | JP ブドウ グレープス | KO 포도 | DE TRAUBEN:p",
     "mushroom": "TW 香菇 | CN 香菇 | EN TOADSTOOL | JP キノコ | KO 버섯 | DE FLIEGENPILZ:m",
@@ -96,7 +96,7 @@ NOUNS = {k: parse(v) for k, v in {
     "radio": "TW 電台 | CN 电台 | EN STEREO BOOMBOX | JP ステレオ | KO 스테레오 | DE STEREO:n",
     "letter": "TW 信 郵件 | CN 信 邮件 | EN MAIL ENVELOPE EMAIL | JP メール テガミ | KO 편지 메일 | DE UMSCHLAG:m POST:f",
     "dress": "TW 裙子 連衣裙 | HK 洋裝 連身裙 | CN 裙子 | EN GOWN SKIRT | JP ワンピース スカート | KO 원피스 스커트 | DE ROCK:m",
-    "hat": "TW 禮帽 高帽 紳士帽 | CN 礼帽 高帽 | EN TOPHAT | JP ボウシ | KO 모자 | DE ZYLINDER:m",
+    "hat": "TW 禮帽 高帽 紳士帽 | CN 礼帽 高帽 | EN TOPHAT | JP ボウシ | KO 모자 햇 | DE ZYLINDER:m",
     "scarf": "TW 頸巾 | HK 圍巾 | CN 颈巾 | EN SHAWL | JP マフラー | KO 목도리 머플러 | DE TUCH:n",
     "kite": "TW 紙鳶 | CN 纸鸢 | EN FLYER | JP タコ | KO 연 | DE FLUGDRACHEN:m",
     "parachute": "TW 傘 | CN 伞 | EN CHUTE GLIDER | JP ラッカサン | KO 낙하산 | DE SCHIRM:m",
@@ -118,13 +118,13 @@ COLOURS = {k: parse(v) for k, v in {
 SCENES = {k: parse(v) for k, v in {
     "midnight": "TW 午夜的 月光下的 深夜的 夜晚的 夜空下的 | CN 午夜的 月光下的 深夜的 夜晚的 夜空下的 | EN NIGHT MOON MOONLIGHT MOONLIT STARRY | JP ナイト ムーン ムーンライト | KO 나이트 문 문라이트 | DE MOND MONDNACHT MITTERNACHTS STERNEN",
     "summer": "TW 夏日的 海灘上的 沙灘上的 夏天裡的 | CN 夏日的 海滩上的 沙滩上的 夏天里的 | EN BEACH SUNNY TROPICAL ISLAND | JP ビーチ サンシャイン トロピカル | KO 비치 선샤인 | DE STRAND SONNEN URLAUBS",
-    "winter": "TW 冬日的 雪地裡的 下雪的 雪中的 | CN 冬日的 雪地里的 下雪的 雪中的 | EN SNOW SNOWY FROZEN | JP スノー | KO 스노우 | DE SCHNEE",
-    "city": "TW 城市的 都市裡的 黃昏的 夕陽下的 都市的 | CN 城市的 都市里的 黄昏的 夕阳下的 都市的 | EN TOWN URBAN SUNSET DOWNTOWN | JP タウン サンセット アーバン | KO 타운 선셋 어반 | DE ABEND GROSSSTADT",
+    "winter": "TW 冬日的 雪地裡的 下雪的 雪中的 | CN 冬日的 雪地里的 下雪的 雪中的 | EN SNOW SNOWY FROZEN | JP スノー | KO 스노우 겨울 | DE SCHNEE",
+    "city": "TW 城市裡的 城市的 都市中的 都市裡的 黃昏的 夕陽下的 都市的 | CN 城市里的 城市的 都市中的 都市里的 黄昏的 夕阳下的 都市的 | EN TOWN URBAN SUNSET DOWNTOWN | JP タウン サンセット アーバン | KO 타운 선셋 어반 | DE ABEND GROSSSTADT",
     "ocean": "TW 海洋的 大海上的 海浪上的 海邊的 | CN 海洋的 大海上的 海浪上的 海边的 | EN SEA WAVE WAVES MARINE | JP シー ウェーブ マリン | KO 씨 웨이브 마린 | DE SEE WELLEN MEER",
-    "space": "TW 太空中的 宇宙裡的 太空的 星空下的 | CN 太空中的 宇宙里的 太空的 星空下的 | EN GALAXY STAR COSMIC STARRY PLANET COSMOS | JP ギャラクシー コスモ ユニバース | KO 갤럭시 코스모 유니버스 | DE ALL STERNEN GALAXIE KOSMOS",
-    "neon": "TW 霓虹的 霓虹燈的 發光的 燈光下的 | CN 霓虹的 霓虹灯的 发光的 灯光下的 | EN GLOW GLOWING LIGHT ELECTRIC | JP グロー ライト | KO 글로우 라이트 | DE LEUCHT LICHT",
-    "party": "TW {}聚會 慶祝{} | CN {}聚会 庆祝{} | EN CONFETTI FIESTA FESTIVAL BIRTHDAY | JP フェスタ フェス バースデー | KO 페스타 페스티벌 | DE FEIER FEST KONFETTI",
-    "garden": "TW 花園的 花叢裡的 草地上的 春天的 | CN 花园的 花丛里的 草地上的 春天的 | EN FLOWER SPRING MEADOW FIELD PARK | JP フラワー スプリング | KO 플라워 스프링 | DE BLUMEN FRÜHLINGS WIESEN",
+    "space": "TW 太空裡的 宇宙中的 宇宙裡的 太空的 星空下的 | CN 太空里的 宇宙中的 宇宙里的 太空的 星空下的 | EN GALAXY STAR COSMIC STARRY PLANET COSMOS | JP ギャラクシー コスモ ユニバース | KO 갤럭시 코스모 유니버스 | DE ALL STERNEN GALAXIE KOSMOS",
+    "neon": "TW 霓虹燈的 霓虹下的 霓虹的 霓虹色的 發光的 燈光下的 | CN 霓虹灯的 霓虹下的 霓虹的 霓虹色的 发光的 灯光下的 | EN GLOW GLOWING LIGHT ELECTRIC | JP グロー ライト | KO 글로우 라이트 | DE LEUCHT LICHT",
+    "party": "TW 聚會 派對上的 {}聚會 | CN 聚会 派对上的 {}聚会 | EN CONFETTI FIESTA FESTIVAL BIRTHDAY | JP フェスタ フェス バースデー | KO 페스타 페스티벌 | DE FEIER FEST KONFETTI",
+    "garden": "TW 花園裡的 花叢中的 花園的 花叢裡的 草地上的 春天的 | CN 花园里的 花丛中的 花园的 花丛里的 草地上的 春天的 | EN FLOWER SPRING MEADOW FIELD PARK | JP フラワー スプリング | KO 플라워 스프링 | DE BLUMEN FRÜHLINGS WIESEN",
 }.items()}
 
 # ---- members, by English stage name ----
@@ -136,7 +136,7 @@ MEMBERS = {k: parse(v) for k, v in {
     "TIGER": "TW 虎 大老虎 | CN 虎 大老虎 | EN CAT LEOPARD | JP トラ | KO 호랑이 범 | DE LEOPARD",
     "BEAR": "TW 熊 熊熊 棕熊 | CN 熊 熊熊 棕熊 | EN TEDDY GRIZZLY | JP クマ | KO 곰 | DE TEDDY",
     "FOX": "TW 狐 小狐狸 | CN 狐 小狐狸 | EN VIXEN | JP キツネ | KO 여우 | DE HUND",
-    "WOLF": "TW 狼 灰狼 哈士奇 | CN 狼 灰狼 哈士奇 | EN DOG HUSKY | JP オオカミ イヌ | KO 늑대 허스키 | DE HUND HUSKY",
+    "WOLF": "TW 狼 野狼 哈士奇 | CN 狼 野狼 哈士奇 | EN DOG HUSKY | JP オオカミ イヌ | KO 늑대 허스키 | DE HUND HUSKY",
     "LION": "TW 雄獅 獅王 | CN 雄狮 狮王 | EN LIONESS | JP シシ | KO 사자 | DE KÖNIG",
     "KEY": "TW 鎖匙 金鑰匙 | HK 鑰匙 | CN 金钥匙 | EN LOCK | JP カギ ロック | KO 열쇠 | DE SCHLOSS",
     "GHOST": "TW 鬼 鬼魂 小鬼 | CN 鬼 鬼魂 小鬼 | EN BOO SPIRIT | JP オバケ | KO 유령 귀신 | DE GESPENST",
@@ -166,18 +166,18 @@ MEMBERS = {k: parse(v) for k, v in {
     "SAKURA": "TW 櫻 桃花 梅花 | CN 樱 桃花 梅花 | EN BLOSSOM CHERRY FLOWER | JP サクラバナ チェリー | KO 벚꽃 체리 | DE BLÜTE KIRSCHE",
     "BOLT": "TW 雷電 雷 電 | CN 雷电 雷 电 | EN FLASH LIGHTNING THUNDER ZAP | JP イナズマ カミナリ サンダー | KO 번개 썬더 | DE DONNER",
     "ROCK": "TW 石頭 石 大石 | CN 石头 石 大石 | EN STONE BOULDER PEBBLE | JP イシ イワ ストーン | KO 돌 바위 스톤 | DE FELS",
-    "EAGLE": "TW 鷹 獵鷹 禿鷹 | CN 鹰 猎鹰 秃鹰 | EN HAWK FALCON BIRD | JP ワシ タカ ホーク | KO 독수리 매 호크 | DE FALKE VOGEL",
+    "EAGLE": "TW 鷹 雄鷹 獵鷹 禿鷹 | CN 鹰 雄鹰 猎鹰 秃鹰 | EN HAWK FALCON BIRD | JP ワシ タカ ホーク | KO 독수리 매 호크 | DE FALKE VOGEL",
     "STORM": "TW 旋風 颱風 風暴 | CN 旋风 台风 风暴 | EN TORNADO TWISTER WHIRLWIND CYCLONE WIND | JP タツマキ トルネード | KO 토네이도 회오리 태풍 | DE STURM WIRBELSTURM",
     "ARROW": "TW 弓 箭 射箭 | CN 弓 箭 射箭 | EN BOW ARCHER ARCHERY | JP ユミヤ ユミ アーチャー | KO 활 화살 궁수 | DE BOGEN",
 }.items()}
 
 # ---- titles read from two pictures or with a mark, by key ----
 TITLES = {k: parse(v) for k, v in {
-    "heartbeat": "TW 心鼓 心動 | CN 心鼓 心动 | EN LOVEDRUM HEARTDRUM DRUMBEAT LOVEBEAT | JP ラブドラム ドキドキ | KO 러브드럼 두근두근 | DE HERZTROMMEL HERZKLOPFEN",
+    "heartbeat": "TW 心鼓 心動 | CN 心鼓 心动 | EN LOVEDRUM HEARTDRUM DRUMBEAT LOVEBEAT | JP ラブドラム ハートドラム ドキドキ | KO 러브드럼 두근두근 | DE HERZTROMMEL HERZKLOPFEN",
     "honeymoon": "TW 蜂蜜月亮 | CN 蜂蜜月亮 | EN FULL+MOON | JP ハニームーン | KO 허니무운 | DE FLITTERWOCHEN HONIGMONDE",
     "sunglasses": "TW 墨鏡 眼鏡 太陽鏡 | HK 墨鏡 眼鏡 | CN 墨镜 眼镜 太阳眼镜 | EN SHADES SPECS GLASSES | JP メガネ | KO 안경 | DE BRILLE",
-    "starlight": "TW 星燈 明星 燈泡 | CN 星灯 明星 灯泡 | EN STARBULB LIGHTBULB STARLAMP | JP スターバルブ | KO 별빛 | DE STERNLAMPE LICHTSTERN",
-    "moonlight": "TW 月燈 滿月 明月 | CN 月灯 满月 明月 | EN MOONLAMP MOONBULB FULL+MOON | JP ムーンバルブ | KO 달빛 | DE MONDLAMPE VOLLMOND",
+    "starlight": "TW 明星 燈泡 | CN 明星 灯泡 | EN STARBULB LIGHTBULB STARLAMP | JP スターバルブ | KO 별빛 | DE STERNLAMPE LICHTSTERN",
+    "moonlight": "TW 滿月 明月 | CN 满月 明月 | EN MOONLAMP MOONBULB FULL+MOON | JP ムーンバルブ | KO 달빛 | DE MONDLAMPE VOLLMOND",
     "snowball": "TW 冰球 雪足球 | CN 冰球 雪足球 | EN ICEBALL SNOWSOCCER | JP ユキダマ | KO 눈덩이 눈싸움 | DE EISBALL",
     "raindrop": "TW 雨水 雨點 水滴 | CN 雨水 雨点 水滴 | EN RAINFALL RAINWATER RAINCLOUD | JP アマツブ | KO 빗방울 | DE REGENWASSER REGENWOLKE",
     "seahorse": "TW 浪馬 水馬 | CN 浪马 水马 | EN WAVEHORSE SEAPONY WATERHORSE | JP タツノオトシゴ | KO 해마 | DE WELLENPFERD SEEPFERDCHEN",
@@ -207,7 +207,7 @@ TITLES = {k: parse(v) for k, v in {
     "noon": "TW 00：00 | CN 00：00 | EN 00：00 | JP 00：00 | KO 00：00 | DE 00：00",
     "i_love_pizza": "TW 愛♥披薩 | HK 我♥披薩 | CN 爱♥披萨 | EN I♥PIE | JP ラブ♥ピザ | KO 러브♥피자 | DE LIEBE♥PIZZA",
     "lucky_star": "TW 幸運星 | CN 幸运星 | EN CLOVER★STAR | JP クローバー★スター | KO 클로버★스타 | DE KLEESTERN",
-    "mr_snowman": "TW 雪人 | CN 雪人 | EN SNOWMAN MR．FROSTY | JP スノーマン | KO 눈사람 | DE SCHNEEMANN",
+    "dr_snowman": "TW 雪人 雪人大夫 | CN 雪人 雪人大夫 | EN SNOWMAN DOC+SNOWMAN | JP スノーマン ドクター・ユキダルマ | KO 눈사람 닥터+눈사람 | DE SCHNEEMANN DR．SCHNEEMANN ARZT+SCHNEEMANN",
     "after_rain": "TW 雨後晴天 雨後天晴 | CN 雨后晴天 雨后天晴 | EN RAIN＆SUN | JP アメノチハレ | KO 비 온 뒤 해 | DE REGEN＆SONNE",
 }.items()}
 

@@ -123,13 +123,13 @@ MEMBERS = [
     ("quor", ("TIGER", "타이거", "タイガー", "老虎", "老虎", "TIGER"), 0x1F42F, "a tiger", "leader", 1992, "seoul", "writer"),
     ("quor", ("BEAR", "베어", "ベア", "小熊", "小熊", "BÄR"), 0x1F43B, "a bear", "mainrapper", 1993, "daegu", "rap"),
     ("quor", ("FOX", "폭스", "フォックス", "狐狸", "狐狸", "FUCHS"), 0x1F98A, "a fox", "mainvocal", 1994, "busan", "husky"),
-    ("quor", ("WOLF", "울프", "ウルフ", "野狼", "野狼", "WOLF"), 0x1F43A, "a wolf", "maindancer", 1994, "gwangju", "choreo"),
+    ("quor", ("WOLF", "울프", "ウルフ", "灰狼", "灰狼", "WOLF"), 0x1F43A, "a wolf", "maindancer", 1994, "gwangju", "choreo"),
     ("quor", ("LION", "라이언", "ライオン", "獅子", "狮子", "LÖWE"), 0x1F981, "a lion", "maknae", 1997, "incheon", "variety"),
     ("drin", ("KEY", "키", "キー", "鑰匙", "钥匙", "SCHLÜSSEL", "鎖匙"), 0x1F511, "a key", "leader", 1995, "seoul", "speech"),
     ("drin", ("GHOST", "고스트", "ゴースト", "幽靈", "幽灵", "GEIST"), 0x1F47B, "a ghost", "mainvocal", 1996, "daejeon", "highnote"),
     ("drin", ("CROWN", "크라운", "クラウン", "皇冠", "皇冠", "KRONE"), 0x1F451, "a crown", "visual", 1996, "busan", "fashion"),
     ("drin", ("BAT", "배트", "バット", "蝙蝠", "蝙蝠", "FLEDERMAUS"), 0x1F987, "a bat", "maindancer", 1997, "incheon", "dance"),
-    ("drin", ("OWL", "아울", "アウル", "貓頭鷹", "猫头鹰", "EULE"), 0x1F989, "an owl", "maknae", 2000, "suwon", "aegyo"),
+    ("drin", ("OWL", "아울", "オウル", "貓頭鷹", "猫头鹰", "EULE"), 0x1F989, "an owl", "maknae", 2000, "suwon", "aegyo"),
     ("zuno", ("CLOUD", "클라우드", "クラウド", "雲朵", "云朵", "WOLKE"), 0x2601, "a cloud", "leader", 1993, "seoul", "speech"),
     ("zuno", ("RAIN", "레인", "レイン", "雨", "雨", "REGEN"), 0x2614, "rain on an umbrella", "mainvocal", 1994, "daegu", "highnote"),
     ("zuno", ("SNOW", "스노우", "スノー", "雪花", "雪花", "SCHNEE"), 0x2744, "a snowflake", "leadvocal", 1996, "gwangju", "husky"),
@@ -224,7 +224,7 @@ NOUNS = {
     "boat": (0x26F5, "a sailing boat", "SAILBOAT", "세일보트", "セイルボート", "帆船", "帆船", "SEGELBOOT", "n"),
     "house": (0x1F3E0, "a house", "HOUSE", "하우스", "ハウス", "房子", "房子", "HAUS", "n"),
     "tent": (0x26FA, "a tent", "TENT", "텐트", "テント", "帳篷", "帐篷", "ZELT", "n"),
-    "shell": (0x1F41A, "a seashell", "SHELL", "쉘", "シェル", "貝殼", "贝壳", "MUSCHEL", "f"),
+    "shell": (0x1F41A, "a seashell", "SHELL", "셸", "シェル", "貝殼", "贝壳", "MUSCHEL", "f"),
     "apple": (0x1F34E, "an apple", "APPLE", "애플", "アップル", "蘋果", "苹果", "APFEL", "m"),
     "grape": (0x1F347, "grapes", "GRAPE", "그레이프", "グレープ", "葡萄", "葡萄", "TRAUBE", "f", "提子"),
     "mushroom": (0x1F344, "a mushroom", "MUSHROOM", "머쉬룸", "マッシュルーム", "蘑菇", "蘑菇", "PILZ", "m"),
@@ -238,7 +238,7 @@ NOUNS = {
     "radio": (0x1F4FB, "a radio", "RADIO", "라디오", "ラジオ", "收音機", "收音机", "RADIO", "n"),
     "letter": (0x2709, "an envelope", "LETTER", "레터", "レター", "信封", "信封", "BRIEF", "m"),
     "dress": (0x1F457, "a dress", "DRESS", "드레스", "ドレス", "洋裝", "连衣裙", "KLEID", "n", "連身裙"),
-    "hat": (0x1F3A9, "a top hat", "HAT", "햇", "ハット", "帽子", "帽子", "HUT", "m"),
+    "hat": (0x1F3A9, "a top hat", "HAT", "해트", "ハット", "帽子", "帽子", "HUT", "m"),
     "scarf": (0x1F9E3, "a scarf", "SCARF", "스카프", "スカーフ", "圍巾", "围巾", "SCHAL", "m", "頸巾"),
     "kite": (0x1FA81, "a kite", "KITE", "카이트", "カイト", "風箏", "风筝", "DRACHEN", "m"),
     "parachute": (0x1FA82, "a parachute", "PARACHUTE", "패러슈트", "パラシュート", "降落傘", "降落伞", "FALLSCHIRM", "m"),
@@ -267,18 +267,18 @@ DE_ENDING = {"m": "ER", "f": "E", "n": "ES", "p": "E"}
 
 # Scenes: the noun stands in a drawn place, and every title names the place first. (EN, KO, JP, TW, CN,
 # DE compound part, what the scene shows.) Chinese titles say where the thing is as a native speaker
-# would ("海上的燈籠", "a lantern on the sea"; "{}" marks where the thing goes when it comes first,
-# "餅乾派對"); German ones make one compound word.
+# would ("海上的燈籠", "a lantern on the sea"), the place always first ("派對蝴蝶結"; a rival may put the
+# thing first where "{}" marks it, "蝴蝶結聚會"); German ones make one compound word.
 SCENES = {
     "midnight": ("MIDNIGHT", "미드나잇", "ミッドナイト", "月夜的", "月夜的", "NACHT", "under a crescent moon in a night sky"),
     "summer": ("SUMMER", "써머", "サマー", "夏天的", "夏天的", "SOMMER", "on a beach under a blazing sun"),
     "winter": ("WINTER", "윈터", "ウィンター", "冬天的", "冬天的", "WINTER", "in falling snow on a snowy field"),
-    "city": ("CITY", "시티", "シティ", "城市裡的", "城市里的", "STADT", "over a city skyline at dusk"),
+    "city": ("CITY", "시티", "シティ", "城市中的", "城市中的", "STADT", "over a city skyline at dusk"),
     "ocean": ("OCEAN", "오션", "オーシャン", "海上的", "海上的", "MEERES", "on the waves of the open sea"),
-    "space": ("SPACE", "스페이스", "スペース", "太空裡的", "太空里的", "WELTRAUM", "among stars and planets in space"),
-    "neon": ("NEON", "네온", "ネオン", "霓虹下的", "霓虹下的", "NEON", "in a glowing neon-tube sign on a brick wall"),
-    "party": ("PARTY", "파티", "パーティー", "{}派對", "{}派对", "PARTY", "in a shower of confetti and party poppers"),
-    "garden": ("GARDEN", "가든", "ガーデン", "花園裡的", "花园里的", "GARTEN", "in a garden of flowers"),
+    "space": ("SPACE", "스페이스", "スペース", "太空中的", "太空中的", "WELTRAUM", "among stars and planets in space"),
+    "neon": ("NEON", "네온", "ネオン", "霓虹燈下的", "霓虹灯下的", "NEON", "in a glowing neon-tube sign on a brick wall"),
+    "party": ("PARTY", "파티", "パーティー", "派對", "派对", "PARTY", "in a shower of confetti and party poppers"),
+    "garden": ("GARDEN", "가든", "ガーデン", "花園中的", "花园中的", "GARTEN", "in a garden of flowers"),
 }
 
 # Titles of two pictures read together (later stages): key -> (icons, what they are, EN, KO, JP, TW, CN,
@@ -435,7 +435,7 @@ MARKED = {
     "noon": (6, (0x1F55B,), None, "a clock with both hands on twelve", "12：00", "12：00", "12：00", "12：00", "12：00", "12：00"),
     "i_love_pizza": (6, (0x2764, 0x1F355), None, "a heart and a slice of pizza", "I♥PIZZA", "아이♥피자", "アイ♥ピザ", "我♥披薩", "我♥披萨", "ICH♥PIZZA", "我♥薄餅"),
     "lucky_star": (7, (0x1F340, 0x2B50), None, "a four-leaf clover and a star", "LUCKY★STAR", "럭키★스타", "ラッキー★スター", "幸運★星", "幸运★星", "GLÜCKS－|STERN"),
-    "mr_snowman": (7, (0x26C4, 0x1F454), None, "a snowman and a necktie", "MR．SNOWMAN", "미스터 스노우맨", "ミスター・スノーマン", "雪人先生", "雪人先生", "HERR SCHNEEMANN"),
+    "dr_snowman": (7, (0x26C4, 0x1FA7A), None, "a snowman and a doctor's stethoscope", "DR．SNOWMAN", "닥터 스노우맨", "ドクター・スノーマン", "雪人醫生", "雪人医生", "DOKTOR SCHNEEMANN"),
     "after_rain": (7, (0x1F327, 0x2600), "arrow", "a rain cloud, then the sun", "AFTER THE RAIN", "비 온 뒤 맑음", "雨のち晴れ", "雨過天晴", "雨过天晴", "NACH DEM REGEN"),
 }
 # Marked titles drawn with more than their icons: the puppy's bark as sound waves.
