@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/data/OwnTexts.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace app {
@@ -26,9 +27,10 @@ void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
     const engine::Size d = canvas.designSize();
     if (state.bannerVisible) {
         canvas.fillRect(Rect(0, 0, d.width, 100), Color4B{30, 30, 36, 235});
-        canvas.fillRoundedRect(Rect(16, 22, 64, 56), 10, Color4B{250, 200, 60, 255});
-        canvas.drawText("Ad", 28, Rect(16, 22, 64, 56), Color4B{30, 30, 36, 255});
-        canvas.drawText("Banner ad placeholder", 26, Rect(96, 0, d.width - 112, 100),
+        // The badge is wide enough for the longest word of the languages ("Anzeige").
+        canvas.fillRoundedRect(Rect(16, 22, 120, 56), 10, Color4B{250, 200, 60, 255});
+        canvas.drawText(ownText(kTextAdBadge), 28, Rect(16, 22, 120, 56), Color4B{30, 30, 36, 255});
+        canvas.drawText(ownText(kTextAdBanner), 26, Rect(152, 0, d.width - 168, 100),
                         Color4B{230, 230, 235, 255}, TextHAlign::Left, TextVAlign::Center);
     }
     if (!state.notice.empty() && state.noticeOpacity > 0) {
@@ -44,8 +46,9 @@ void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
     }
     if (state.interstitialShowing) {
         canvas.fillRect(Rect(0, 0, d.width, d.height), Color4B{16, 18, 30, 250});
-        canvas.drawText("Ad", 120, Rect(0, d.height / 2, d.width, 200), Color4B{250, 200, 60, 255});
-        canvas.drawText("Full-screen ad placeholder\ntap to close", 30,
+        canvas.drawText(ownText(kTextAdBadge), 120, Rect(0, d.height / 2, d.width, 200),
+                        Color4B{250, 200, 60, 255});
+        canvas.drawText(ownText(kTextAdFullScreen), 30,
                         Rect(60, d.height / 2 - 160, d.width - 120, 140), Color4B{220, 220, 230, 255});
         canvas.fillRoundedRect(Rect(d.width - 100, d.height - 100, 72, 72), 36, Color4B{255, 255, 255, 230});
         canvas.drawText("X", 36, Rect(d.width - 100, d.height - 100, 72, 72), Color4B{16, 18, 30, 255});
@@ -54,7 +57,7 @@ void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
         if (videoFrames_ < 0) videoFrames_ = 0;
         const double left = std::max(0.0, videoSeconds_ - double(videoFrames_++) / 60.0);
         canvas.fillRect(Rect(0, 0, d.width, d.height), Color4B{0, 0, 0, 250});
-        canvas.drawText("Video ad", 60, Rect(0, d.height / 2 + 40, d.width, 120),
+        canvas.drawText(ownText(kTextAdVideo), 60, Rect(0, d.height / 2 + 40, d.width, 120),
                         Color4B{255, 255, 255, 255});
         canvas.drawText(std::to_string(int(std::ceil(left))), 120, Rect(0, d.height / 2 - 160, d.width, 180),
                         Color4B{250, 200, 60, 255});

@@ -2,7 +2,6 @@
 
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
-#include "engine/services/KeyValueStore.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/HostCallbacks.h"
 #include "game/shell/Startup.h"
@@ -16,14 +15,18 @@ bool launchGame(engine::Director& /*director*/) {
     return application.applicationDidFinishLaunching();
 }
 
-std::function<bool(int)> paySuccessCallback() {
-    return [](int coins) { return HostCallbacks::nativePaySuccess(coins); };
-}
-
-std::string repairNotice(const engine::StoreRepair& repair) {
-    return "Your saved progress was damaged and has been repaired: " + std::to_string(repair.rowsKept) +
-           (repair.rowsKept == 1 ? " saved value was" : " saved values were") +
-           " kept. The damaged file is kept as " + repair.movedTo + ".";
+host::DesktopHost::PaySuccess paySuccessCallback() {
+    return [](int coins) {
+        switch (HostCallbacks::nativePaySuccess(coins)) {
+            case HostCallbacks::Delivery::Recorded:
+                return host::Delivery::Recorded;
+            case HostCallbacks::Delivery::Refused:
+                return host::Delivery::Refused;
+            case HostCallbacks::Delivery::Retry:
+                break;
+        }
+        return host::Delivery::Retry;
+    };
 }
 
 }  // namespace app

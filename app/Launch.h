@@ -3,9 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "host/desktop/DesktopHost.h"
+
 namespace engine {
 class Director;
-struct StoreRepair;
 }
 
 namespace app {
@@ -15,10 +16,7 @@ namespace app {
 // the launch failed.
 [[nodiscard]] bool launchGame(engine::Director& director);
 
-// What the desktop host calls when a purchase or a video reward completes (on the host's thread).
-[[nodiscard]] std::function<bool(int)> paySuccessCallback();
-
-// What the player is told when a damaged progress file was repaired at start.
-[[nodiscard]] std::string repairNotice(const engine::StoreRepair& repair);
+// What the desktop and web hosts call when a purchase or a video reward completes (on the host's thread).
+[[nodiscard]] host::DesktopHost::PaySuccess paySuccessCallback();
 
 }  // namespace app

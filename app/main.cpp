@@ -32,6 +32,7 @@
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
+#include "game/data/OwnTexts.h"
 #include "game/shell/AppDelegate.h"
 #include "host/desktop/DesktopHost.h"
 
@@ -150,13 +151,13 @@ std::unique_ptr<engine::SdlPlatform> openPlatform(const app::Options& o, engine:
     po.width = o.windowWidth;
     po.height = o.windowHeight;
     po.files = &files;
-    po.windowTitle = "Lumo";
     return engine::SdlPlatform::create(po);
 }
 
 host::DesktopHostOptions hostOptions(const app::Options& o) {
     host::DesktopHostOptions h;
     h.classPath = AppActivityClassName;
+    h.words = hostText;
     h.network = !o.offline;
     h.newVersion = o.newVersion ? 1 : 0;
     h.installed = o.installed;
@@ -209,7 +210,7 @@ bool startGame(engine::Director& director, engine::SdlPlatform& platform, const 
         engine::logError("launch: the game did not start");
         return false;
     }
-    if (const auto& repair = s.store->repair()) director.messageBox().show(app::repairNotice(*repair), "Message");
+    if (const auto& repair = s.store->repair()) showSaveRepaired(repair->rowsKept, repair->rowsLost);
     if (o.stats) director.setDisplayStats(true);
     if (!o.preview.empty()) {
         platform.sdlRenderer().setClearColor(engine::Color4B{92, 96, 108, 255});

@@ -6,8 +6,8 @@ colour emoji font composed on it:
 
 - member: the member's icon in the badge of the group (shape and colour), the group's emblem on top;
 - group: the group's emblem in its badge, ringed by its members' icons, with the member count;
-- song: one big icon (stages 1 and 2), drawn in a colour (`tint`) or standing in a drawn place
-  (`scene`), or two icons read together as one word (`pair`).
+- song: one big icon (stages 1 and 2), drawn in a colour (`tint`; gold and silver as metals) or
+  standing in a drawn place (`scene`), or two icons read together as one word (`pair`).
 
 The icons are the PNG glyphs of Noto Color Emoji (fonts-noto-color-emoji), read with fontTools and
 embedded in the SVG; rsvg-convert renders the cards in parallel. The SVG of each card is kept in a
@@ -18,6 +18,7 @@ import json
 import math
 import os
 import random
+import struct
 import subprocess
 import sys
 import zlib
@@ -33,6 +34,57 @@ EMOJI_FONT = Path("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf")
 GLYPH_RATIO = 128 / 136  # height / width of the font's bitmaps
 
 
+def png_pixels(data):
+    """(width, height, [(r, g, b, a)...]) of a PNG without interlace (8-bit truecolour or grey, or indexed
+    at any depth), for measuring."""
+    pos, chunks = 8, {}
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunks.setdefault(kind, []).append(data[pos + 8:pos + 8 + length])
+        pos += 12 + length
+    w, h, depth, colour = struct.unpack(">IIBB", chunks[b"IHDR"][0][:10])
+    if colour not in (0, 2, 3, 4, 6) or (depth != 8 and colour != 3):
+        raise cm.ContentError(f"unsupported icon PNG (depth {depth}, colour type {colour})")
+    bpp = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    raw = zlib.decompress(b"".join(chunks[b"IDAT"]))
+    stride = (w * depth + 7) // 8 if colour == 3 else w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    pal = chunks.get(b"PLTE", [b""])[0]
+    trns = chunks.get(b"tRNS", [b""])[0]
+    px = []
+    for line in rows:
+        for x in range(w):
+            if colour == 3:
+                bit = x * depth
+                k = (line[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
+                px.append((pal[3 * k], pal[3 * k + 1], pal[3 * k + 2], trns[k] if k < len(trns) else 255))
+            elif colour == 6:
+                px.append(tuple(line[4 * x:4 * x + 4]))
+            elif colour == 2:
+                px.append((*line[3 * x:3 * x + 3], 255))
+            elif colour == 4:
+                px.append((line[2 * x], line[2 * x], line[2 * x], line[2 * x + 1]))
+            else:
+                px.append((line[x], line[x], line[x], 255))
+    return w, h, px
+
+
 class Icons:
     """PNG glyphs of the colour emoji font by code point, as data URIs."""
 
@@ -44,6 +96,7 @@ class Icons:
         self._cmap = self._font.getBestCmap()
         self._strike = self._font["CBDT"].strikeData[0]
         self._uris = {}
+        self._levels = {}
 
     def uri(self, cp):
         if cp not in self._uris:
@@ -53,6 +106,19 @@ class Icons:
             data = self._strike[name].imageData
             self._uris[cp] = "data:image/png;base64," + base64.b64encode(data).decode("ascii")
         return self._uris[cp]
+
+    def levels(self, cp):
+        """The 5th, 95th and 50th percentile of the icon's brightness (0..1) over its opaque pixels: a tint
+        stretches the first two to the whole palette and gives the median the colour itself, so the
+        bulk of a dark red car comes out pink."""
+        if cp not in self._levels:
+            self.uri(cp)
+            _, _, px = png_pixels(self._strike[self._cmap[cp]].imageData)
+            lum = sorted((0.3 * r + 0.59 * g + 0.11 * b) / 255 for r, g, b, a in px if a > 128)
+            lo, hi, med = lum[len(lum) // 20], lum[len(lum) * 19 // 20], lum[len(lum) // 2]
+            hi = max(hi, lo + 0.1)
+            self._levels[cp] = (lo, hi, min(max((med - lo) / (hi - lo), 0.15), 0.85))
+        return self._levels[cp]
 
 
 def mix(a, b, t):
@@ -85,6 +151,13 @@ def polygon(cx, cy, r, n, turn=0.0):
     pts = [f"{cx + r * math.cos(turn + 2 * math.pi * k / n):.1f},{cy + r * math.sin(turn + 2 * math.pi * k / n):.1f}"
            for k in range(n)]
     return "M" + " L".join(pts) + " Z"
+
+
+def drop(x, y, r):
+    """A drop of water, round at the bottom, pointed on top; (x, y) is the centre of its round part."""
+    return (f"M{x:.1f},{y - 1.8 * r:.1f} C{x + 0.3 * r:.1f},{y - 1.0 * r:.1f} {x + r:.1f},{y - 0.45 * r:.1f} "
+            f"{x + r:.1f},{y + 0.1 * r:.1f} A{r:.1f},{r:.1f} 0 0 1 {x - r:.1f},{y + 0.1 * r:.1f} "
+            f"C{x - r:.1f},{y - 0.45 * r:.1f} {x - 0.3 * r:.1f},{y - 1.0 * r:.1f} {x:.1f},{y - 1.8 * r:.1f} Z")
 
 
 def badge_path(shape, cx, cy, r):
@@ -129,6 +202,7 @@ class Card:
         self.defs = []
         self.body = []
         self.ids = 0
+        self.lit = None  # the colour a scene lights its thing with (a neon tube's)
 
     def uid(self, stem):
         self.ids += 1
@@ -146,6 +220,15 @@ class Card:
             angle = self.rng.uniform(-20, 20)
         x, y, w, h = CARD
         self.body.append(f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="{self.gradient(top, bottom, angle)}"/>')
+
+    def gradient_stops(self, stops, angle=0.0):
+        """A linear gradient of (offset, colour, opacity) stops, turned by `angle` degrees."""
+        gid = self.uid("g")
+        self.defs.append(f'<linearGradient id="{gid}" x1="0" y1="0" x2="1" y2="0" '
+                         f'gradientTransform="rotate({angle:.1f} .5 .5)">'
+                         + "".join(f'<stop offset="{o}" stop-color="{c}" stop-opacity="{a}"/>' for o, c, a in stops)
+                         + "</linearGradient>")
+        return f"url(#{gid})"
 
     def glow(self, cx, cy, r, colour, opacity=0.55):
         gid = self.uid("r")
@@ -169,19 +252,56 @@ class Card:
                 self.body.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{self.rng.uniform(2.5, 5):.1f}" '
                                  f'fill="{c}" opacity="{o:.2f}"/>')
 
-    def tint_filter(self, rgb):
+    def tint_filter(self, stops, levels):
+        """The icon in grey, its brightness stretched from `levels` to 0..1 and mapped onto `stops`: a list
+        of hex colours, evenly spaced (a metal's rise and fall, which reads as a sheen), or a (dark,
+        colour, light) triple whose colour goes to the icon's median brightness."""
         fid = self.uid("t")
-        r, g, b = rgb
-        rows = " ".join(f"{0.3 * k:.3f} {0.59 * k:.3f} {0.11 * k:.3f} 0 {0.04 * k:.3f}" for k in (r, g, b))
-        self.defs.append(f'<filter id="{fid}" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" '
-                         f'values="{rows} 0 0 0 1 0"/></filter>')
+        lo, hi, med = levels
+        if isinstance(stops, tuple):
+            dark, base, light = stops
+            stops = [mix(dark, base, t / med) if t <= med else mix(base, light, (t - med) / (1 - med))
+                     for t in (k / 16 for k in range(17))]
+        slope = 1 / (hi - lo)
+        grey = " ".join("0.3 0.59 0.11 0 0" for _ in range(3))
+        funcs = "".join(f'<feFunc{ch} type="table" tableValues="'
+                        + " ".join(f"{int(c.lstrip('#')[k:k + 2], 16) / 255:.3f}" for c in stops) + '"/>'
+                        for ch, k in (("R", 0), ("G", 2), ("B", 4)))
+        self.defs.append(f'<filter id="{fid}" color-interpolation-filters="sRGB">'
+                         f'<feColorMatrix type="matrix" values="{grey} 0 0 0 1 0"/>'
+                         f'<feComponentTransfer><feFuncR type="linear" slope="{slope:.3f}" intercept="{-lo * slope:.3f}"/>'
+                         f'<feFuncG type="linear" slope="{slope:.3f}" intercept="{-lo * slope:.3f}"/>'
+                         f'<feFuncB type="linear" slope="{slope:.3f}" intercept="{-lo * slope:.3f}"/></feComponentTransfer>'
+                         f'<feComponentTransfer>{funcs}</feComponentTransfer></filter>')
         return fid
 
-    def icon(self, cp, cx, cy, size, turn=0.0, tint=None, shadow=True, opacity=1.0):
+    def icon(self, cp, cx, cy, size, turn=0.0, tint=None, shadow=True, opacity=1.0, sheen=False, glow=None):
+        """One icon; `tint` is a list of palette stops, `sheen` adds a metal's highlight band across it,
+        `glow` a halo of that colour round its outline (a lit neon tube)."""
         w, h = size, size * GLYPH_RATIO
-        inner = (f'<image x="{cx - w / 2:.1f}" y="{cy - h / 2:.1f}" width="{w:.1f}" height="{h:.1f}" '
-                 f'xlink:href="{self.icons.uri(cp)}"'
-                 + (f' filter="url(#{self.tint_filter(tint)})"' if tint else "") + "/>")
+        box = f'x="{cx - w / 2:.1f}" y="{cy - h / 2:.1f}" width="{w:.1f}" height="{h:.1f}"'
+        href = f'xlink:href="{self.icons.uri(cp)}"'
+        inner = (f'<image {box} {href}'
+                 + (f' filter="url(#{self.tint_filter(tint, self.icons.levels(cp))})"' if tint else "") + "/>")
+        if glow:
+            gid = self.uid("h")
+            self.defs.append(f'<filter id="{gid}" x="-30%" y="-30%" width="160%" height="160%">'
+                             f'<feFlood flood-color="{glow}"/><feComposite in2="SourceAlpha" operator="in"/>'
+                             f'<feGaussianBlur stdDeviation="9"/><feMerge><feMergeNode/><feMergeNode/></feMerge>'
+                             f'</filter>')
+            inner = f'<image {box} {href} filter="url(#{gid})"/>' + inner
+        if sheen:
+            mid, wid = self.uid("m"), self.uid("w")
+            white = " ".join("0 0 0 0 1" for _ in range(3))
+            self.defs.append(f'<filter id="{wid}"><feColorMatrix type="matrix" values="{white} 0 0 0 1 0"/></filter>'
+                             f'<mask id="{mid}"><image {box} {href} filter="url(#{wid})"/></mask>')
+            band = self.gradient_stops([(0, "#ffffff", 0), (0.42, "#ffffff", 0), (0.5, "#ffffff", 0.75),
+                                        (0.58, "#ffffff", 0), (1, "#ffffff", 0)], angle=-35)
+            inner += f'<rect {box} fill="{band}" mask="url(#{mid})"/>'
+            for k in range(3):  # glints
+                gx, gy = cx + self.rng.uniform(-0.3, 0.3) * w, cy + self.rng.uniform(-0.3, 0.3) * h
+                inner += (f'<path d="{star(gx, gy, self.rng.uniform(9, 16), 4, 0.22, math.pi / 4 * (k % 2))}" '
+                          f'fill="#ffffff" opacity="0.9"/>')
         wrap = f'<g transform="rotate({turn:.1f} {cx:.1f} {cy:.1f})"' + (
             f' opacity="{opacity:.2f}"' if opacity < 1 else "") + (' filter="url(#shadow)"' if shadow else "") + ">"
         self.body.append(wrap + inner + "</g>")
@@ -222,6 +342,18 @@ def member_card(card, pic):
                      f'fill="{card.gradient(mix(colour, "#ffffff", 0.25), mix(colour, card.pal["night"], 0.2), 0)}"/>')
     card.body.append(f'<path d="{badge_path(pic["badge"], cx, cy, r - 30)}" fill="#ffffff" fill-opacity="0.22"/>')
     card.icon(icon, cx, cy + 8, 196, card.rng.uniform(-6, 6))
+    if pic.get("drops"):  # dew: drops of water beaded on the leaves
+        for dx, dy, dr in ((-52, -22, 15), (50, -34, 13), (8, 6, 11), (-20, -60, 9)):
+            card.body.append(f'<path d="{drop(cx + dx, cy + dy, dr)}" fill="{card.gradient("#e9fbff", "#59b8ff")}" '
+                             f'stroke="#ffffff" stroke-width="2" filter="url(#shadow)"/>'
+                             f'<ellipse cx="{cx + dx - dr * 0.35:.1f}" cy="{cy + dy - dr * 0.1:.1f}" rx="{dr * 0.22:.1f}" '
+                             f'ry="{dr * 0.4:.1f}" fill="#ffffff" opacity="0.9"/>')
+    if "unit" in pic:  # the unit the member also sings in: its emblem on a second, smaller crest
+        emblem2, colour2 = pic["unit"]
+        ux, uy = cx + r * 0.8, cy + r * 0.72
+        card.body.append(f'<circle cx="{ux:.1f}" cy="{uy:.1f}" r="36" fill="#ffffff" filter="url(#shadow)"/>'
+                         f'<circle cx="{ux:.1f}" cy="{uy:.1f}" r="30" fill="{mix(colour2, "#ffffff", 0.55)}"/>')
+        card.icon(emblem2, ux, uy + 1, 46, shadow=False)
     # the group's crest on the badge's top edge
     card.body.append(f'<circle cx="{cx}" cy="{cy - r + 4}" r="42" fill="#ffffff" filter="url(#shadow)"/>'
                      f'<circle cx="{cx}" cy="{cy - r + 4}" r="35" fill="{mix(colour, "#ffffff", 0.7)}"/>')
@@ -257,6 +389,14 @@ def group_card(card, pic):
 
 
 # ---- songs ----
+
+# Gold and silver as a reader names them: a metallic gradient map with a sheen, on a dark card.
+METALS = {
+    "gold": {"stops": ["#3d2400", "#8a5800", "#d49a12", "#ffe17a", "#b87c0a", "#f5c842", "#fff6cf"],
+             "back": ("#4a1538", "#160b2e"), "glow": "#ffd56a", "glitter": ["#ffd34d", "#fff1b0", "#e0a419"]},
+    "silver": {"stops": ["#20252f", "#5f6878", "#aab3c2", "#f4f7fb", "#8d96a6", "#d7dde6", "#ffffff"],
+               "back": ("#23314f", "#0b1122"), "glow": "#dfe7f5", "glitter": ["#e8eef7", "#b9c3d3", "#ffffff"]},
+}
 
 SONG_BACKS = ["#3ed6b0", "#4fb7ff", "#ff8a65", "#b79cff", "#ffc940", "#74d600", "#5ad1e6"]
 
@@ -352,31 +492,44 @@ def scene_space(card):
 
 
 def scene_neon(card):
-    """A neon tube on a dark wall; its shape and colours vary, so neon cards differ beyond their icon."""
-    card.background("#140a2a", card.rng.choice(["#2a0f3d", "#0f1f3d", "#2d0a22"]), 0)
-    fid = card.uid("n")
-    card.defs.append(f'<filter id="{fid}" x="-20%" y="-20%" width="140%" height="140%"><feGaussianBlur '
-                     f'stdDeviation="6" result="b"/><feMerge><feMergeNode in="b"/><feMergeNode in="b"/>'
-                     f'<feMergeNode in="SourceGraphic"/></feMerge></filter>')
-    outer, inner = card.rng.choice([("#ff4fd8", "#3ff3ff"), ("#7dff5a", "#ffe14f"), ("#ff8a3d", "#4fa8ff"),
-                                    ("#ff3d5a", "#ffffff"), ("#b46bff", "#3dffc5")])
-    shape = card.rng.choice(["rect", "circle", "heart", "star", "diamond"])
-    cx, cy = 240 + card.rng.uniform(-30, 30), 205
+    """A lit neon sign on a brick wall at night: a glowing glass tube bent into a frame (never a star or a
+    heart, which would read as their own words), the thing inside lit in the tube's colour."""
+    card.background("#1c1024", "#0b0612", 0)
+    for row, y in enumerate(range(10, H, 28)):
+        for x in range(10 - (row % 2) * 30, W, 60):
+            card.body.append(f'<rect x="{x + 2}" y="{y + 2}" width="56" height="24" rx="3" fill="#2e1b33"/>')
+    tube, core = card.rng.choice([("#ff3fd2", "#ffd6f6"), ("#3ff0ff", "#e0feff"), ("#7dff5a", "#eaffdf"),
+                                  ("#ff8a3d", "#ffe7d1"), ("#b46bff", "#f0e2ff")])
+    cx, cy = 240 + card.rng.uniform(-20, 20), 205
+    shape = card.rng.choice(["rect", "circle", "capsule", "diamond"])
     if shape == "rect":
-        paths = [f'<rect x="{cx - 192:.0f}" y="40" width="384" height="330" rx="40"', 
-                 f'<rect x="{cx - 170:.0f}" y="62" width="340" height="286" rx="30"']
+        d = (f"M{cx - 180:.0f},60 H{cx + 180:.0f} Q{cx + 200:.0f},60 {cx + 200:.0f},80 V330 "
+             f"Q{cx + 200:.0f},350 {cx + 180:.0f},350 H{cx - 180:.0f} Q{cx - 200:.0f},350 {cx - 200:.0f},330 V80 "
+             f"Q{cx - 200:.0f},60 {cx - 180:.0f},60 Z")
     elif shape == "circle":
-        paths = [f'<circle cx="{cx:.0f}" cy="{cy}" r="172"', f'<circle cx="{cx:.0f}" cy="{cy}" r="150"']
-    elif shape == "heart":
-        paths = [f'<path d="{heart(cx, cy, 150)}"', f'<path d="{heart(cx, cy + 4, 128)}"']
-    elif shape == "star":
-        paths = [f'<path d="{star(cx, cy + 10, 200, 5, 0.5)}"', f'<path d="{star(cx, cy + 10, 172, 5, 0.5)}"']
+        d = f"M{cx - 165:.0f},{cy} a165,165 0 1 0 330,0 a165,165 0 1 0 -330,0 Z"
+    elif shape == "capsule":
+        d = (f"M{cx - 110:.0f},70 H{cx + 110:.0f} A135,135 0 0 1 {cx + 110:.0f},340 H{cx - 110:.0f} "
+             f"A135,135 0 0 1 {cx - 110:.0f},70 Z")
     else:
-        paths = [f'<path d="{polygon(cx, cy, 190, 4, -math.pi / 2)}"', f'<path d="{polygon(cx, cy, 164, 4, -math.pi / 2)}"']
-    card.body.append(paths[0] + f' fill="none" stroke="{outer}" stroke-width="8" filter="url(#{fid})"/>')
-    card.body.append(paths[1] + f' fill="none" stroke="{inner}" stroke-width="5" filter="url(#{fid})"/>')
-    card.glow(cx, cy, 150, outer, 0.35)
-    return cx, cy + 8, 210
+        d = polygon(cx, cy, 185, 4, -math.pi / 2)
+    blur = card.uid("n")
+    card.defs.append(f'<filter id="{blur}" x="-20%" y="-20%" width="140%" height="140%">'
+                     f'<feGaussianBlur stdDeviation="9"/></filter>')
+    card.body.append(f'<path d="{d}" fill="none" stroke="{tube}" stroke-width="26" opacity="0.55" '
+                     f'filter="url(#{blur})"/>'
+                     f'<path d="{d}" fill="none" stroke="{tube}" stroke-width="10" stroke-linecap="round"/>'
+                     f'<path d="{d}" fill="none" stroke="{core}" stroke-width="3.5" stroke-linecap="round"/>')
+    clips = {"rect": [(-200, -75), (-200, 75), (200, -75), (200, 75)],
+             "circle": [(-117, -117), (117, -117), (-117, 117), (117, 117)],
+             "capsule": [(-60, -135), (60, -135), (-60, 135), (60, 135)],
+             "diamond": [(-92, -92), (92, -92), (-92, 92), (92, 92)]}[shape]
+    for dx, dy in clips:  # the clips that hold the tube to the wall
+        card.body.append(f'<rect x="{cx + dx - 5:.0f}" y="{cy + dy - 9:.0f}" width="10" height="18" rx="2" '
+                         f'fill="#8a8296" opacity="0.8"/>')
+    card.glow(cx, cy, 150, tube, 0.3)
+    card.lit = tube
+    return cx, cy + 8, 200
 
 
 def scene_party(card):
@@ -447,23 +600,42 @@ def song_card(card, pic):
         return
     if "scene" in pic:
         cx, cy, size = SCENES[pic["scene"]](card)
-        card.icon(icons[0], cx, cy, size, card.rng.uniform(-8, 8))
+        card.icon(icons[0], cx, cy, size, card.rng.uniform(-8, 8), glow=card.lit)
+        return
+    if pic.get("sound"):  # the thing makes a sound: arcs of sound waves from it
+        plain_back(card)
+        card.icon(icons[0], 175, 215, 230, card.rng.uniform(-5, 5))
+        for k in range(3):
+            r = 46 + 32 * k
+            a0, a1 = math.radians(-38), math.radians(38)
+            card.body.append(f'<path d="M{300 + r * math.cos(a0):.1f},{200 + r * math.sin(a0):.1f} '
+                             f'A{r},{r} 0 0 1 {300 + r * math.cos(a1):.1f},{200 + r * math.sin(a1):.1f}" '
+                             f'fill="none" stroke="#ffffff" stroke-width="12" stroke-linecap="round" '
+                             f'filter="url(#shadow)"/>')
         return
     if "tint" in pic:
-        colour = rgb_hex(pic["tint"])
-        if min(pic["tint"]) > 0.8:  # silver, white: a light icon needs a darker card to show
-            card.background("#8a93a8", "#4a5166")
-            card.glow(240, 205, 190, "#c9d0e0", 0.6)
+        metal = METALS.get(pic.get("metal"))
+        if metal:
+            # a metal shines on a dark card: its stops rise and fall, a highlight band and glints cross it
+            card.background(*metal["back"])
+            card.glow(240, 205, 210, metal["glow"], 0.45)
+            splash, stops = metal["glitter"], metal["stops"]
         else:
-            card.background(mix(colour, "#ffffff", 0.78), mix(colour, "#ffffff", 0.45))
+            base = rgb_hex(pic["tint"])
+            night = card.pal["night"]
+            stops = ((mix(base, "#000000", 0.85), mix(base, "#000000", 0.4), mix(base, "#ffffff", 0.4))
+                     if max(pic["tint"]) < 0.5 else  # black: dark greys, with some light for the shape
+                     (mix(base, night, 0.6), base, mix(base, "#ffffff", 0.3)))
+            card.background(mix(base, "#ffffff", 0.78), mix(base, "#ffffff", 0.45))
             card.glow(240, 205, 190, "#ffffff", 0.8)
+            splash = [base]
         for _ in range(14):  # splashes of the colour around the icon
             a = card.rng.uniform(0, 2 * math.pi)
             d = card.rng.uniform(150, 230)
             x, y = 240 + d * math.cos(a), 205 + d * 0.8 * math.sin(a)
-            card.body.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{card.rng.uniform(8, 20):.1f}" fill="{colour}" '
-                             f'opacity="{card.rng.uniform(0.5, 0.9):.2f}"/>')
-        card.icon(icons[0], 240, 205, 236, card.rng.uniform(-8, 8), tint=pic["tint"])
+            card.body.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{card.rng.uniform(8, 20):.1f}" '
+                             f'fill="{card.rng.choice(splash)}" opacity="{card.rng.uniform(0.5, 0.9):.2f}"/>')
+        card.icon(icons[0], 240, 205, 236, card.rng.uniform(-8, 8), tint=stops, sheen=bool(metal))
         return
     plain_back(card)
     card.icon(icons[0], 240 + card.rng.uniform(-10, 10), 205 + card.rng.uniform(-6, 6), 250, card.rng.uniform(-8, 8))

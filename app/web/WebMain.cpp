@@ -30,7 +30,7 @@
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
-#include "game/data/Messages.h"
+#include "game/data/OwnTexts.h"
 #include "host/web/BrowserPage.h"
 #include "host/web/WebHost.h"
 
@@ -79,6 +79,11 @@ EM_JS(void, lumoConsole, (int level, const char* line), {
 
 EM_JS(void, lumoFirstFrame, (), {
     if (Module.lumoFirstFrame) Module.lumoFirstFrame();
+});
+
+// The page's own words (an error after the start) follow the game's language code.
+EM_JS(void, lumoPageLanguage, (const char* code), {
+    if (Module.lumoLanguage) Module.lumoLanguage(UTF8ToString(code));
 });
 // clang-format on
 
@@ -138,34 +143,37 @@ EMSCRIPTEN_KEEPALIVE uint32_t lumoFramesDrawn() {
                                       : 0;
 }
 
-// Shown nodes of the running scene in drawing order, one a line: "kind<TAB>what<TAB>x y w h", the box
-// in canvas CSS pixels (origin top left). Kinds: "label" (its text), "sprite" (its image path), "node"
-// (its name, named nodes only).
+// Shown nodes of the running scene in drawing order, then those drawn over it (the save warning), one
+// a line: "kind<TAB>what<TAB>x y w h", the box in canvas CSS pixels (origin top left). Kinds: "label"
+// (its text), "sprite" (its image path), "node" (its name, named nodes only).
 EMSCRIPTEN_KEEPALIVE const char* lumoShownNodes() {
     gAnswer.clear();
     if (!gPlatform || !engine::Director::exists()) return gAnswer.c_str();
-    engine::Scene* scene = engine::Director::getInstance().runningScene();
-    if (!scene) return gAnswer.c_str();
-    bool stop = false;
-    visitShown(
-        scene,
-        [](engine::Node* node) {
-            std::string kind, what;
-            if (auto* label = dynamic_cast<engine::Label*>(node)) {
-                kind = "label";
-                what = label->string();
-                std::replace(what.begin(), what.end(), '\n', ' ');
-            } else if (auto* sprite = dynamic_cast<engine::Sprite*>(node); sprite && sprite->texture()) {
-                kind = "sprite";
-                what = sprite->texture()->path();
-            }
-            if (!node->name().empty()) {
-                gAnswer += "node\t" + node->name() + "\t" + cssBox(node) + "\n";
-            }
-            if (!kind.empty()) gAnswer += kind + "\t" + what + "\t" + cssBox(node) + "\n";
-            return false;
-        },
-        stop);
+    engine::Director& director = engine::Director::getInstance();
+    for (engine::Node* root :
+         {static_cast<engine::Node*>(director.runningScene()), director.notificationNode()}) {
+        if (!root) continue;
+        bool stop = false;
+        visitShown(
+            root,
+            [](engine::Node* node) {
+                std::string kind, what;
+                if (auto* label = dynamic_cast<engine::Label*>(node)) {
+                    kind = "label";
+                    what = label->string();
+                    std::replace(what.begin(), what.end(), '\n', ' ');
+                } else if (auto* sprite = dynamic_cast<engine::Sprite*>(node); sprite && sprite->texture()) {
+                    kind = "sprite";
+                    what = sprite->texture()->path();
+                }
+                if (!node->name().empty()) {
+                    gAnswer += "node\t" + node->name() + "\t" + cssBox(node) + "\n";
+                }
+                if (!kind.empty()) gAnswer += kind + "\t" + what + "\t" + cssBox(node) + "\n";
+                return false;
+            },
+            stop);
+    }
     return gAnswer.c_str();
 }
 
@@ -227,6 +235,7 @@ int main() {
     static host::BrowserPage page;
     host::DesktopHostOptions hostOptions;
     hostOptions.classPath = AppActivityClassName;
+    hostOptions.words = hostText;
     static host::WebHost webHost(bridge, page, hostOptions, app::paySuccessCallback());
     static app::HostOverlays hostOverlays(webHost.desktopHost(), hostOptions.videoSeconds);
     platform->addOverlay(&hostOverlays);
@@ -241,12 +250,17 @@ int main() {
     if (store->openProblem() == OpenProblem::NoStorage) {
         showMessage(kMsgNoBrowserStorage);
     } else if (store->openProblem() == OpenProblem::Damaged) {
-        showMessage(kMsgBrowserSaveDamaged);
+        // The same notice as a damaged file on the desktop: how much was kept, and that the rest is lost.
+        if (store->keptValues() > 0)
+            showSaveRepaired(int(store->keptValues()));
+        else
+            showMessage(kMsgBrowserSaveDamaged);
     } else if (store->openInAnotherTab()) {
         showMessage(kMsgOpenInAnotherTab);
     }
 
     std::string faceCode;
+    std::string pageLanguage;
     double last = lumoNextFrame();
     while (!director->isEnded()) {
         platform->pollEvents(*director);
@@ -264,6 +278,10 @@ int main() {
         last = now;
         webHost.advance(dt);
         director->tick(dt);  // draws; the browser shows the frame when the loop waits for the next
+        if (const std::string& code = GameData::getInstance()->languageCode; code != pageLanguage) {
+            pageLanguage = code;
+            lumoPageLanguage(code.c_str());
+        }
         if (++gFrames == 1) lumoFirstFrame();
     }
     return 0;

@@ -6,10 +6,10 @@ and colour of her group), a group is its emblem with its members' emblems, and a
 of drawable words (MIDNIGHT ROCKET: a rocket under a crescent moon). Icons are code points of the
 colour emoji font (fonts-noto-color-emoji), composed into scenes at build time.
 
-How each market writes a title: Korean and Japanese fans the Hangul and katakana transliteration of
-the English title, Chinese and German fans a translation (Hong Kong with its own words where they
-differ); stage names stay as they are in German and are transliterated in Korean and Japanese, and
-Chinese fans call members by what the name means.
+How each market writes a name: Korean and Japanese fans the Hangul and katakana transliteration of
+the English title or stage name; Chinese and German fans the word for what the picture shows, song
+titles as phrases they would say and members by what the name means (Hong Kong with its own words
+where they differ).
 """
 
 LANGS = ["TW", "HK", "CN", "EN", "JP", "KO", "DE"]
@@ -18,7 +18,7 @@ LANGS = ["TW", "HK", "CN", "EN", "JP", "KO", "DE"]
 # pictures; about = one fan's line per language; facts = the first facts after the debut year.
 GROUPS = {
     "pell": {
-        "n": ("PELL", "펠", "ペル", "佩爾", "佩尔"), "girls": True, "debut": 2018,
+        "n": ("PELL", "펠", "ペル", "佩爾", "佩尔"), "girls": True, "debut": 2016,
         "emblem": 0x1FAA9, "emblem_en": "mirror ball", "colour": "#ff4f9a", "colour_en": "pink",
         "badge": "circle",
         "fandom": ("Pellies", "펠리", "ペリー", "佩粉", "佩粉"), "label": "Candle House",
@@ -111,49 +111,51 @@ GROUPS = {
 # The stage that introduces a group: its members first, then the group's own quest.
 GROUP_STAGE = {"pell": 1, "quor": 2, "drin": 3, "zuno": 4, "veska": 5, "orra": 6, "mirel": 7, "kyro": 8}
 
-# Members: group, stage name (EN/DE, KO, JP, TW/HK, CN), icon, what the icon is, role, birth year,
-# hometown, trait of the fan line.
+# Members: group, stage name (EN, KO, JP, TW, CN, DE, optional HK), icon, what the icon is, role, birth
+# year, hometown, trait of the fan line. Korean and Japanese fans write the English stage name in their
+# script; Chinese and German fans call a member by the word for what the name means (so a German player
+# names the picture in German, as for song titles).
 MEMBERS = [
-    ("pell", ("CHERRY", "체리", "チェリー", "櫻桃", "樱桃"), 0x1F352, "cherries", "leader", 1996, "busan", "writer"),
-    ("pell", ("PEACH", "피치", "ピーチ", "蜜桃", "蜜桃"), 0x1F351, "a peach", "mainvocal", 1997, "seoul", "highnote"),
-    ("pell", ("LEMON", "레몬", "レモン", "檸檬", "柠檬"), 0x1F34B, "a lemon", "maindancer", 1999, "incheon", "dance"),
-    ("pell", ("KIWI", "키위", "キウイ", "奇異果", "猕猴桃"), 0x1F95D, "a kiwi fruit", "maknae", 2000, "jeju", "live"),
-    ("quor", ("TIGER", "타이거", "タイガー", "老虎", "老虎"), 0x1F42F, "a tiger", "leader", 1992, "seoul", "writer"),
-    ("quor", ("BEAR", "베어", "ベア", "小熊", "小熊"), 0x1F43B, "a bear", "mainrapper", 1993, "daegu", "rap"),
-    ("quor", ("FOX", "폭스", "フォックス", "狐狸", "狐狸"), 0x1F98A, "a fox", "mainvocal", 1994, "busan", "husky"),
-    ("quor", ("WOLF", "울프", "ウルフ", "野狼", "野狼"), 0x1F43A, "a wolf", "maindancer", 1994, "gwangju", "choreo"),
-    ("quor", ("LION", "라이언", "ライオン", "獅子", "狮子"), 0x1F981, "a lion", "maknae", 1997, "incheon", "variety"),
-    ("drin", ("KEY", "키", "キー", "鑰匙", "钥匙"), 0x1F511, "a key", "leader", 1995, "seoul", "speech"),
-    ("drin", ("GHOST", "고스트", "ゴースト", "幽靈", "幽灵"), 0x1F47B, "a ghost", "mainvocal", 1996, "daejeon", "highnote"),
-    ("drin", ("CROWN", "크라운", "クラウン", "皇冠", "皇冠"), 0x1F451, "a crown", "visual", 1996, "busan", "fashion"),
-    ("drin", ("SWORD", "소드", "ソード", "寶劍", "宝剑"), 0x1F5E1, "a sword", "maindancer", 1997, "incheon", "dance"),
-    ("drin", ("OWL", "아울", "アウル", "貓頭鷹", "猫头鹰"), 0x1F989, "an owl", "maknae", 2000, "suwon", "aegyo"),
-    ("zuno", ("CLOUD", "클라우드", "クラウド", "雲朵", "云朵"), 0x2601, "a cloud", "leader", 1993, "seoul", "speech"),
-    ("zuno", ("RAIN", "레인", "レイン", "小雨", "小雨"), 0x2614, "rain on an umbrella", "mainvocal", 1994, "daegu", "highnote"),
-    ("zuno", ("SNOW", "스노우", "スノウ", "雪花", "雪花"), 0x2744, "a snowflake", "leadvocal", 1996, "gwangju", "husky"),
-    ("zuno", ("ICE", "아이스", "アイス", "冰塊", "冰块"), 0x1F9CA, "an ice cube", "mainrapper", 1994, "busan", "rap"),
-    ("zuno", ("WIND", "윈드", "ウィンド", "微風", "微风"), 0x1F32C, "a puff of wind", "maindancer", 1995, "incheon", "dance"),
-    ("zuno", ("DEW", "듀", "デュー", "露珠", "露珠"), 0x1F4A7, "a drop of dew", "subvocal", 1997, "jeju", "live"),
-    ("zuno", ("RAINBOW", "레인보우", "レインボー", "彩虹", "彩虹"), 0x1F308, "a rainbow", "maknae", 1999, "daejeon", "variety"),
-    ("veska", ("SUNNY", "써니", "サニー", "陽光", "阳光"), 0x2600, "the sun", "leader", 1995, "seoul", "speech"),
-    ("veska", ("LUNA", "루나", "ルナ", "月亮", "月亮"), 0x1F319, "a crescent moon", "mainvocal", 1996, "busan", "highnote"),
-    ("veska", ("STAR", "스타", "スター", "星星", "星星"), 0x2B50, "a star", "maindancer", 1997, "incheon", "dance"),
-    ("veska", ("COMET", "코멧", "コメット", "彗星", "彗星"), 0x2604, "a comet", "mainrapper", 1997, "daegu", "rap"),
-    ("veska", ("ALIEN", "에일리언", "エイリアン", "外星人", "外星人"), 0x1F47D, "a little alien", "visual", 1998, "suwon", "fashion"),
-    ("veska", ("GALAXY", "갤럭시", "ギャラクシー", "銀河", "银河"), 0x1F30C, "the milky way", "leadvocal", 1998, "jeju", "husky"),
-    ("veska", ("EARTH", "어스", "アース", "地球", "地球"), 0x1F30D, "the earth", "leaddancer", 1999, "gwangju", "choreo"),
-    ("veska", ("UFO", "유에프오", "ユーフォー", "飛碟", "飞碟"), 0x1F6F8, "a flying saucer", "subvocal", 2000, "daejeon", "variety"),
-    ("veska", ("SPARKLE", "스파클", "スパークル", "閃閃", "闪闪"), 0x2728, "sparkles", "maknae", 2001, "seoul", "aegyo"),
-    ("orra", ("ROSE", "로즈", "ローズ", "玫瑰", "玫瑰"), 0x1F339, "a rose", "leader", 1997, "seoul", "speech"),
-    ("orra", ("DAISY", "데이지", "デイジー", "雛菊", "雏菊"), 0x1F33C, "a daisy", "mainrapper", 1998, "busan", "rap"),
-    ("orra", ("TULIP", "튤립", "チューリップ", "鬱金香", "郁金香"), 0x1F337, "a tulip", "mainvocal", 1998, "incheon", "highnote"),
-    ("orra", ("LOTUS", "로터스", "ロータス", "蓮花", "莲花"), 0x1FAB7, "a lotus", "maindancer", 1999, "daegu", "choreo"),
-    ("orra", ("IVY", "아이비", "アイビー", "常春藤", "常春藤"), 0x1F33F, "a sprig of ivy", "maknae", 2001, "jeju", "aegyo"),
-    ("kyro", ("BOLT", "볼트", "ボルト", "閃電", "闪电"), 0x26A1, "a lightning bolt", "leader", 1997, "busan", "speech"),
-    ("kyro", ("ROCK", "락", "ロック", "岩石", "岩石"), 0x1FAA8, "a rock", "mainrapper", 1998, "daejeon", "rap"),
-    ("kyro", ("HAWK", "호크", "ホーク", "老鷹", "老鹰"), 0x1F985, "a hawk", "mainvocal", 1998, "seoul", "highnote"),
-    ("kyro", ("STORM", "스톰", "ストーム", "風暴", "风暴"), 0x1F32A, "a whirlwind", "maindancer", 1999, "incheon", "dance"),
-    ("kyro", ("ARROW", "애로우", "アロー", "弓箭", "弓箭"), 0x1F3F9, "a bow and arrow", "maknae", 2002, "daegu", "variety"),
+    ("pell", ("CHERRY", "체리", "チェリー", "櫻桃", "樱桃", "KIRSCHE", "車厘子"), 0x1F352, "cherries", "leader", 1996, "busan", "writer"),
+    ("pell", ("PEACH", "피치", "ピーチ", "桃子", "桃子", "PFIRSICH"), 0x1F351, "a peach", "mainvocal", 1997, "seoul", "highnote"),
+    ("pell", ("LEMON", "레몬", "レモン", "檸檬", "柠檬", "ZITRONE"), 0x1F34B, "a lemon", "maindancer", 1999, "incheon", "dance"),
+    ("pell", ("KIWI", "키위", "キウイ", "奇異果", "猕猴桃", "KIWI"), 0x1F95D, "a kiwi fruit", "maknae", 2000, "jeju", "live"),
+    ("quor", ("TIGER", "타이거", "タイガー", "老虎", "老虎", "TIGER"), 0x1F42F, "a tiger", "leader", 1992, "seoul", "writer"),
+    ("quor", ("BEAR", "베어", "ベア", "小熊", "小熊", "BÄR"), 0x1F43B, "a bear", "mainrapper", 1993, "daegu", "rap"),
+    ("quor", ("FOX", "폭스", "フォックス", "狐狸", "狐狸", "FUCHS"), 0x1F98A, "a fox", "mainvocal", 1994, "busan", "husky"),
+    ("quor", ("WOLF", "울프", "ウルフ", "灰狼", "灰狼", "WOLF"), 0x1F43A, "a wolf", "maindancer", 1994, "gwangju", "choreo"),
+    ("quor", ("LION", "라이언", "ライオン", "獅子", "狮子", "LÖWE"), 0x1F981, "a lion", "maknae", 1997, "incheon", "variety"),
+    ("drin", ("KEY", "키", "キー", "鑰匙", "钥匙", "SCHLÜSSEL", "鎖匙"), 0x1F511, "a key", "leader", 1995, "seoul", "speech"),
+    ("drin", ("GHOST", "고스트", "ゴースト", "幽靈", "幽灵", "GEIST"), 0x1F47B, "a ghost", "mainvocal", 1996, "daejeon", "highnote"),
+    ("drin", ("CROWN", "크라운", "クラウン", "皇冠", "皇冠", "KRONE"), 0x1F451, "a crown", "visual", 1996, "busan", "fashion"),
+    ("drin", ("BAT", "배트", "バット", "蝙蝠", "蝙蝠", "FLEDERMAUS"), 0x1F987, "a bat", "maindancer", 1997, "incheon", "dance"),
+    ("drin", ("OWL", "아울", "オウル", "貓頭鷹", "猫头鹰", "EULE"), 0x1F989, "an owl", "maknae", 2000, "suwon", "aegyo"),
+    ("zuno", ("CLOUD", "클라우드", "クラウド", "雲朵", "云朵", "WOLKE"), 0x2601, "a cloud", "leader", 1993, "seoul", "speech"),
+    ("zuno", ("RAIN", "레인", "レイン", "雨", "雨", "REGEN"), 0x2614, "rain on an umbrella", "mainvocal", 1994, "daegu", "highnote"),
+    ("zuno", ("SNOW", "스노우", "スノー", "雪花", "雪花", "SCHNEE"), 0x2744, "a snowflake", "leadvocal", 1996, "gwangju", "husky"),
+    ("zuno", ("ICE", "아이스", "アイス", "冰塊", "冰块", "EIS", "冰粒"), 0x1F9CA, "an ice cube", "mainrapper", 1994, "busan", "rap"),
+    ("zuno", ("WIND", "윈드", "ウィンド", "微風", "微风", "WIND"), 0x1F32C, "a puff of wind", "maindancer", 1995, "incheon", "dance"),
+    ("zuno", ("DEW", "듀", "デュー", "露珠", "露珠", "TAU"), 0x1F331, "a seedling beaded with dew drops", "subvocal", 1997, "jeju", "live"),
+    ("zuno", ("RAINBOW", "레인보우", "レインボー", "彩虹", "彩虹", "REGENBOGEN"), 0x1F308, "a rainbow", "maknae", 1999, "daejeon", "variety"),
+    ("veska", ("SUNNY", "써니", "サニー", "太陽", "太阳", "SONNE"), 0x2600, "the sun", "leader", 1995, "seoul", "speech"),
+    ("veska", ("MOON", "문", "ムーン", "月亮", "月亮", "MOND"), 0x1F319, "a crescent moon", "mainvocal", 1996, "busan", "highnote"),
+    ("veska", ("STAR", "스타", "スター", "星星", "星星", "STERN"), 0x2B50, "a star", "maindancer", 1997, "incheon", "dance"),
+    ("veska", ("COMET", "코멧", "コメット", "彗星", "彗星", "KOMET"), 0x2604, "a comet", "mainrapper", 1997, "daegu", "rap"),
+    ("veska", ("ALIEN", "에일리언", "エイリアン", "外星人", "外星人", "ALIEN"), 0x1F47D, "a little alien", "visual", 1998, "suwon", "fashion"),
+    ("veska", ("GALAXY", "갤럭시", "ギャラクシー", "銀河", "银河", "GALAXIE"), 0x1F30C, "the milky way", "leadvocal", 1998, "jeju", "husky"),
+    ("veska", ("EARTH", "어스", "アース", "地球", "地球", "ERDE"), 0x1F30D, "the earth", "leaddancer", 1999, "gwangju", "choreo"),
+    ("veska", ("UFO", "유에프오", "ユーフォー", "飛碟", "飞碟", "UFO"), 0x1F6F8, "a flying saucer", "subvocal", 2000, "daejeon", "variety"),
+    ("veska", ("SPARKLE", "스파클", "スパークル", "閃閃", "闪闪", "GLITZER"), 0x2728, "sparkles", "maknae", 2001, "seoul", "aegyo"),
+    ("orra", ("ROSE", "로즈", "ローズ", "玫瑰", "玫瑰", "ROSE"), 0x1F339, "a rose", "leader", 1997, "seoul", "speech"),
+    ("orra", ("DAISY", "데이지", "デイジー", "小雛菊", "小雏菊", "GÄNSE－|BLÜMCHEN"), 0x1F33C, "a daisy", "mainrapper", 1998, "busan", "rap"),
+    ("orra", ("TULIP", "튤립", "チューリップ", "鬱金香", "郁金香", "TULPE"), 0x1F337, "a tulip", "mainvocal", 1998, "incheon", "highnote"),
+    ("orra", ("LOTUS", "로터스", "ロータス", "蓮花", "莲花", "LOTUS"), 0x1FAB7, "a lotus", "maindancer", 1999, "daegu", "choreo"),
+    ("orra", ("SAKURA", "사쿠라", "サクラ", "櫻花", "樱花", "KIRSCH－|BLÜTE"), 0x1F338, "a cherry blossom", "maknae", 2001, "jeju", "aegyo"),
+    ("kyro", ("BOLT", "볼트", "ボルト", "閃電", "闪电", "BLITZ"), 0x26A1, "a lightning bolt", "leader", 1997, "busan", "speech"),
+    ("kyro", ("ROCK", "록", "ロック", "岩石", "岩石", "STEIN"), 0x1FAA8, "a rock", "mainrapper", 1998, "daejeon", "rap"),
+    ("kyro", ("EAGLE", "이글", "イーグル", "老鷹", "老鹰", "ADLER"), 0x1F985, "an eagle", "mainvocal", 1998, "seoul", "highnote"),
+    ("kyro", ("STORM", "스톰", "ストーム", "龍捲風", "龙卷风", "TORNADO"), 0x1F32A, "a tornado", "maindancer", 1999, "incheon", "dance"),
+    ("kyro", ("ARROW", "애로우", "アロー", "弓箭", "弓箭", "PFEIL"), 0x1F3F9, "a bow and arrow", "maknae", 2002, "daegu", "variety"),
 ]
 MIREL_MEMBERS = {"RAIN", "SNOW", "DEW"}
 
@@ -165,7 +167,7 @@ NOUNS = {
     "candy": (0x1F36C, "a wrapped sweet", "CANDY", "캔디", "キャンディ", "糖果", "糖果", "BONBON", "n"),
     "honey": (0x1F36F, "a honey pot", "HONEY", "허니", "ハニー", "蜂蜜", "蜂蜜", "HONIG", "m"),
     "balloon": (0x1F388, "a balloon", "BALLOON", "벌룬", "バルーン", "氣球", "气球", "BALLON", "m"),
-    "piano": (0x1F3B9, "a keyboard", "PIANO", "피아노", "ピアノ", "鋼琴", "钢琴", "KLAVIER", "n"),
+    "parrot": (0x1F99C, "a parrot", "PARROT", "패럿", "パロット", "鸚鵡", "鹦鹉", "PAPAGEI", "m"),
     "guitar": (0x1F3B8, "a guitar", "GUITAR", "기타", "ギター", "吉他", "吉他", "GITARRE", "f", "結他"),
     "robot": (0x1F916, "a robot", "ROBOT", "로봇", "ロボット", "機器人", "机器人", "ROBOTER", "m", "機械人"),
     "camera": (0x1F4F7, "a camera", "CAMERA", "카메라", "カメラ", "相機", "相机", "KAMERA", "f"),
@@ -173,8 +175,8 @@ NOUNS = {
     "cake": (0x1F382, "a birthday cake", "CAKE", "케이크", "ケーキ", "蛋糕", "蛋糕", "KUCHEN", "m"),
     "gift": (0x1F381, "a wrapped gift", "GIFT", "기프트", "ギフト", "禮物", "礼物", "GESCHENK", "n"),
     "ribbon": (0x1F380, "a ribbon bow", "RIBBON", "리본", "リボン", "蝴蝶結", "蝴蝶结", "SCHLEIFE", "f"),
-    "train": (0x1F682, "a steam train", "TRAIN", "트레인", "トレイン", "火車", "火车", "ZUG", "m"),
-    "castle": (0x1F3F0, "a castle", "CASTLE", "캐슬", "キャッスル", "城堡", "城堡", "SCHLOSS", "n"),
+    "train": (0x1F684, "a bullet train", "TRAIN", "트레인", "トレイン", "火車", "火车", "ZUG", "m"),
+    "pineapple": (0x1F34D, "a pineapple", "PINEAPPLE", "파인애플", "パイナップル", "鳳梨", "菠萝", "ANANAS", "f", "菠蘿"),
     "penguin": (0x1F427, "a penguin", "PENGUIN", "펭귄", "ペンギン", "企鵝", "企鹅", "PINGUIN", "m"),
     "rabbit": (0x1F407, "a rabbit", "RABBIT", "래빗", "ラビット", "兔子", "兔子", "HASE", "m"),
     "puppy": (0x1F436, "a puppy", "PUPPY", "퍼피", "パピー", "小狗", "小狗", "WELPE", "m"),
@@ -190,16 +192,16 @@ NOUNS = {
     "unicorn": (0x1F984, "a unicorn", "UNICORN", "유니콘", "ユニコーン", "獨角獸", "独角兽", "EINHORN", "n"),
     "butterfly": (0x1F98B, "a butterfly", "BUTTERFLY", "버터플라이", "バタフライ", "蝴蝶", "蝴蝶", "SCHMETTER－|LING", "m"),
     "sunflower": (0x1F33B, "a sunflower", "SUNFLOWER", "선플라워", "サンフラワー", "向日葵", "向日葵", "SONNEN－|BLUME", "f"),
-    "lollipop": (0x1F36D, "a lollipop", "LOLLIPOP", "롤리팝", "ロリポップ", "棒棒糖", "棒棒糖", "LUTSCHER", "m"),
+    "lollipop": (0x1F36D, "a lollipop", "LOLLIPOP", "롤리팝", "ロリポップ", "棒棒糖", "棒棒糖", "LUTSCHER", "m", "波板糖"),
     "strawberry": (0x1F353, "a strawberry", "STRAWBERRY", "스트로베리", "ストロベリー", "草莓", "草莓", "ERDBEERE", "f", "士多啤梨"),
     "watermelon": (0x1F349, "a slice of watermelon", "WATERMELON", "워터멜론", "ウォーターメロン", "西瓜", "西瓜", "WASSER－|MELONE", "f"),
     "volcano": (0x1F30B, "a volcano", "VOLCANO", "볼케이노", "ボルケーノ", "火山", "火山", "VULKAN", "m"),
-    "fireworks": (0x1F386, "fireworks", "FIREWORKS", "파이어웍스", "ファイアワークス", "煙火", "烟花", "FEUERWERK", "n", "煙花"),
+    "dinosaur": (0x1F995, "a long-necked dinosaur", "DINOSAUR", "다이노소어", "ダイナソー", "恐龍", "恐龙", "DINO－|SAURIER", "m"),
     "telescope": (0x1F52D, "a telescope", "TELESCOPE", "텔레스코프", "テレスコープ", "望遠鏡", "望远镜", "TELESKOP", "n"),
-    "popcorn": (0x1F37F, "a box of popcorn", "POPCORN", "팝콘", "ポップコーン", "爆米花", "爆米花", "POPCORN", "n"),
+    "popcorn": (0x1F37F, "a box of popcorn", "POPCORN", "팝콘", "ポップコーン", "爆米花", "爆米花", "POPCORN", "n", "爆谷"),
     "cupcake": (0x1F9C1, "a cupcake", "CUPCAKE", "컵케이크", "カップケーキ", "杯子蛋糕", "纸杯蛋糕", "CUPCAKE", "m"),
     "chocolate": (0x1F36B, "a chocolate bar", "CHOCOLATE", "초콜릿", "チョコレート", "巧克力", "巧克力", "SCHOKOLADE", "f", "朱古力"),
-    "teddy": (0x1F9F8, "a teddy bear", "TEDDY BEAR", "테디 베어", "テディ・ベア", "泰迪熊", "泰迪熊", "TEDDYBÄR", "m"),
+    "teddy": (0x1F9F8, "a teddy bear", "TEDDY BEAR", "테디 베어", "テディ・ベア", "泰迪熊", "泰迪熊", "TEDDYBÄR", "m", "啤啤熊"),
     "icecream": (0x1F366, "a soft-serve cone", "ICE CREAM", "아이스크림", "アイスクリーム", "冰淇淋", "冰淇淋", "EISCREME", "f", "雪糕"),
     "lipstick": (0x1F484, "a lipstick", "LIPSTICK", "립스틱", "リップスティック", "口紅", "口红", "LIPPEN－|STIFT", "m", "唇膏"),
     "sneakers": (0x1F45F, "a running shoe", "SNEAKERS", "스니커즈", "スニーカー", "球鞋", "球鞋", "TURNSCHUHE", "p", "波鞋"),
@@ -219,10 +221,10 @@ NOUNS = {
     "fish": (0x1F41F, "a fish", "FISH", "피쉬", "フィッシュ", "小魚", "小鱼", "FISCH", "m"),
     "bell": (0x1F514, "a bell", "BELL", "벨", "ベル", "鈴鐺", "铃铛", "GLOCKE", "f"),
     "car": (0x1F697, "a car", "CAR", "카", "カー", "汽車", "汽车", "AUTO", "n"),
-    "boat": (0x26F5, "a sailing boat", "BOAT", "보트", "ボート", "帆船", "帆船", "BOOT", "n"),
+    "boat": (0x26F5, "a sailing boat", "SAILBOAT", "세일보트", "セイルボート", "帆船", "帆船", "SEGELBOOT", "n"),
     "house": (0x1F3E0, "a house", "HOUSE", "하우스", "ハウス", "房子", "房子", "HAUS", "n"),
-    "tent": (0x26FA, "a tent", "TENT", "텐트", "テント", "帳篷", "帐篷", "ZELT", "n", "帳幕"),
-    "shell": (0x1F41A, "a seashell", "SHELL", "쉘", "シェル", "貝殼", "贝壳", "MUSCHEL", "f"),
+    "tent": (0x26FA, "a tent", "TENT", "텐트", "テント", "帳篷", "帐篷", "ZELT", "n"),
+    "shell": (0x1F41A, "a seashell", "SHELL", "셸", "シェル", "貝殼", "贝壳", "MUSCHEL", "f"),
     "apple": (0x1F34E, "an apple", "APPLE", "애플", "アップル", "蘋果", "苹果", "APFEL", "m"),
     "grape": (0x1F347, "grapes", "GRAPE", "그레이프", "グレープ", "葡萄", "葡萄", "TRAUBE", "f", "提子"),
     "mushroom": (0x1F344, "a mushroom", "MUSHROOM", "머쉬룸", "マッシュルーム", "蘑菇", "蘑菇", "PILZ", "m"),
@@ -235,17 +237,17 @@ NOUNS = {
     "microphone": (0x1F3A4, "a microphone", "MICROPHONE", "마이크", "マイク", "麥克風", "麦克风", "MIKROFON", "n", "咪高峰"),
     "radio": (0x1F4FB, "a radio", "RADIO", "라디오", "ラジオ", "收音機", "收音机", "RADIO", "n"),
     "letter": (0x2709, "an envelope", "LETTER", "레터", "レター", "信封", "信封", "BRIEF", "m"),
-    "dress": (0x1F457, "a dress", "DRESS", "드레스", "ドレス", "洋裝", "连衣裙", "KLEID", "n", "裙子"),
-    "hat": (0x1F3A9, "a top hat", "HAT", "햇", "ハット", "禮帽", "礼帽", "HUT", "m"),
+    "dress": (0x1F457, "a dress", "DRESS", "드레스", "ドレス", "洋裝", "连衣裙", "KLEID", "n", "連身裙"),
+    "hat": (0x1F3A9, "a top hat", "HAT", "해트", "ハット", "帽子", "帽子", "HUT", "m"),
     "scarf": (0x1F9E3, "a scarf", "SCARF", "스카프", "スカーフ", "圍巾", "围巾", "SCHAL", "m", "頸巾"),
     "kite": (0x1FA81, "a kite", "KITE", "카이트", "カイト", "風箏", "风筝", "DRACHEN", "m"),
     "parachute": (0x1FA82, "a parachute", "PARACHUTE", "패러슈트", "パラシュート", "降落傘", "降落伞", "FALLSCHIRM", "m"),
     "skateboard": (0x1F6F9, "a skateboard", "SKATEBOARD", "스케이트보드", "スケートボード", "滑板", "滑板", "SKATEBOARD", "n"),
 }
-STAGE1_NOUNS = ["rocket", "candy", "honey", "balloon", "piano", "guitar", "robot", "camera", "cookie", "cake",
-                "gift", "ribbon", "train", "castle", "penguin", "rabbit", "puppy", "whale", "dolphin", "banana",
+STAGE1_NOUNS = ["rocket", "candy", "honey", "balloon", "parrot", "guitar", "robot", "camera", "cookie", "cake",
+                "gift", "ribbon", "train", "pineapple", "penguin", "rabbit", "puppy", "whale", "dolphin", "banana",
                 "cactus", "clover", "donut", "mirror", "diamond"]
-STAGE2_NOUNS = ["unicorn", "butterfly", "sunflower", "lollipop", "strawberry", "watermelon", "volcano", "fireworks",
+STAGE2_NOUNS = ["unicorn", "butterfly", "sunflower", "lollipop", "strawberry", "watermelon", "volcano", "dinosaur",
                 "telescope", "popcorn", "cupcake", "chocolate", "teddy", "icecream", "lipstick", "sneakers",
                 "bicycle", "carousel", "hourglass", "magnet", "trophy", "puzzle", "coaster", "octopus"]
 
@@ -254,8 +256,8 @@ STAGE2_NOUNS = ["unicorn", "butterfly", "sunflower", "lollipop", "strawberry", "
 COLOURS = {
     "blue": ("BLUE", "블루", "ブルー", "藍色", "蓝色", "BLAU", True, (0.25, 0.55, 1.25)),
     "red": ("RED", "레드", "レッド", "紅色", "红色", "ROT", True, (1.3, 0.18, 0.2)),
-    "pink": ("PINK", "핑크", "ピンク", "粉紅", "粉红", "ROSA", False, (1.3, 0.5, 0.85)),
-    "golden": ("GOLDEN", "골든", "ゴールデン", "金色", "金色", "GOLDEN", True, (1.35, 1.0, 0.25)),
+    "pink": ("PINK", "핑크", "ピンク", "粉紅色", "粉红色", "ROSA", False, (1.3, 0.5, 0.85)),
+    "golden": ("GOLD", "골드", "ゴールド", "金色", "金色", "GOLDEN", True, (1.35, 1.0, 0.25)),
     "silver": ("SILVER", "실버", "シルバー", "銀色", "银色", "SILBERN", True, (0.95, 0.98, 1.05)),
     "purple": ("PURPLE", "퍼플", "パープル", "紫色", "紫色", "LILA", False, (0.75, 0.35, 1.25)),
     "green": ("GREEN", "그린", "グリーン", "綠色", "绿色", "GRÜN", True, (0.3, 1.15, 0.35)),
@@ -263,19 +265,20 @@ COLOURS = {
 }
 DE_ENDING = {"m": "ER", "f": "E", "n": "ES", "p": "E"}
 
-# Scenes: the noun stands in a drawn place. (EN, KO, JP, TW, CN, DE compound part, before/after the
-# noun, what the scene shows)
+# Scenes: the noun stands in a drawn place, and every title names the place first. (EN, KO, JP, TW, CN,
+# DE compound part, what the scene shows.) Chinese titles say where the thing is as a native speaker
+# would ("海上的燈籠", "a lantern on the sea"), the place always first ("派對蝴蝶結"; a rival may put the
+# thing first where "{}" marks it, "蝴蝶結聚會"); German ones make one compound word.
 SCENES = {
-    "midnight": ("MIDNIGHT", "미드나잇", "ミッドナイト", "午夜", "午夜", "NACHT", "before",
-                 "under a crescent moon in a night sky"),
-    "summer": ("SUMMER", "써머", "サマー", "夏日", "夏日", "SOMMER", "before", "on a beach under a blazing sun"),
-    "winter": ("WINTER", "윈터", "ウィンター", "冬日", "冬日", "WINTER", "before", "in falling snow on a snowy field"),
-    "city": ("CITY", "시티", "シティ", "城市", "城市", "STADT", "before", "over a city skyline at dusk"),
-    "ocean": ("OCEAN", "오션", "オーシャン", "海洋", "海洋", "MEERES", "before", "on the waves of the open sea"),
-    "space": ("SPACE", "스페이스", "スペース", "太空", "太空", "WELTRAUM", "before", "among stars and planets in space"),
-    "neon": ("NEON", "네온", "ネオン", "霓虹", "霓虹", "NEON", "before", "glowing in a neon-tube frame at night"),
-    "party": ("PARTY", "파티", "パーティー", "派對", "派对", "PARTY", "after", "in a shower of confetti and party poppers"),
-    "garden": ("GARDEN", "가든", "ガーデン", "花園", "花园", "GARTEN", "after", "in a garden of flowers"),
+    "midnight": ("MIDNIGHT", "미드나잇", "ミッドナイト", "月夜的", "月夜的", "NACHT", "under a crescent moon in a night sky"),
+    "summer": ("SUMMER", "써머", "サマー", "夏天的", "夏天的", "SOMMER", "on a beach under a blazing sun"),
+    "winter": ("WINTER", "윈터", "ウィンター", "冬天的", "冬天的", "WINTER", "in falling snow on a snowy field"),
+    "city": ("CITY", "시티", "シティ", "城市中的", "城市中的", "STADT", "over a city skyline at dusk"),
+    "ocean": ("OCEAN", "오션", "オーシャン", "海上的", "海上的", "MEERES", "on the waves of the open sea"),
+    "space": ("SPACE", "스페이스", "スペース", "太空中的", "太空中的", "WELTRAUM", "among stars and planets in space"),
+    "neon": ("NEON", "네온", "ネオン", "霓虹燈下的", "霓虹灯下的", "NEON", "in a glowing neon-tube sign on a brick wall"),
+    "party": ("PARTY", "파티", "パーティー", "派對", "派对", "PARTY", "in a shower of confetti and party poppers"),
+    "garden": ("GARDEN", "가든", "ガーデン", "花園中的", "花园中的", "GARTEN", "in a garden of flowers"),
 }
 
 # Titles of two pictures read together (later stages): key -> (icons, what they are, EN, KO, JP, TW, CN,
@@ -293,15 +296,15 @@ PAIRS = {
     "starfish": ((0x2B50, 0x1F41F), "a star and a fish", "STARFISH", "스타피쉬", "スターフィッシュ", "海星", "海星", "SEESTERN"),
     "moonrabbit": ((0x1F315, 0x1F407), "a full moon and a rabbit", "MOON RABBIT", "문 래빗", "ムーン・ラビット", "月兔", "月兔", "MONDHASE"),
     "paperplane": ((0x1F4C4, 0x2708), "a sheet of paper and an aeroplane", "PAPER PLANE", "페이퍼 플레인", "ペーパー・プレーン", "紙飛機", "纸飞机", "PAPIER－|FLIEGER"),
-    "goldfish": ((0x1FA99, 0x1F41F), "a gold coin and a fish", "GOLDFISH", "골드피쉬", "ゴールドフィッシュ", "金魚", "金鱼", "GOLDFISCH"),
-    "hotdog": ((0x1F525, 0x1F436), "a flame and a dog", "HOT DOG", "핫도그", "ホットドッグ", "熱狗", "热狗", "HOTDOG"),
+    "goldfish": ((0x1F947, 0x1F41F), "a gold medal and a fish", "GOLDFISH", "골드피쉬", "ゴールドフィッシュ", "金魚", "金鱼", "GOLDFISCH"),
+    "hotdog": ((0x1F321, 0x1F436), "a thermometer running hot and a dog", "HOT DOG", "핫도그", "ホットドッグ", "熱狗", "热狗", "HOTDOG"),
     "catwalk": ((0x1F431, 0x1F6B6), "a cat and a walking figure", "CATWALK", "캣워크", "キャットウォーク", "貓步", "猫步", "CATWALK"),
     "daydream": ((0x2600, 0x1F4AD), "the sun and a thought bubble", "DAYDREAM", "데이드림", "デイドリーム", "白日夢", "白日梦", "TAGTRAUM"),
     "moonstone": ((0x1F315, 0x1FAA8), "a full moon and a stone", "MOONSTONE", "문스톤", "ムーンストーン", "月光石", "月光石", "MONDSTEIN"),
     "fireball": ((0x1F525, 0x26BD), "a flame and a ball", "FIREBALL", "파이어볼", "ファイアボール", "火球", "火球", "FEUERBALL"),
     "raincoat": ((0x1F327, 0x1F9E5), "a rain cloud and a coat", "RAINCOAT", "레인코트", "レインコート", "雨衣", "雨衣", "REGEN－|MANTEL"),
     "bookworm": ((0x1F4D6, 0x1FAB1), "an open book and a worm", "BOOKWORM", "북웜", "ブックワーム", "書蟲", "书虫", "BÜCHERWURM"),
-    "clockwork": ((0x23F0, 0x2699), "an alarm clock and a cog", "CLOCKWORK", "클락워크", "クロックワーク", "發條", "发条", "UHRWERK"),
+    "football": ((0x1F9B6, 0x26BD), "a foot and a ball", "FOOTBALL", "풋볼", "フットボール", "足球", "足球", "FUSSBALL"),
 }
 
 ROLES = {  # TW, CN, EN, JP, KO, DE
@@ -413,24 +416,40 @@ GROUP_GENRES = {
 }
 
 # Pairs drawn in a place (the paper plane flies over a city).
-PAIR_SCENES = {"paperplane": "city"}
+PAIR_SCENES = {"paperplane": "city", "starfish": "ocean"}
 
-# Titles with a mark (every mark of the answer line is used somewhere): key -> (stage, icons, how the
-# icons are joined, what they are, EN, KO, JP, TW, CN, DE, optional HK).
+# Titles with a mark, each mark one that the language writes there (every mark of the answer line is
+# used somewhere): key -> (stage, icons, how the icons are joined, what they are, EN, KO, JP, TW, CN, DE,
+# optional HK).
 MARKED = {
-    "bang": (3, (0x1F4A5,), None, "a comic-book bang", "BANG！", "뱅！", "バン！", "砰！", "砰！", "PENG！"),
+    "bang": (3, (0x1F4A5,), None, "a comic-book explosion", "KABOOM！", "콰광！", "ドカーン！", "砰！", "砰！", "KAWUMM！"),
     "lalala": (3, (0x1F3B6,), None, "a run of music notes", "LA LA LA♪", "라 라 라♪", "ラ・ラ・ラ♪", "啦啦啦♪", "啦啦啦♪", "LA LA LA♪"),
-    "goodbye": (3, (0x1F44B,), None, "a waving hand", "GOODBYE。", "굿바이。", "グッバイ。", "再見。", "再见。", "TSCHÜSS。"),
+    "goodbye": (3, (0x1F44B,), None, "a waving hand", "GOODBYE", "굿바이", "グッドバイ。", "再見。", "再见。", "TSCHÜSS"),
     "hello": (4, (0x260E,), None, "a ringing telephone", "HELLO？", "헬로？", "ハロー？", "喂？", "喂？", "HALLO？"),
-    "woof": (4, (0x1F436, 0x1F50A), None, "a puppy and a loudspeaker", "WOOF～WOOF", "멍～멍", "ワン～ワン", "汪～汪", "汪～汪", "WAU～WAU"),
+    "woof": (4, (0x1F436,), None, "a barking puppy, its bark drawn as sound waves", "WOOF～WOOF", "멍～멍", "ワン～ワン", "汪～汪", "汪～汪", "WAU～WAU"),
     "yes_no": (4, (0x2B55, 0x274C), None, "a circle and a cross", "YES，NO", "예스，노", "イエス，ノー", "是，不是", "是，不是", "JA，NEIN"),
-    "star_moon": (5, (0x2B50, 0x1F315), "amp", "a star and a full moon", "STAR＆MOON", "스타＆문", "スター＆ムーン", "星星＆月亮", "星星＆月亮", "STERN＆MOND"),
+    "star_moon": (5, (0x2B50, 0x1F315), "amp", "a star and a full moon", "STAR＆MOON", "스타＆문", "スター＆ムーン", "星星、月亮", "星星、月亮", "STERN＆MOND"),
     "day_night": (5, (0x2600, 0x1F319), "slash", "the sun and a crescent moon", "DAY／NIGHT", "데이／나잇", "デイ／ナイト", "白天／黑夜", "白天／黑夜", "TAG／NACHT"),
     "at_home": (5, (0x1F3E0, 0x1F4CD), None, "a house and a map pin", "@HOME", "@홈", "@ホーム", "@家", "@家", "@ZUHAUSE"),
-    "sleepy": (6, (0x1F634, 0x1F4A4), None, "a sleeping face and its z's", "SLEEPY…", "슬리피…", "スリーピー…", "好睏…", "好困…", "MÜDE…"),
-    "game_over": (6, (0x1F3AE, 0x1F480), None, "a game pad and a skull", "GAME：OVER", "게임：오버", "ゲーム：オーバー", "遊戲：結束", "游戏：结束", "GAME：OVER"),
+    "sleepy": (6, (0x1F971,), None, "a yawning face", "SLEEPY…", "슬리피…", "スリーピー…", "好睏…", "好困…", "MÜDE…"),
+    "noon": (6, (0x1F55B,), None, "a clock with both hands on twelve", "12：00", "12：00", "12：00", "12：00", "12：00", "12：00"),
     "i_love_pizza": (6, (0x2764, 0x1F355), None, "a heart and a slice of pizza", "I♥PIZZA", "아이♥피자", "アイ♥ピザ", "我♥披薩", "我♥披萨", "ICH♥PIZZA", "我♥薄餅"),
     "lucky_star": (7, (0x1F340, 0x2B50), None, "a four-leaf clover and a star", "LUCKY★STAR", "럭키★스타", "ラッキー★スター", "幸運★星", "幸运★星", "GLÜCKS－|STERN"),
-    "mr_snowman": (7, (0x26C4, 0x1F454), None, "a snowman and a necktie", "MR．SNOWMAN", "미스터 스노우맨", "ミスター・スノーマン", "雪人先生", "雪人先生", "HERR SCHNEEMANN"),
-    "after_rain": (7, (0x1F327, 0x2600), "arrow", "a rain cloud, then the sun", "AFTER THE RAIN", "비 온 뒤 맑음", "雨、のち晴れ", "雨後、天晴", "雨后、天晴", "NACH DEM REGEN"),
+    "dr_snowman": (7, (0x26C4, 0x1FA7A), None, "a snowman and a doctor's stethoscope", "DR．SNOWMAN", "닥터 스노우맨", "ドクター・スノーマン", "雪人醫生", "雪人医生", "DOKTOR SCHNEEMANN"),
+    "after_rain": (7, (0x1F327, 0x2600), "arrow", "a rain cloud, then the sun", "AFTER THE RAIN", "비 온 뒤 맑음", "雨のち晴れ", "雨過天晴", "雨过天晴", "NACH DEM REGEN"),
 }
+# Marked titles drawn with more than their icons: the puppy's bark as sound waves.
+MARKED_PICTURES = {"woof": {"sound": True}}
+
+# Members drawn with drops of water on their icon (dew on a seedling).
+MEMBER_DROPS = {"DEW"}
+
+# How a colour title's picture shows a material, so the colour reads as its word (gold shines).
+SHEEN = {"golden": " with a metallic gold sheen", "silver": " with a metallic silver sheen"}
+
+# Hong Kong's own words in descriptions written from the Taiwan ones, in the order they are applied.
+HK_WORDS = [
+    ("數位", "數碼"), ("正規專輯", "正規大碟"), ("年專輯", "年大碟"), ("抒情曲", "慢歌"),
+    ("電視劇", "劇集"), ("越聽越上頭", "越聽越上癮"), ("機場時尚", "機場時裝"), ("綜藝氣氛製造機", "綜藝開心果"),
+    ("浩室", "House"), ("放克", "Funk"), ("迪斯可", "Disco"), ("影片", "片段"),
+]

@@ -23,9 +23,11 @@ struct LogState {
     }
 };
 
+// Never destroyed: another thread may still log while one that ends the process runs the static
+// destructors.
 LogState& state() {
-    static LogState s;
-    return s;
+    static LogState* const s = new LogState();
+    return *s;
 }
 
 const char* levelName(LogLevel level) {

@@ -195,19 +195,33 @@ void Director::watchSaving(float dt) {
         // Over everything, at the top edge, where no dialog puts its buttons.
         const Size size = winSize().width > 0 ? winSize() : Size{720, 1136};
         notification_ = Node::create();
-        Label* shadow = Label::createWithSystemFont(kSaveWarningText, "", 26, Size{size.width - 24, 40},
-                                                    TextHAlign::Center, TextVAlign::Center);
+        Label* shadow = Label::createWithSystemFont("", "", 26, Size{size.width - 24, 40}, TextHAlign::Center,
+                                                    TextVAlign::Center);
         shadow->setColor(Color3B{0, 0, 0});
         shadow->setPosition({size.width / 2 + 2, size.height - 30 - 2});
-        Label* text = Label::createWithSystemFont(kSaveWarningText, "", 26, Size{size.width - 24, 40},
-                                                  TextHAlign::Center, TextVAlign::Center);
+        Label* text = Label::createWithSystemFont("", "", 26, Size{size.width - 24, 40}, TextHAlign::Center,
+                                                  TextVAlign::Center);
         text->setColor(Color3B{255, 214, 64});
         text->setPosition({size.width / 2, size.height - 30});
         notification_->addChild(shadow);
         notification_->addChild(text);
         notification_->onEnter();
     }
-    if (notification_) notification_->setVisible(failing);
+    if (notification_) {
+        notification_->setVisible(failing);
+        // The words follow the player's language, also when it changes while the line shows.
+        if (failing) {
+            const std::string words = playerTexts_.saveWarning ? playerTexts_.saveWarning() : std::string();
+            for (Node* child : notification_->children())
+                if (auto* label = dynamic_cast<Label*>(child); label && label->string() != words)
+                    label->setString(words);
+        }
+    }
+}
+
+void Director::setPlayerTexts(PlayerTexts texts) {
+    playerTexts_ = std::move(texts);
+    platform_.messageBoxPresenter().setButtonText(playerTexts_.messageBoxButton);
 }
 
 void Director::injectTouch(TouchPhase phase, int id, Vec2 location) {

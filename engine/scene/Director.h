@@ -37,6 +37,13 @@ struct Services {
     Locale* locale = nullptr;
 };
 
+// Words the engine shows the player. The engine has none of its own: the game gives them, each asked
+// again when shown, so they follow the game's language. Unset, the line or button stays blank.
+struct PlayerTexts {
+    std::function<std::string()> saveWarning;       // over the scene while progress is not being saved
+    std::function<std::string()> messageBoxButton;  // the button that closes a message box
+};
+
 // Statistics of the last frames, for the debug overlay and benchmarks.
 struct FrameStats {
     uint64_t frames = 0;
@@ -106,9 +113,10 @@ public:
 
     // ---- saving
     // While the store's last flush failed, a line over the scene says that progress is not being
-    // saved, and the flush is retried every few seconds; it goes once a flush succeeds.
+    // saved (PlayerTexts::saveWarning), and the flush is retried every few seconds; it goes once a
+    // flush succeeds.
     static constexpr float kSaveRetrySeconds = 3;
-    static constexpr const char* kSaveWarningText = "Warning: progress is not being saved (retrying)";
+    void setPlayerTexts(PlayerTexts texts);
     // What is drawn over the running scene (the save warning); null until needed.
     [[nodiscard]] Node* notificationNode() const { return notification_.get(); }
 
@@ -145,6 +153,7 @@ private:
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     RefPtr<Node> notification_;
+    PlayerTexts playerTexts_;
     float saveRetryIn_ = kSaveRetrySeconds;
     struct InputEvent {
         bool isKey = false;

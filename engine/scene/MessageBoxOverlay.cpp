@@ -72,7 +72,9 @@ void MessageBoxOverlay::drawOverlay(OverlayCanvas& canvas) {
                     TextVAlign::Top);
     canvas.fillRoundedRect(g.ok, kOkHeight / 2,
                            pressed_ ? Color4B{120, 70, 200, 255} : Color4B{150, 95, 235, 255});
-    canvas.drawText("OK", 32, g.ok, Color4B{255, 255, 255, 255}, TextHAlign::Center, TextVAlign::Center);
+    if (buttonText_)
+        canvas.drawText(buttonText_(), 32, g.ok, Color4B{255, 255, 255, 255}, TextHAlign::Center,
+                        TextVAlign::Center);
 }
 
 bool MessageBoxOverlay::touchOverlay(TouchPhase phase, Vec2 location) {

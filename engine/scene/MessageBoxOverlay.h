@@ -12,14 +12,16 @@ class TextMeasurer;
 struct KeyEvent;
 
 // The message box of the desktop and the browser: an in-game modal (dimmed scene, rounded panel, title,
-// wrapped text, OK) drawn over the scene. While one is shown it takes all input; boxes shown meanwhile wait
-// in order. OK closes it by tap, Enter or Escape. Main thread.
+// wrapped text, a closing button in the words of setButtonText) drawn over the scene. While one is shown
+// it takes all input; boxes shown meanwhile wait in order. The button closes it by tap, Enter or Escape.
+// Main thread.
 class MessageBoxOverlay : public MessageBoxPresenter, public OverlaySource {
 public:
     // `text` measures the wrapped text as the platform draws it; not owned.
     explicit MessageBoxOverlay(TextMeasurer& text) : text_(text) {}
 
     void present(const std::string& text, const std::string& title) override;
+    void setButtonText(std::function<std::string()> text) override { buttonText_ = std::move(text); }
     [[nodiscard]] bool isShowing() const { return !queue_.empty(); }
     [[nodiscard]] size_t pending() const { return queue_.size(); }
     [[nodiscard]] const std::string& currentText() const;
@@ -45,6 +47,7 @@ private:
     };
     [[nodiscard]] Geometry layout(Size design) const;
     TextMeasurer& text_;
+    std::function<std::string()> buttonText_;  // unset: a blank button
     std::deque<Box> queue_;
     Size design_{720, 1136};  // of the last drawn frame
     bool pressed_ = false;

@@ -3,20 +3,26 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <tuple>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -25,6 +31,7 @@
 #include <variant>
 
 #include "engine/core/Log.h"
+#include "engine/services/KeyValueStorePages.h"
 
 namespace engine {
 
@@ -49,6 +56,7 @@ struct Connection {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     StringMap<Value> values;
+    int64_t seq = 0;  // the latest commit number on disk
 
     Connection() = default;
     Connection(const Connection&) = delete;
@@ -56,13 +64,15 @@ struct Connection {
     Connection(Connection&& o) noexcept
         : db(std::exchange(o.db, nullptr)),
           upsert(std::exchange(o.upsert, nullptr)),
-          values(std::move(o.values)) {}
+          values(std::move(o.values)),
+          seq(o.seq) {}
     Connection& operator=(Connection&& o) noexcept {
         if (this != &o) {
             close();
             db = std::exchange(o.db, nullptr);
             upsert = std::exchange(o.upsert, nullptr);
             values = std::move(o.values);
+            seq = o.seq;
         }
         return *this;
     }
@@ -152,9 +162,212 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& value) {
     }
 }
 
-constexpr const char* kUpsertSql = "INSERT INTO kv(k, v) VALUES(?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v";
+// ---- the check beside each value
 
-// Opens, checks and loads the store at `path`. On failure `error` says what SQLite said.
+// Every row carries the number of the commit that wrote it, the number of keys the store held after
+// that commit, and a CRC-32 over the key, the value and both numbers. A flipped bit that SQLite
+// cannot see (it checks structure, not contents) shows as a mismatch; in a salvage the commit number
+// tells the latest version of a key from stale copies on freed pages, and the key count says how many
+// values there were.
+struct Stamp {
+    int64_t seq = 0;
+    int64_t keys = 0;
+    int64_t crc = 0;
+};
+
+struct StoredRow {
+    std::string key;
+    Value value;
+    std::optional<Stamp> stamp;  // none for a row written before the check existed, or by another tool
+};
+
+uint32_t crc32(uint32_t crc, std::string_view bytes) {
+    static const std::array<uint32_t, 256> kTable = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (const char ch : bytes) crc = kTable[(crc ^ static_cast<unsigned char>(ch)) & 0xff] ^ (crc >> 8);
+    return ~crc;
+}
+
+void appendLe64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
+}
+
+int64_t rowCheck(std::string_view key, const Value& value, int64_t seq, int64_t keys) {
+    std::string bytes;
+    appendLe64(bytes, key.size());
+    bytes += key;
+    if (const int* i = std::get_if<int>(&value)) {
+        bytes += 'i';
+        appendLe64(bytes, static_cast<uint64_t>(static_cast<int64_t>(*i)));
+    } else {
+        bytes += 't';
+        bytes += std::get<std::string>(value);
+    }
+    appendLe64(bytes, static_cast<uint64_t>(seq));
+    appendLe64(bytes, static_cast<uint64_t>(keys));
+    return crc32(0, bytes);
+}
+
+bool stampHolds(const StoredRow& row) {
+    return row.stamp && row.stamp->crc == rowCheck(row.key, row.value, row.stamp->seq, row.stamp->keys);
+}
+
+int clampToInt(int64_t v) {
+    const int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
+}
+
+// A row of `SELECT k, v, seq, keys, crc`; nothing for a NULL value.
+std::optional<StoredRow> rowFrom(sqlite3_stmt* s) {
+    std::optional<Value> v = columnValue(s, 1);
+    if (!v) return std::nullopt;
+    StoredRow row{columnText(s, 0), std::move(*v), std::nullopt};
+    if (sqlite3_column_type(s, 4) != SQLITE_NULL)
+        row.stamp = Stamp{sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4)};
+    return row;
+}
+
+// The same row read from a page by hand: (k, v) from before the check, or (k, v, seq, keys, crc).
+std::optional<StoredRow> rowFrom(const sqlitepages::Record& r) {
+    using Kind = sqlitepages::Field::Kind;
+    if ((r.size() != 2 && r.size() != 5) || r[0].kind != Kind::Text) return std::nullopt;
+    StoredRow row;
+    row.key = r[0].bytes;
+    switch (r[1].kind) {
+        case Kind::Integer:
+            row.value = clampToInt(r[1].integer);
+            break;
+        case Kind::Real: {
+            // As SQLite reads a real as an integer: truncated, clamped, NaN as 0.
+            const double x = r[1].real;
+            row.value = std::isnan(x) ? 0 : x >= 2147483647.0 ? std::numeric_limits<int>::max()
+                                        : x <= -2147483648.0 ? std::numeric_limits<int>::min()
+                                                             : static_cast<int>(x);
+            break;
+        }
+        case Kind::Text:
+        case Kind::Blob:
+            row.value = r[1].bytes;
+            break;
+        case Kind::Null:
+            return std::nullopt;
+    }
+    if (r.size() == 5 && r[4].kind != Kind::Null) {
+        if (r[2].kind != Kind::Integer || r[3].kind != Kind::Integer || r[4].kind != Kind::Integer) return std::nullopt;
+        row.stamp = Stamp{r[2].integer, r[3].integer, r[4].integer};
+    }
+    return row;
+}
+
+constexpr const char* kCreateKvSql =
+    "CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v, seq INTEGER, keys INTEGER, crc INTEGER) WITHOUT ROWID";
+constexpr const char* kUpsertSql =
+    "INSERT INTO kv(k, v, seq, keys, crc) VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(k) DO UPDATE SET v = excluded.v, "
+    "seq = excluded.seq, keys = excluded.keys, crc = excluded.crc";
+
+void bindRow(sqlite3_stmt* upsert, const std::string& key, const Value& value, int64_t seq, int64_t keys) {
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    bindValue(upsert, 2, value);
+    sqlite3_bind_int64(upsert, 3, seq);
+    sqlite3_bind_int64(upsert, 4, keys);
+    sqlite3_bind_int64(upsert, 5, rowCheck(key, value, seq, keys));
+}
+
+// ---- opening
+
+// SQLite would take a FIFO or a device for its log or shared memory and hang on it or write into it.
+std::optional<std::string> notPlainFile(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string p = path + suffix;
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        const char* kind = S_ISDIR(st.st_mode)                         ? "a folder"
+                           : S_ISFIFO(st.st_mode)                      ? "a FIFO"
+                           : S_ISSOCK(st.st_mode)                      ? "a socket"
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                         : "something else";
+        return p + " is " + kind + ", not a plain file";
+    }
+    return std::nullopt;
+}
+
+std::optional<uintmax_t> fileSize(const std::string& path) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
+void syncFolderOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+// A new store is made under another name and renamed into place whole, so the store's own name never
+// holds a file SQLite has only begun: an empty or one-byte file there is damage, not a new player.
+int createStore(const std::string& path, std::string& error) {
+    const std::string draft = path + ".new";
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(draft + suffix, ec);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = execute(db, "PRAGMA journal_mode=WAL");
+    if (rc == SQLITE_OK) rc = execute(db, kCreateKvSql);
+    if (rc != SQLITE_OK) error = describe(db, rc);
+    // Closing checkpoints the log into the file and removes it.
+    const int closed = sqlite3_close(db);
+    if (rc == SQLITE_OK && closed != SQLITE_OK) {
+        rc = closed;
+        error = describe(nullptr, rc);
+    }
+    if (rc == SQLITE_OK) {
+        std::filesystem::rename(draft, path, ec);
+        if (ec) {
+            error = "cannot rename " + draft + " to " + path + " (" + ec.message() + "); " +
+                    adviceFor(SQLITE_CANTOPEN, ec.value());
+            rc = SQLITE_CANTOPEN;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(draft + suffix, ec);
+        return rc;
+    }
+    syncFolderOf(path);
+    return SQLITE_OK;
+}
+
+// Adds the check columns to a table from before them; the rows get their stamps right after loading.
+int addCheckColumns(sqlite3* db) {
+    bool hasCrc = false, hasSeq = false, hasKeys = false;
+    int rc = execute(db, "PRAGMA table_info(kv)", [&](sqlite3_stmt* s) {
+        const std::string name = columnText(s, 1);
+        hasSeq |= name == "seq";
+        hasKeys |= name == "keys";
+        hasCrc |= name == "crc";
+    });
+    if (rc != SQLITE_OK || (hasSeq && hasKeys && hasCrc)) return rc;
+    if ((rc = execute(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return rc;
+    if (rc == SQLITE_OK && !hasSeq) rc = execute(db, "ALTER TABLE kv ADD COLUMN seq INTEGER");
+    if (rc == SQLITE_OK && !hasKeys) rc = execute(db, "ALTER TABLE kv ADD COLUMN keys INTEGER");
+    if (rc == SQLITE_OK && !hasCrc) rc = execute(db, "ALTER TABLE kv ADD COLUMN crc INTEGER");
+    if (rc == SQLITE_OK) rc = execute(db, "COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) execute(db, "ROLLBACK");
+    return rc;
+}
+
+// Opens, checks and loads the store at `path`, making it when there is none. On failure `error` says
+// what went wrong.
 OpenFailure openConnection(const std::string& path, Connection& out, std::string& error) {
     Connection c;
     auto fail = [&](int rc) {
@@ -165,9 +378,26 @@ OpenFailure openConnection(const std::string& path, Connection& out, std::string
         error = describe(c.db, rc);
         return OpenFailure::Unusable;
     };
-    int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (const std::optional<uintmax_t> size = fileSize(path)) {
+        // SQLite would take a file shorter than its smallest page for an empty database.
+        if (*size < 512) {
+            error = "the file is only " + std::to_string(*size) + (*size == 1 ? " byte" : " bytes") + " long";
+            return OpenFailure::Damaged;
+        }
+    } else if (fileSize(path + "-wal").value_or(0) > 0) {
+        error = "the file is missing but its log " + path + "-wal is there";
+        return OpenFailure::Damaged;
+    } else if (const int rc = createStore(path, error); rc != SQLITE_OK) {
+        return OpenFailure::Unusable;
+    }
+    int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(c.db, 1);
+    // SQLite opens a file it may not write read-only, without a word: a session that can never save.
+    if (sqlite3_db_readonly(c.db, "main") == 1) {
+        error = "this user may read it but not write it; " + adviceFor(SQLITE_READONLY, 0);
+        return OpenFailure::Unusable;
+    }
     // Closing must not checkpoint a damaged file's WAL into it and delete the WAL: both are moved
     // aside as they are. A healthy store is checkpointed by SQLite as it grows.
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -193,22 +423,70 @@ OpenFailure openConnection(const std::string& path, Connection& out, std::string
         return OpenFailure::Unusable;
     }
     if ((rc = execute(c.db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
-    if ((rc = execute(c.db, "CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID")) !=
-        SQLITE_OK) {
-        return fail(rc);
+    // Every store is made with its table, so a file without one has lost it (a flipped bit in the
+    // table's name reads as no table): making an empty one would start a new player unannounced.
+    bool hasTable = false;
+    rc = execute(c.db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'kv'",
+                 [&](sqlite3_stmt*) { hasTable = true; });
+    if (rc != SQLITE_OK) return fail(rc);
+    if (!hasTable) {
+        error = "it holds no table of values";
+        return OpenFailure::Damaged;
     }
+    if ((rc = addCheckColumns(c.db)) != SQLITE_OK) return fail(rc);
     if ((rc = execute(c.db, "CREATE TABLE IF NOT EXISTS inbox(id INTEGER PRIMARY KEY, amount INTEGER NOT NULL)")) !=
         SQLITE_OK) {
         return fail(rc);
     }
 
-    rc = execute(c.db, "SELECT k, v FROM kv", [&](sqlite3_stmt* s) {
-        if (std::optional<Value> v = columnValue(s, 1)) c.values.insert_or_assign(columnText(s, 0), std::move(*v));
+    std::vector<std::string> unstamped;
+    int mismatched = 0;
+    rc = execute(c.db, "SELECT k, v, seq, keys, crc FROM kv", [&](sqlite3_stmt* s) {
+        std::optional<StoredRow> row = rowFrom(s);
+        if (!row) return;
+        if (!row->stamp) {
+            unstamped.push_back(row->key);
+        } else if (!stampHolds(*row)) {
+            ++mismatched;
+            return;
+        } else {
+            c.seq = std::max(c.seq, row->stamp->seq);
+        }
+        c.values.insert_or_assign(std::move(row->key), std::move(row->value));
     });
     if (rc != SQLITE_OK) return fail(rc);
+    if (mismatched > 0) {
+        error = std::to_string(mismatched) + (mismatched == 1 ? " stored value does" : " stored values do") +
+                " not match the check kept beside it";
+        return OpenFailure::Damaged;
+    }
 
     rc = sqlite3_prepare_v3(c.db, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &c.upsert, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+
+    // One write now, so that a store that reads but cannot be written (a -shm SQLite may not write, a
+    // full disk) stops here and not after a session that could never be saved. Rows from before the
+    // check get their stamps in it.
+    rc = execute(c.db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK && !unstamped.empty()) {
+        const int64_t seq = ++c.seq, keys = static_cast<int64_t>(c.values.size());
+        for (const std::string& key : unstamped) {
+            sqlite3_reset(c.upsert);
+            bindRow(c.upsert, key, c.values.at(key), seq, keys);
+            if ((rc = sqlite3_step(c.upsert)) != SQLITE_DONE) break;
+            rc = SQLITE_OK;
+        }
+        sqlite3_reset(c.upsert);
+        sqlite3_clear_bindings(c.upsert);
+    }
+    if (rc == SQLITE_OK) rc = execute(c.db, "PRAGMA user_version=1");
+    if (rc == SQLITE_OK) rc = execute(c.db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        const OpenFailure failure = fail(rc);
+        if (!sqlite3_get_autocommit(c.db)) execute(c.db, "ROLLBACK");
+        if (failure == OpenFailure::Unusable) error = "it cannot be written: " + error;
+        return failure;
+    }
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     out = std::move(c);
     return OpenFailure::None;
@@ -253,9 +531,9 @@ struct RangeScan {
     std::optional<std::string> last;
 };
 
-RangeScan scanRange(sqlite3* db, const std::optional<std::string>& lo, const std::optional<std::string>& hi,
-                    bool forward, StringMap<Value>& rows) {
-    std::string sql = "SELECT k, v FROM kv";
+RangeScan scanRange(sqlite3* db, const std::string& select, const std::optional<std::string>& lo,
+                    const std::optional<std::string>& hi, bool forward, std::vector<StoredRow>& rows) {
+    std::string sql = select;
     if (lo || hi) sql += " WHERE ";
     if (lo) sql += "k > ?1";
     if (lo && hi) sql += " AND ";
@@ -269,9 +547,8 @@ RangeScan scanRange(sqlite3* db, const std::optional<std::string>& lo, const std
     if (hi) sqlite3_bind_text(stmt, 2, hi->data(), static_cast<int>(hi->size()), SQLITE_STATIC);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::string key = columnText(stmt, 0);
-        if (std::optional<Value> v = columnValue(stmt, 1)) rows.insert_or_assign(key, std::move(*v));
-        scan.last = std::move(key);
+        scan.last = columnText(stmt, 0);
+        if (std::optional<StoredRow> row = rowFrom(stmt)) rows.push_back(std::move(*row));
     }
     scan.complete = rc == SQLITE_DONE;
     sqlite3_finalize(stmt);
@@ -281,8 +558,13 @@ RangeScan scanRange(sqlite3* db, const std::optional<std::string>& lo, const std
 // Every row of kv that SQLite can still read. A scan stops at the first page it cannot read, so the
 // unread range is narrowed from both ends and then probed at its middle, where a seek may land on a
 // readable page past the damage; ranges that stay unreadable are split until a budget runs out.
-StringMap<Value> salvageRows(sqlite3* db) {
-    StringMap<Value> rows;
+std::vector<StoredRow> salvageRows(sqlite3* db) {
+    std::vector<StoredRow> rows;
+    // A store from before the check has no stamps to read.
+    sqlite3_stmt* probe = nullptr;
+    const bool stamped = sqlite3_prepare_v2(db, "SELECT seq, keys, crc FROM kv", -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    const std::string select = stamped ? "SELECT k, v, seq, keys, crc FROM kv" : "SELECT k, v, NULL, NULL, NULL FROM kv";
     struct Gap {
         std::optional<std::string> lo, hi;
     };
@@ -290,11 +572,11 @@ StringMap<Value> salvageRows(sqlite3* db) {
     for (int budget = 2048; !gaps.empty() && budget > 0; --budget) {
         Gap gap = std::move(gaps.front());
         gaps.pop_front();
-        const RangeScan up = scanRange(db, gap.lo, gap.hi, true, rows);
+        const RangeScan up = scanRange(db, select, gap.lo, gap.hi, true, rows);
         if (!up.prepared) break;
         if (up.complete) continue;
         if (up.last) gap.lo = up.last;
-        const RangeScan down = scanRange(db, gap.lo, gap.hi, false, rows);
+        const RangeScan down = scanRange(db, select, gap.lo, gap.hi, false, rows);
         if (down.complete) continue;
         if (down.last) gap.hi = down.last;
         const std::string mid = midpoint(gap.lo.value_or(std::string()), gap.hi);
@@ -307,6 +589,77 @@ StringMap<Value> salvageRows(sqlite3* db) {
         gaps.push_back(Gap{below, gap.hi});
     }
     return rows;
+}
+
+constexpr uintmax_t kMaxSalvageBytes = uintmax_t{256} << 20;
+
+// A damaged file's bytes for the page walk; empty when it is missing or larger than any store we write.
+std::string readForSalvage(const std::string& path) {
+    const std::optional<uintmax_t> size = fileSize(path);
+    if (!size) return {};
+    if (*size > kMaxSalvageBytes) {
+        logError("key-value store %s: %ju bytes is too large to read page by page", path.c_str(), *size);
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<size_t>(*size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+}
+
+struct Salvaged {
+    StringMap<Value> values;
+    int lost = 0;  // values known to have been there that no copy of could be read
+};
+
+// What to keep of a damaged file: the rows SQLite still reads through its tree (`tree`) and every row
+// on the file's and its log's pages read by hand (which finds rows under a zeroed header or root page).
+// A row whose stamp does not hold is damaged and never kept. Of the copies of one key, a stamped one
+// wins over one from before the check, a later commit over an earlier one (an old copy on a freed
+// page), and then the tree over the pages and a newer page image over an older one.
+Salvaged chooseRows(std::vector<StoredRow> tree, std::string_view file, std::string_view log) {
+    struct Best {
+        Value value;
+        std::tuple<bool, int64_t, int> order;
+    };
+    StringMap<Best> best;
+    StringSet damaged;
+    int64_t expected = 0;  // the most keys any commit left, as its rows say
+    auto offer = [&](StoredRow row, int rank) {
+        if (row.stamp && !stampHolds(row)) {
+            damaged.insert(std::move(row.key));
+            return;
+        }
+        if (row.stamp) expected = std::max(expected, row.stamp->keys);
+        Best candidate{std::move(row.value), {row.stamp.has_value(), row.stamp ? row.stamp->seq : 0, rank}};
+        const auto it = best.find(row.key);
+        if (it == best.end())
+            best.emplace(std::move(row.key), std::move(candidate));
+        else if (candidate.order > it->second.order)
+            it->second = std::move(candidate);
+    };
+    for (StoredRow& row : tree) offer(std::move(row), std::numeric_limits<int>::max());
+    const sqlitepages::PageScan scan = sqlitepages::indexRecords(
+        file, log,
+        [](const sqlitepages::Record& r) {
+            const std::optional<StoredRow> row = rowFrom(r);
+            return !row ? 0 : !row->stamp ? 1 : stampHolds(*row) ? 4 : 0;
+        },
+        [](const sqlitepages::Record& r) {
+            const std::optional<StoredRow> row = rowFrom(r);
+            return row && stampHolds(*row);
+        });
+    for (const sqlitepages::FoundRecord& found : scan.records)
+        if (std::optional<StoredRow> row = rowFrom(found.fields)) offer(std::move(*row), found.image * 2 + found.current);
+
+    Salvaged out;
+    int64_t unreadable = 0;
+    for (const std::string& key : damaged) unreadable += !best.contains(key);
+    for (auto& [key, b] : best) out.values.emplace(key, std::move(b.value));
+    const int64_t missing = expected - static_cast<int64_t>(out.values.size());
+    out.lost = static_cast<int>(std::clamp<int64_t>(std::max(unreadable, missing), 0, std::numeric_limits<int>::max()));
+    return out;
 }
 
 // Recorded purchases of a damaged file that can still be read (a lost one cannot be told from none).
@@ -338,13 +691,19 @@ std::vector<AsideCopy> listAside(const std::string& path) {
     const fs::path p(path);
     const std::string prefix = p.filename().string() + kAsideMark;
     std::vector<AsideCopy> copies;
+    std::set<std::string> listed;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
-        const std::string rest = name.substr(prefix.size());
-        if (rest.empty() || rest.find_first_not_of("0123456789-") != std::string::npos) continue;  // -wal, -shm
-        AsideCopy c{0, 0, entry.path()};
+    const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::string rest = entry.path().filename().string();
+        if (rest.rfind(prefix, 0) != 0) continue;
+        rest.erase(0, prefix.size());
+        // A copy is listed by its file, or by its -wal or -shm when the file was gone before it was moved.
+        for (const std::string side : {"-wal", "-shm"})
+            if (rest.ends_with(side)) rest.resize(rest.size() - side.size());
+        if (rest.empty() || rest.find_first_not_of("0123456789-") != std::string::npos) continue;
+        if (!listed.insert(rest).second) continue;
+        AsideCopy c{0, 0, folder / (prefix + rest)};
         const size_t dash = rest.find('-');
         std::from_chars(rest.data(), rest.data() + (dash == std::string::npos ? rest.size() : dash), c.time);
         if (dash != std::string::npos) std::from_chars(rest.data() + dash + 1, rest.data() + rest.size(), c.n);
@@ -438,19 +797,22 @@ struct SqliteKeyValueStore::Impl {
 };
 
 void SqliteKeyValueStore::Impl::salvage(const std::string& aside) {
+    // The bytes as they were moved aside, before SQLite opens them.
+    const std::string file = readForSalvage(aside), log = readForSalvage(aside + "-wal");
     sqlite3* old = nullptr;
-    StringMap<Value> rows;
+    std::vector<StoredRow> tree;
     std::vector<std::pair<int64_t, int>> purchases;
     if (sqlite3_open_v2(aside.c_str(), &old, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         // Reading may replay its WAL into a new index; the file itself stays as it was.
         sqlite3_db_config(old, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        rows = salvageRows(old);
+        tree = salvageRows(old);
         purchases = salvageInbox(old);
     }
     sqlite3_close_v2(old);
 
-    repair = StoreRepair{aside, static_cast<int>(rows.size())};
-    for (auto& [key, value] : rows) set(key, std::move(value));
+    Salvaged rows = chooseRows(std::move(tree), file, log);
+    repair = StoreRepair{aside, static_cast<int>(rows.values.size()), rows.lost};
+    for (auto& [key, value] : rows.values) set(key, std::move(value));
     if (purchases.empty()) return;
     sqlite3* db = connection.db;
     bool ok = execute(db, "BEGIN IMMEDIATE") == SQLITE_OK;
@@ -497,6 +859,9 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::open(const std::string
         return refuse("cannot lock " + lockPath + " (" + std::strerror(e) + "); " + adviceFor(SQLITE_CANTOPEN, e));
     }
 
+    if (const std::optional<std::string> odd = notPlainFile(path))
+        return refuse(*odd + "; " + adviceFor(SQLITE_CANTOPEN, 0) + "; the file was left as it is");
+
     std::string error;
     const OpenFailure failure = openConnection(path, impl->connection, error);
     if (failure == OpenFailure::Unusable) return refuse(error + "; the file was left as it is");
@@ -518,8 +883,9 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::open(const std::string
         if (!aside->empty()) {
             impl->movedAside = *aside;
             impl->salvage(*aside);
-            logError("key-value store %s was damaged (%s): moved aside to %s, %d values kept in a fresh store",
-                     path.c_str(), error.c_str(), aside->c_str(), impl->repair->rowsKept);
+            logError("key-value store %s was damaged (%s): moved aside to %s, %d values kept in a fresh store, %d "
+                     "lost",
+                     path.c_str(), error.c_str(), aside->c_str(), impl->repair->rowsKept, impl->repair->rowsLost);
             pruneAside(path);
         }
     }
@@ -581,10 +947,10 @@ bool SqliteKeyValueStore::commit() {
     };
 
     if (execute(db, "BEGIN IMMEDIATE") != SQLITE_OK) return fail("begin");
+    const int64_t seq = s.connection.seq + 1, keys = static_cast<int64_t>(s.connection.values.size());
     for (const std::string& key : s.pending) {
         sqlite3_reset(upsert);
-        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        bindValue(upsert, 2, s.connection.values.at(key));
+        bindRow(upsert, key, s.connection.values.at(key), seq, keys);
         if (sqlite3_step(upsert) != SQLITE_DONE) return fail("write");
     }
     sqlite3_reset(upsert);
@@ -594,6 +960,7 @@ bool SqliteKeyValueStore::commit() {
         if (execute(db, sql.c_str()) != SQLITE_OK) return fail("removing a credited purchase");
     }
     if (execute(db, "COMMIT") != SQLITE_OK) return fail("commit");
+    s.connection.seq = seq;
     s.pending.clear();
     s.settled.clear();
     return true;

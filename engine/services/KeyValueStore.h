@@ -77,14 +77,21 @@ private:
 struct StoreRepair {
     std::string movedTo;  // where the damaged file now is (with its -wal and -shm)
     int rowsKept = 0;     // values read from it into the fresh store
+    // Values it held that could not be read back (damaged, or on pages that are gone), as far as the
+    // rows that were read can tell; 0 may still hide losses in a store that never had the checks.
+    int rowsLost = 0;
 };
 
-// SQLite file, tables kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID and inbox(id, amount), WAL,
-// synchronous=FULL. Every key is read into memory at open. Only a file SQLite reports as corrupt (or
-// as no database) is moved aside, to "<name>.corrupt-<time>" with its -wal/-shm, after every row that
-// can still be read was copied into the fresh store; the three latest moved-aside files are kept.
-// Any other failure (no space, no permission, too many open files, another game on the folder)
-// leaves the files untouched. The store holds "<name>.lock" locked while it is open, so one process
+// SQLite file, tables kv(k TEXT PRIMARY KEY, v, seq, keys, crc) WITHOUT ROWID and inbox(id, amount),
+// WAL, synchronous=FULL. Beside each value: the commit that wrote it, the number of keys after that
+// commit, and a CRC-32 over all of them (a store from before these columns gets them at open, every
+// value kept). Every key is read into memory at open. Damage (a file SQLite reports as corrupt or as
+// no database, a value that fails its check, a file shorter than a page, a log without its file) moves
+// the file aside, to "<name>.corrupt-<time>" with its -wal/-shm, after every row that can still be
+// read, through SQLite or from the pages by hand, was copied into a fresh store; the three latest
+// moved-aside files are kept. Any other failure (no space, no permission, a store this user may read
+// but not write, a -wal or -shm that is not a plain file, too many open files, another game on the
+// folder) leaves the files untouched: open proves it can write before it returns a store. The store holds "<name>.lock" locked while it is open, so one process
 // at a time uses a data folder; the kernel releases it when the process dies.
 // getInt of a text value parses its leading number (the default when there is none); getString of an
 // int gives its decimal text.

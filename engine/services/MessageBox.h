@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -10,6 +11,9 @@ public:
     virtual ~MessageBoxPresenter() = default;
     // Main thread.
     virtual void present(const std::string& text, const std::string& title) = 0;
+    // The words of the closing button, asked each time it is drawn; a native dialog that words its
+    // own button ignores them.
+    virtual void setButtonText(std::function<std::string()> /*text*/) {}
 };
 
 class MainThreadQueue;

@@ -62,8 +62,10 @@ bool convertFromString(int& value, const std::string& text) {
 }
 
 GameData* GameData::getInstance() {
-    static GameData instance;
-    return &instance;
+    // Never destroyed: a host thread may end the process (System.exit) while the main thread still
+    // credits a purchase, and the static destructors would run under it on the exiting thread.
+    static GameData* const instance = new GameData();
+    return instance;
 }
 
 GameData::GameData() = default;

@@ -23,7 +23,7 @@ bool convertFromString(int& value, const std::string& text);
 // write is flushed at once, unless a ProgressBatch is open: then its writes reach the disk together.
 class GameData {
 public:
-    // Made on first use, kept until the process ends.
+    // Made on first use, kept until the process ends (never destroyed before it).
     static GameData* getInstance();
 
     // ---- run-only fields, read and written directly by the scenes

@@ -14,10 +14,11 @@ struct TitleRow {
     std::string_view code;
     std::string_view title;
 };
+// Fixed texts, as those of Messages.h: the Korean title reads "데이터".
 // clang-format off
 constexpr TitleRow kTitles[] = {
     {"TW", "訊息"}, {"HK", "訊息"}, {"CN", "讯息"}, {"EN", "Message"},
-    {"JP", "メッセージ"}, {"KO", "메시지"}, {"DE", "Message"},
+    {"JP", "メッセージ"}, {"KO", "데이터"}, {"DE", "Message"},
 };
 // clang-format on
 

@@ -231,6 +231,7 @@ std::vector<std::string> GameScene::answerLetters() const {
 
 void GameScene::gameStatusResetRound() {
     auto& director = Director::getInstance();
+    std::fill(std::begin(slotOrigin_), std::end(slotOrigin_), -1);
     const int stage = data().currentStage;
     engine::log("關卡%d", stage);
 
@@ -317,6 +318,7 @@ void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
         ansLabel[m]->setString(letter);
         questLabel[t]->setString("");
         ansLabel[m]->setColor(isHint ? BoardLayout::kHintGreen : Color3B::kWhite);
+        slotOrigin_[m] = t;
         break;
     }
     if (isWinCheck()) {
@@ -327,9 +329,7 @@ void GameScene::menuOnBtnDownQuest(Ref* /*sender*/, int t, bool isHint) {
         // The clear and the first-clear reward the result dialog pays are stored together.
         GameData::ProgressBatch batch;
         data().setStageQuestClear(kMode, stage, quest);
-        ResultLayer* result = ResultLayer::CreateLayer(wasCleared);
-        showDialog(this, result, BoardLayout::kDialogZ);
-        celebrateAnswer(result);
+        showDialog(this, ResultLayer::CreateLayer(wasCleared), BoardLayout::kDialogZ);
     } else {
         refreshBtnColor(false);
     }
@@ -344,8 +344,26 @@ void GameScene::menuOnBtnUpQuest(Ref* /*sender*/, int m) {
         questLabel[i]->setString(letter);
         ansLabel[m]->setString("");
         ansLabel[m]->setColor(Color3B::kWhite);
+        slotOrigin_[m] = -1;
         break;
     }
+    refreshBtnColor(false);
+}
+
+void GameScene::takeBackLastLetter() {
+    int m = answerLength - 1;
+    while (m >= 0 && ansLabel[m]->string().empty()) --m;
+    if (m < 0) return;
+    const int origin = slotOrigin_[m];
+    // Its own hole when that is still free; otherwise wherever a tap on the slot would put it.
+    if (origin < 0 || origin >= kTiles || !questLabel[origin]->string().empty()) {
+        menuOnBtnUpQuest(nullptr, m);
+        return;
+    }
+    questLabel[origin]->setString(ansLabel[m]->string());
+    ansLabel[m]->setString("");
+    ansLabel[m]->setColor(Color3B::kWhite);
+    slotOrigin_[m] = -1;
     refreshBtnColor(false);
 }
 
@@ -376,48 +394,6 @@ void GameScene::shakeAnswerRow() {
     for (engine::Node* mark : rowMarks_) shake(mark);
 }
 
-void GameScene::celebrateAnswer(engine::Node* result) {
-    if (isReducedMotion() || answerLength == 0) return;
-    for (int m = 0; m < answerLength; ++m) {
-        for (engine::Node* node :
-             {static_cast<engine::Node*>(ansBtn[m]), static_cast<engine::Node*>(ansLabel[m])}) {
-            node->stopAllActions();
-            node->setDrawOffset({0, 0});
-            node->runAction(engine::Sequence::create(
-                {engine::DelayTime::create(0.03f * float(m)), engine::motion::pulse(0.3f, 1.2f)}));
-        }
-    }
-    sparkle(this, centreOf(ansBtn[0]), 5);
-    sparkle(this, centreOf(ansBtn[answerLength - 1]), 5);
-    // The board shows its moment before the dialog covers it; the dialog is there (and takes every
-    // touch) from the start.
-    fadeInDialog(result, 0.15f, 0.2f);
-}
-
-void GameScene::offerCoinShop() {
-    constexpr const char* kOfferName = "coinShopOffer";
-    if (menu->childByName(kOfferName)) return;
-    const std::string image = "images/Feel/GetCoins_" + data().languageCode + ".png";
-    const std::string pressed = "images/Feel/GetCoinsPressed_" + data().languageCode + ".png";
-    auto* offer = ImageButton::create(image, pressed, nullptr);
-    offer->setName(kOfferName);
-    engine::ImageButton* self = offer;
-    offer->setCallback([this, self](Ref* sender) {
-        engine::RefPtr<engine::ImageButton> keep(self);
-        self->removeFromParent();
-        menuOnBtnShopDlg(sender);
-    });
-    const engine::Size vs = Director::getInstance().visibleSize();
-    offer->setPosition(vs.width / 2 + BoardLayout::kCoinOfferOffset.x,
-                       vs.height / 2 + BoardLayout::kCoinOfferOffset.y);
-    menu->addButton(offer);
-    // It offers itself for a while, then goes.
-    offer->runAction(engine::Sequence::create(
-        {engine::motion::pulse(0.35f, 1.15f), engine::DelayTime::create(5.0f),
-         engine::motion::fadeTo(0.3f, 0),
-         engine::CallFuncN::create([](engine::Node* n) { n->removeFromParent(); })}));
-}
-
 bool GameScene::isWinCheck() {
     const auto letters = answerLetters();
     for (size_t m = 0; m < letters.size(); ++m) {
@@ -446,6 +422,8 @@ bool GameScene::letterWalk() {
             if (ansLabel[s]->string() == letter && misplaced) {
                 ansLabel[s]->setString("");
                 ansLabel[s]->setColor(Color3B::kWhite);
+                slotOrigin_[m] = slotOrigin_[s];
+                slotOrigin_[s] = -1;
                 ansLabel[m]->setString(letter);
                 ansLabel[m]->setColor(BoardLayout::kHintGreen);
                 refreshBtnColor(false);
@@ -471,7 +449,6 @@ void GameScene::onBtnHint() {
     playEffect(kHintSound);
     if (data().getUserCoin() < kHintPrice) {
         showMessage(kMsgNotEnoughCoins);
-        offerCoinShop();
         return;
     }
     data().setUserCoinDiff(-kHintPrice);
@@ -486,9 +463,10 @@ void GameScene::onBtnPass() {
     playEffect(kHintSound);
     if (data().getUserCoin() < kPassPrice) {
         showMessage(kMsgNotEnoughCoins);
-        offerCoinShop();
         return;
     }
+    // The charge, the clear it buys and the first-clear reward reach the disk in one transaction.
+    GameData::ProgressBatch batch;
     data().setUserCoinDiff(-kPassPrice);
     // Retain: the last letter opens the result dialog, which may lead to the board's removal later.
     engine::RefPtr<GameScene> keep(this);
@@ -566,7 +544,7 @@ bool GameScene::onKey(const engine::KeyEvent& event) {
         case engine::KeyCode::Backspace:
             for (int m = answerLength - 1; m >= 0; --m) {
                 if (!ansLabel[m]->string().empty()) {
-                    menuOnBtnUpQuest(nullptr, m);
+                    takeBackLastLetter();
                     return true;
                 }
             }

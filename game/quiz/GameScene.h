@@ -89,12 +89,13 @@ private:
     void setSlotImage(int slot, const char* image);
     // Feedback only: what the board shows, never what it holds.
     void shakeAnswerRow();
-    void celebrateAnswer(engine::Node* result);
-    // After a refusal for lack of coins: a button by the counter that opens the coin shop.
-    void offerCoinShop();
     // The fixed marks of the answer rows, which shake with the slots.
     std::vector<engine::Node*> rowMarks_;  // owned by the tree
     // True while a dialog lies over the board (typing must not reach it then).
     [[nodiscard]] bool isCovered() const;
     bool onKey(const engine::KeyEvent& event);
+    // Typing only: the tile each slot's letter was taken from (-1 when unknown), so Backspace puts a
+    // letter back in its own hole. The board's state stays in the labels; taps never read this.
+    int slotOrigin_[kMaxSlots] = {};
+    void takeBackLastLetter();
 };

@@ -40,8 +40,6 @@ struct BoardLayout {
     static constexpr float kClearCountFontSize = 38;
     static constexpr engine::Vec2 kPictureOffset{1, 204};
     static constexpr engine::Vec2 kCategoryOffset{0, 443};
-    // The "get coins" offer over the coin box when the balance is too low for a help.
-    static constexpr engine::Vec2 kCoinOfferOffset{220, 462};
     static constexpr engine::Color3B kHintGreen{116, 214, 0};  // a letter a hint placed
 
     // Drawing order: pictures at the back, then the buttons and slot letters, the tile letters above,
@@ -61,11 +59,12 @@ struct ResultLayout {
     static constexpr float kDescriptionFontSize = 35;
     static constexpr float kDescriptionTop = 131;
     static constexpr float kDescriptionBottom = 68;
-    // A stage's last quest cleared for the first time: a banner, sparkles at both sides of it.
+    // A stage's last quest cleared for the first time: a ribbon over the layout's title, or here
+    // when the layout has none.
+    static constexpr const char* kTitleName = "title";
+    static constexpr const char* kBannerName = "stageComplete";
     static constexpr engine::Vec2 kBannerOffset{0, 360};
-    static constexpr float kSparkleSide = 150;
-    static constexpr int kSparkles = 6;
     // Drawing order: the blocking page and the layout, the description over them, the dialogs after a
-    // clear (the rate question, the unlock notice) over it, the banner over all.
-    enum Z : int { kPageZ = 0, kLayoutZ = 0, kDescriptionZ = 2, kDialogZ = 3, kBannerZ = 4 };
+    // clear (the rate question, the unlock notice) over all of it.
+    enum Z : int { kPageZ = 0, kLayoutZ = 0, kDescriptionZ = 2, kBannerZ = 2, kDialogZ = 3 };
 };

@@ -1,12 +1,8 @@
 #include "game/quiz/ResultLayer.h"
 
-#include <cmath>
-
-#include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/Tween.h"
 #include "engine/services/Audio.h"
 #include "game/data/ClearRules.h"
 #include "game/data/ContentFiles.h"
@@ -30,29 +26,23 @@ GameData& data() {
     return *GameData::getInstance();
 }
 
-// The first clear of the last open quest of a stage: a banner, sparkles and a fanfare over the
-// result, gone after a moment. It takes no touch.
-void markStageComplete(engine::Node* dialog, const std::string& lang) {
-    const engine::Size vs = Director::getInstance().visibleSize();
+// The first clear of a stage's last open quest: a "stage complete" ribbon over the result's own
+// title. It stays as long as the result does, so an ad or a notice laid over the result first never
+// hides it; it comes in with the title (as its child) and lies under the dialogs a clear raises.
+void markStageComplete(engine::Node* dialog, engine::Node* layout, const std::string& lang) {
     Director::getInstance().audio().playEffect("sound/StageComplete.wav", false, 1.0f, 0.0f, 1.0f);
     auto* banner = engine::Sprite::create("images/Feel/StageComplete_" + lang + ".png");
-    banner->setName("stageComplete");
-    banner->setPosition(vs.width / 2 + ResultLayout::kBannerOffset.x, vs.height / 2 + ResultLayout::kBannerOffset.y);
+    banner->setName(ResultLayout::kBannerName);
+    if (engine::Node* title = layout->findByName(ResultLayout::kTitleName)) {
+        const engine::Size s = title->contentSize();
+        banner->setPosition(s.width / 2, s.height / 2);
+        title->addChild(banner);
+        return;
+    }
+    const engine::Size vs = Director::getInstance().visibleSize();
+    banner->setPosition(vs.width / 2 + ResultLayout::kBannerOffset.x,
+                        vs.height / 2 + ResultLayout::kBannerOffset.y);
     dialog->addChild(banner, ResultLayout::kBannerZ);
-    if (isReducedMotion()) return;
-    banner->setDrawScale(0.2f);
-    banner->runAction(engine::Sequence::create(
-        {engine::Tween::create(0.35f,
-                               [](engine::Node* n, float t) {
-                                   n->setDrawScale(0.2f + 0.8f * t + 0.25f * std::sin(t * 3.14159f));
-                               }),
-         engine::CallFuncN::create([](engine::Node* n) {
-             const engine::Vec2 at = centreOf(n);
-             sparkle(n, {at.x - ResultLayout::kSparkleSide, at.y}, ResultLayout::kSparkles);
-             sparkle(n, {at.x + ResultLayout::kSparkleSide, at.y}, ResultLayout::kSparkles);
-         }),
-         engine::DelayTime::create(2.0f), engine::motion::fadeTo(0.4f, 0),
-         engine::CallFuncN::create([](engine::Node* n) { n->removeFromParent(); })}));
 }
 }  // namespace
 
@@ -119,7 +109,7 @@ bool ResultLayer::InitLayer(int wasCleared) {
     int clearedInStage = 0;
     for (int k = 1; k <= kQuestsPerStage; ++k)
         clearedInStage += data().getIsStageQuestClear(kMode, stage, k) == 1;
-    if (wasCleared == 0 && clearedInStage == kQuestsPerStage) markStageComplete(this, lang);
+    if (wasCleared == 0 && clearedInStage == kQuestsPerStage) markStageComplete(this, layout, lang);
 
     const ClearRules::Outcome outcome =
         ClearRules::afterClear(stage, data().clearedInStages(stages), stages,

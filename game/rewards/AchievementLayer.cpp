@@ -13,7 +13,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "game/data/AchievementKinds.h"
 #include "game/data/GameData.h"
-#include "game/data/Messages.h"
+#include "game/data/OwnTexts.h"
 #include "game/rewards/RewardsLayout.h"
 #include "game/ui/ButtonTouch.h"
 #include "game/ui/DialogParts.h"
@@ -127,7 +127,7 @@ void AchievementLayer::initLayer() {
         line->addChild(button, AchievementsLayout::kRowZ, kButtonTagBase + i);
 
         auto* description = engine::Label::createWithSystemFont(
-            messageText(kTextAchievements[static_cast<size_t>(i)], code, tier.target), "",
+            achievementDescription(static_cast<size_t>(i), code, tier.target), "",
             AchievementsLayout::kDescriptionFontSize, AchievementsLayout::kDescriptionBox, engine::TextHAlign::Left,
             engine::TextVAlign::Center);
         description->setAnchorPoint({0, 0.5f});

@@ -3,6 +3,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/services/KeyValueStore.h"
+#include "game/data/OwnTexts.h"
 #include "game/shell/HostCallbacks.h"
 #include "game/shell/ScreenRoutes.h"
 #include "game/ui/Routes.h"
@@ -31,6 +32,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(kFrameInterval);
     director.setReducedMotion(director.store().getInt(kReducedMotionKey, 0) == 1);
     installScreenRoutes();
+    installEngineTexts();
     director.runWithScene(makeScene(SceneRoute::Start));
     // Purchases recorded by an earlier run that ended before crediting them.
     director.runOnMainThread(HostCallbacks::creditRecordedPurchases);

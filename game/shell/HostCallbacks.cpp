@@ -9,6 +9,15 @@
 
 namespace HostCallbacks {
 
+namespace {
+
+// A non-positive amount would take coins away: a credit goes through setUserCoinDiff.
+bool isPurchaseAmount(int amount) {
+    return amount > 0 && amount <= kMaxPurchaseCoins;
+}
+
+}  // namespace
+
 void MessageBox(const std::string& text, const std::string& title) {
     if (!engine::Director::exists()) {
         return;
@@ -16,30 +25,39 @@ void MessageBox(const std::string& text, const std::string& title) {
     engine::Director::getInstance().messageBox().show(text, title);
 }
 
-bool nativePaySuccess(int amount) {
+Delivery nativePaySuccess(int amount) {
+    if (!isPurchaseAmount(amount)) {
+        engine::logError("purchase: refused a credit of %d coins (a purchase brings 1 to %d coins)", amount,
+                         kMaxPurchaseCoins);
+        return Delivery::Refused;
+    }
     if (!engine::Director::exists()) {
-        engine::logError("purchase: %d coins arrived while the game is not running; not credited", amount);
-        return false;
+        engine::logWarning("purchase: %d coins arrived before the game started; not recorded, to be delivered again",
+                           amount);
+        return Delivery::Retry;
     }
     engine::Director& director = engine::Director::getInstance();
-    if (director.store().recordPurchase(amount)) {
-        director.runOnMainThread(creditRecordedPurchases);
-        return true;
+    // Credited only from the inbox: a credit held in memory alone would be lost at exit or a kill.
+    if (!director.store().recordPurchase(amount)) {
+        engine::logWarning("purchase: %d coins could not be recorded; not credited, to be delivered again", amount);
+        return Delivery::Retry;
     }
-    // Not on disk: credit it in memory, where the save warning covers it like any unsaved change.
-    director.runOnMainThread([amount] {
-        GameData* data = GameData::getInstance();
-        data->setUserCoinDiff(amount);
-        data->isCoinChanged = true;
-        showMessage(kMsgCoinsReceived, amount);
-    });
-    return false;
+    director.runOnMainThread(creditRecordedPurchases);
+    return Delivery::Recorded;
 }
 
 void creditRecordedPurchases() {
     engine::KeyValueStore& store = engine::Director::getInstance().store();
     GameData* data = GameData::getInstance();
     for (const engine::KeyValueStore::Purchase& purchase : store.recordedPurchases()) {
+        if (!isPurchaseAmount(purchase.amount)) {
+            // Only a file changed behind the game's back holds one.
+            engine::logError("purchase: recorded purchase %lld of %d coins refused and removed",
+                             static_cast<long long>(purchase.id), purchase.amount);
+            store.settlePurchase(purchase.id);
+            (void)store.flush();
+            continue;
+        }
         {
             GameData::ProgressBatch batch;
             data->setUserCoinDiff(purchase.amount);

@@ -19,10 +19,19 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     return JNI_VERSION_1_6;
 }
 
-extern "C" JNIEXPORT void JNICALL Java_org_lumo_game_AppActivity_nativePaySuccess(JNIEnv* /*env*/,
+// Answers AppActivity's PAY_RECORDED, PAY_RETRY or PAY_REFUSED.
+extern "C" JNIEXPORT jint JNICALL Java_org_lumo_game_AppActivity_nativePaySuccess(JNIEnv* /*env*/,
                                                                                   jclass /*caller*/,
                                                                                   jint amount) {
-    HostCallbacks::nativePaySuccess(amount);
+    switch (HostCallbacks::nativePaySuccess(amount)) {
+        case HostCallbacks::Delivery::Recorded:
+            return 1;
+        case HostCallbacks::Delivery::Refused:
+            return -1;
+        case HostCallbacks::Delivery::Retry:
+            break;
+    }
+    return 0;
 }
 
 extern "C" JNIEXPORT void JNICALL Java_org_lumo_game_AppActivity_MessageBox(JNIEnv* env, jclass /*caller*/,

@@ -40,7 +40,7 @@ engine::ScrollView* addVerticalList(engine::Node* layer, engine::ScrollViewDeleg
 void showDialog(engine::Node* parent, engine::Node* dialog, int z);
 
 // The per-frame coin refresh of the screens with a coin counter: when a coin change was flagged,
-// clears the flag and shows the balance (counting there over the screen, see showCoinChange).
+// clears the flag and shows the balance at once (coins of a gain fly in too, see showCoinChange).
 void refreshCoinLabel(engine::Label* label);
 
 // The back key (Escape on the desktop, back on Android) on a screen or dialog: while `node` runs and

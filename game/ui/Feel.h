@@ -7,10 +7,10 @@ class Label;
 class Node;
 }  // namespace engine
 
-// Feedback drawn over a screen: coins that fly to the counter, sparkles, a rolling coin figure. It
-// lives on an overlay at the top of the running scene that takes no touch and goes with its scene,
-// so leaving a screen mid-flight leaves nothing behind. Every motion runs as an action of the
-// engine's scheduler; under reduced motion nothing here moves and the counters change at once.
+// Feedback drawn over a screen: coins that fly to the counter. It lives on an overlay at the top of
+// the running scene that takes no touch and goes with its scene, so leaving a screen mid-flight
+// leaves nothing behind. Every motion runs as an action of the engine's scheduler; under reduced
+// motion nothing here moves.
 
 // The overlay of the scene that holds `node` (made on first use); null when `node` is in no scene.
 engine::Node* feelLayer(engine::Node* node);
@@ -19,24 +19,16 @@ engine::Node* feelLayer(engine::Node* node);
 // next counter that shows a gain. Without it coins come from the middle of the screen.
 void setCoinSource(engine::Vec2 worldPoint);
 
-// Shows the move of the coin balance from `from` to `to` on `label`: the label takes the new
-// balance at once (what every screen reads), while over it a rolling figure counts there, after
-// a few coins have flown in for a gain. Instant under reduced motion or off screen.
+// Shows the move of the coin balance from `from` to `to` on `label`: the label shows the new balance
+// at once and only that number; for a gain a few coins fly in to it as well.
 void showCoinChange(engine::Label* label, int from, int to);
 
 // `count` coins fly from `from` to `to` (world space) over the scene holding `node`. Returns the
 // seconds until the first lands (0 when nothing flies).
 float flyCoins(engine::Node* node, engine::Vec2 from, engine::Vec2 to, int count);
 
-// A burst of sparkles around `at` (world space) over the scene holding `node`.
-void sparkle(engine::Node* node, engine::Vec2 at, int count = 6);
-
-// The dialog fades in after `delay` seconds, while what lies below still shows; it takes touches
-// from the start. Nothing under reduced motion.
-void fadeInDialog(engine::Node* dialog, float delay, float seconds);
-
 // The world position of the middle of `node`'s content.
 engine::Vec2 centreOf(const engine::Node* node);
 
-// True when shakes, flights and fades are to be instant changes.
+// True when shakes and flights are to be instant changes.
 bool isReducedMotion();

@@ -23,14 +23,15 @@ constexpr const char* kInstallChecks[] = {"Rowan", "Hazel", "Willow", "Cedar",
 constexpr const char* kStorePages[] = {"Alder", "Birch", "Cedar", "Hazel", "Maple", "Lumo"};
 struct Link {
     const char* method;
-    const char* notice;
+    const char* notice;  // the id of its words
 };
 constexpr Link kLinks[] = {
-    {"LikeOnFB", "Would open the fan page on Facebook"},
-    {"ShareOnAndroid", "Would open the share sheet"},
-    {"OpenMoreGame", "Would open the store's list of the maker's games"},
+    {"LikeOnFB", "notice.fanPage"},
+    {"ShareOnAndroid", "notice.shareSheet"},
+    {"OpenMoreGame", "notice.makersGames"},
 };
 constexpr double kNoticeFadeSeconds = 0.5;
+constexpr double kLongestRedeliverSeconds = 60;
 
 }  // namespace
 
@@ -60,6 +61,10 @@ DesktopHost::~DesktopHost() {
     for (const auto& [name, signature] : registered_) {
         bridge_.unregister(options_.classPath, name, signature);
     }
+    if (undeliveredCoins_ > 0)
+        engine::logError("host: %d coins of completed purchases were never stored by the game; a real store "
+                         "delivers them again at the next launch",
+                         undeliveredCoins_);
 }
 
 double DesktopHost::now() const {
@@ -80,7 +85,17 @@ double DesktopHost::hostTime() const {
     return options_.recording ? virtualTime_ : now();
 }
 
-void DesktopHost::notify(const std::string& text) {
+std::string DesktopHost::words(std::string_view id, std::string_view detail) const {
+    return options_.words ? options_.words(id, detail) : std::string();
+}
+
+void DesktopHost::notify(std::string_view id, std::string_view detail) {
+    const std::string text = words(id, detail);
+    if (text.empty()) {
+        engine::logTagged(engine::LogLevel::Info, "lumo", "host: %.*s %.*s", int(id.size()), id.data(),
+                          int(detail.size()), detail.data());
+        return;
+    }
     engine::logTagged(engine::LogLevel::Info, "lumo", "host: %s", text.c_str());
     std::lock_guard lock(mutex_);
     const double t = hostTime();
@@ -99,12 +114,31 @@ void DesktopHost::expireNotices(double t) const {
     }
 }
 
-void DesktopHost::deliver(int coins) {
+void DesktopHost::deliver(int coins, double retrySeconds, bool again) {
     if (!paySuccess_) return;
-    if (paySuccess_(coins))
-        engine::log("host: the game stored the credit of %d coins", coins);
-    else
-        engine::logWarning("host: the game did not store the credit of %d coins", coins);
+    const Delivery answer = paySuccess_(coins);
+    if (answer != Delivery::Retry) {
+        if (answer == Delivery::Recorded)
+            engine::log("host: the game stored the credit of %d coins", coins);
+        else
+            engine::logError("host: the game refused a credit of %d coins; it is not delivered again", coins);
+        if (again) {
+            std::lock_guard lock(mutex_);
+            undeliveredCoins_ -= coins;
+        }
+        return;
+    }
+    engine::logWarning("host: the game could not store the credit of %d coins; delivering it again in %g s", coins,
+                       retrySeconds);
+    if (!again) {
+        {
+            std::lock_guard lock(mutex_);
+            undeliveredCoins_ += coins;
+        }
+        notify("notice.purchaseKept", std::to_string(coins));
+    }
+    const double next = std::min(retrySeconds * 2, kLongestRedeliverSeconds);
+    later(retrySeconds, [this, coins, next] { deliver(coins, next, true); });
 }
 
 void DesktopHost::later(double seconds, std::function<void()> task) {
@@ -116,11 +150,14 @@ void DesktopHost::later(double seconds, std::function<void()> task) {
     wake_.notify_all();
 }
 
-bool DesktopHost::takeDue(double until, Task& task) {
+bool DesktopHost::takeDue(double until, Task& task, uint64_t before) {
     // Caller holds mutex_.
-    auto first = std::min_element(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
+    auto first = tasks_.end();
+    for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
+        if (it->order >= before) continue;
+        if (first == tasks_.end() || it->due < first->due || (it->due == first->due && it->order < first->order))
+            first = it;
+    }
     if (first == tasks_.end() || first->due > until) {
         return false;
     }
@@ -152,11 +189,17 @@ void DesktopHost::workerLoop() {
 
 size_t DesktopHost::completePending() {
     size_t ran = 0;
+    uint64_t waiting;
+    {
+        std::lock_guard lock(mutex_);
+        waiting = taskOrder_;
+    }
     for (;;) {
         Task task;
         {
             std::lock_guard lock(mutex_);
-            if (!takeDue(std::numeric_limits<double>::infinity(), task)) {
+            // Only what was waiting: a purchase delivered again is due later, not in this call.
+            if (!takeDue(std::numeric_limits<double>::infinity(), task, waiting)) {
                 return ran;
             }
             virtualTime_ = std::max(virtualTime_, task.due);
@@ -167,9 +210,10 @@ size_t DesktopHost::completePending() {
 }
 
 size_t DesktopHost::advance(double seconds) {
-    double until;
+    double from, until;
     {
         std::lock_guard lock(mutex_);
+        from = virtualTime_;
         virtualTime_ += seconds;
         until = virtualTime_;
     }
@@ -179,8 +223,11 @@ size_t DesktopHost::advance(double seconds) {
         {
             std::lock_guard lock(mutex_);
             if (!takeDue(until, task)) {
+                virtualTime_ = until;
                 return ran;
             }
+            // A task runs at its own time, so what it schedules (a purchase delivered again) keeps its spacing.
+            virtualTime_ = std::max(from, task.due);
         }
         task.run();
         ++ran;
@@ -190,6 +237,11 @@ size_t DesktopHost::advance(double seconds) {
 size_t DesktopHost::pendingCount() const {
     std::lock_guard lock(mutex_);
     return tasks_.size();
+}
+
+int DesktopHost::undeliveredCoins() const {
+    std::lock_guard lock(mutex_);
+    return undeliveredCoins_;
 }
 
 std::vector<HostCall> DesktopHost::calls() const {
@@ -291,10 +343,10 @@ void DesktopHost::registerMethods() {
     addBool("getIsFBLogined", [this] { return isLoggedIn(); });
     bridge_.registerString(cls, "FBPostWithDialog", [this](const std::string& text) {
         record("FBPostWithDialog", text);
-        notify("Would post on Facebook: " + text);
+        notify("notice.postOnFacebook", text);
     });
     registered_.emplace_back("FBPostWithDialog", "(Ljava/lang/String;)V");
-    addVoid("FBInviteFriend", [this] { notify("Would open the Facebook friend invitation"); });
+    addVoid("FBInviteFriend", [this] { notify("notice.inviteFriends"); });
 
     addBool("isNetwork", [this] {
         std::lock_guard lock(mutex_);
@@ -339,7 +391,7 @@ void DesktopHost::registerMethods() {
                 overlay_.videoShowing = false;
             }
             engine::log("host: video finished, reward %d coins", options_.videoReward);
-            deliver(options_.videoReward);
+            deliver(options_.videoReward, options_.redeliverSeconds, false);
         });
     });
 
@@ -350,7 +402,7 @@ void DesktopHost::registerMethods() {
         addVoid(method, [this, coins, method] {
             later(options_.purchaseSeconds, [this, coins, method] {
                 engine::log("host: %s completed, %d coins", method.c_str(), coins);
-                deliver(coins);
+                deliver(coins, options_.redeliverSeconds, false);
             });
         });
     }
@@ -363,8 +415,7 @@ void DesktopHost::registerMethods() {
         });
     }
     for (const char* title : kStorePages) {
-        addVoid(std::string("DownloadProject") + title,
-                [this, title] { notify(std::string("Would open the store page of ") + title); });
+        addVoid(std::string("DownloadProject") + title, [this, title] { notify("notice.storePage", title); });
     }
     for (const Link& link : kLinks) {
         addVoid(link.method, [this, &link] { notify(link.notice); });

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,7 +31,14 @@ struct DesktopHostOptions {
     double interstitialSeconds = 3.0;  // shown until tapped or this long
     double videoSeconds = 2.0;
     int videoReward = 10;        // coins credited when a video ad has played
+    // A purchase the game could not store is delivered again after this long, then after twice as
+    // long each time, up to a minute: a real store re-delivers what was not acknowledged.
+    double redeliverSeconds = 2.0;
     double noticeSeconds = 3.0;  // how long one host notice shows, its fade included
+    // The words of a notice in the player's language, by id ("notice.storePage") and detail (a
+    // title, a post); whoever wires the host to the game gives the game's own texts. The host has no
+    // words of its own: unset, a notice is only logged.
+    std::function<std::string(std::string_view id, std::string_view detail)> words;
 };
 
 // One call the game made into the host.
@@ -50,13 +59,20 @@ struct HostOverlay {
     float noticeOpacity = 0;  // 1, falling to 0 over the notice's last half second
 };
 
+// What the game answers when the host delivers a purchase.
+enum class Delivery {
+    Recorded,  // stored: acknowledged, never delivered again
+    Retry,     // not stored yet: delivered again later
+    Refused,   // not an amount the game takes: dropped
+};
+
 // The host activity on the desktop: every host method registered natively on a NativeHostBridge.
 // Completed purchases and video rewards reach the game through `paySuccess`, called on the host's own
-// thread (or, in recording mode, on the thread that completes them); it returns true once the game
-// has stored the credit, so it survives a crash.
+// thread (or, in recording mode, on the thread that completes them). One the game could not store is
+// delivered again later, until it is stored or the host is destroyed (logged).
 class DesktopHost {
 public:
-    using PaySuccess = std::function<bool(int coins)>;
+    using PaySuccess = std::function<Delivery(int coins)>;
 
     // `bridge` must outlive the host; the methods are unregistered when the host is destroyed.
     DesktopHost(engine::NativeHostBridge& bridge, DesktopHostOptions options, PaySuccess paySuccess);
@@ -75,8 +91,11 @@ public:
     [[nodiscard]] bool isLoggedIn() const;
     // A tap on the interstitial placeholder closes it.
     void dismissInterstitial();
-    // Queues a notice (logged at once); one already waiting is not queued twice.
-    void notify(const std::string& text);
+    // Queues the notice `id` with its detail in the words of DesktopHostOptions::words (logged at
+    // once); one already waiting is not queued twice.
+    void notify(std::string_view id, std::string_view detail = {});
+    // The words for `id` ("" without any).
+    [[nodiscard]] std::string words(std::string_view id, std::string_view detail = {}) const;
     void setNetwork(bool on);
     void setNewVersion(int value);
     void setInstalled(std::set<std::string> titles);
@@ -87,6 +106,8 @@ public:
     // Moves the host's clock on and runs what falls due, in order.
     size_t advance(double seconds);
     [[nodiscard]] size_t pendingCount() const;
+    // Coins of completed purchases (and rewards) the game has not stored yet; they wait for redelivery.
+    [[nodiscard]] int undeliveredCoins() const;
 
 private:
     struct Task {
@@ -101,11 +122,13 @@ private:
     void expireNotices(double t) const;
     double hostTime() const;  // caller holds mutex_
     void later(double seconds, std::function<void()> task);
-    // Hands a completed purchase or reward to the game and logs whether the game stored it.
-    void deliver(int coins);
+    // Hands a completed purchase or reward to the game; when it is not stored, schedules the next
+    // attempt after `retrySeconds`. `again`: an earlier attempt was not stored.
+    void deliver(int coins, double retrySeconds, bool again);
     void workerLoop();
     double now() const;
-    bool takeDue(double until, Task& task);
+    // The first task due by `until` among those ordered before `before`.
+    bool takeDue(double until, Task& task, uint64_t before = UINT64_MAX);
 
     engine::NativeHostBridge& bridge_;
     DesktopHostOptions options_;
@@ -125,6 +148,7 @@ private:
     mutable std::deque<std::string> notices_;  // the first one shows
     mutable double noticeSince_ = 0;           // host time the first one began to show
     bool loggedIn_ = false;
+    int undeliveredCoins_ = 0;
     bool stopping_ = false;
     std::thread worker_;
 };

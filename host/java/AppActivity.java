@@ -4,6 +4,8 @@ import java.util.ArrayList;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
+import java.util.Timer;
+import java.util.TimerTask;
 
 /**
  * The host activity as the game's native library sees it: the static methods the game calls by name
@@ -92,9 +94,102 @@ public final class AppActivity {
     public static void DownloadProjectLumo() { record("DownloadProjectLumo"); }
     public static void OpenMoreGame() { record("OpenMoreGame"); }
 
+    // ---- completed purchases, handed to the game until it has stored them
+    /** nativePaySuccess answers: the game stored the purchase, so the store may acknowledge it. */
+    public static final int PAY_RECORDED = 1;
+    /** The game could not store it yet (not started, or its storage cannot write): deliver it again later. */
+    public static final int PAY_RETRY = 0;
+    /** Not an amount a purchase brings: never deliver it again. */
+    public static final int PAY_REFUSED = -1;
+    /** Milliseconds before a purchase the game could not store is delivered again; 0 leaves it to redeliverPending(). */
+    public static volatile long redeliverMillis = 2000;
+
+    /** One completed purchase the game has not stored yet (compared by identity: two of 300 are two). */
+    private static final class Unacknowledged {
+        final int coins;
+
+        Unacknowledged(int coins) { this.coins = coins; }
+    }
+
+    private static final List<Unacknowledged> unacknowledged = new ArrayList<>();
+    /** Held while purchases are delivered again, so that no two deliveries of one purchase overlap. */
+    private static final Object redelivering = new Object();
+    private static boolean redeliveryScheduled = false;
+    private static Timer redeliveryTimer;
+
+    /**
+     * The store completed a purchase of {@code coins}: the game gets it now, and again later until it has
+     * stored it, as a store re-delivers a purchase that was not acknowledged. Any thread; returns the
+     * game's answer.
+     */
+    public static int purchaseCompleted(int coins) {
+        int answer = nativePaySuccess(coins);
+        if (answer == PAY_RETRY) {
+            synchronized (unacknowledged) {
+                unacknowledged.add(new Unacknowledged(coins));
+            }
+            scheduleRedelivery();
+        }
+        return answer;
+    }
+
+    /**
+     * Delivers every purchase the game has not stored yet again, oldest first; returns how many still
+     * wait. The timer calls it, and so may the activity when it resumes. Any thread.
+     */
+    public static int redeliverPending() {
+        synchronized (redelivering) {
+            List<Unacknowledged> due;
+            synchronized (unacknowledged) {
+                due = new ArrayList<>(unacknowledged);
+            }
+            for (Unacknowledged purchase : due) {
+                if (nativePaySuccess(purchase.coins) != PAY_RETRY) {
+                    synchronized (unacknowledged) {
+                        unacknowledged.remove(purchase);
+                    }
+                }
+            }
+            return pendingPurchases();
+        }
+    }
+
+    /** Purchases completed but not yet stored by the game. */
+    public static int pendingPurchases() {
+        synchronized (unacknowledged) {
+            return unacknowledged.size();
+        }
+    }
+
+    private static void scheduleRedelivery() {
+        synchronized (unacknowledged) {
+            long delay = redeliverMillis;
+            if (delay <= 0 || redeliveryScheduled || unacknowledged.isEmpty()) {
+                return;
+            }
+            redeliveryScheduled = true;
+            if (redeliveryTimer == null) {
+                redeliveryTimer = new Timer("purchase-redelivery", true);
+            }
+            redeliveryTimer.schedule(new TimerTask() {
+                @Override
+                public void run() {
+                    synchronized (unacknowledged) {
+                        redeliveryScheduled = false;
+                    }
+                    redeliverPending();
+                    scheduleRedelivery();
+                }
+            }, delay);
+        }
+    }
+
     // ---- implemented by the game library
-    /** A purchase of {@code amount} coins has completed. Any thread. */
-    static native void nativePaySuccess(int amount);
+    /**
+     * A purchase of {@code amount} coins has completed. Any thread. Answers PAY_RECORDED, PAY_RETRY or
+     * PAY_REFUSED; purchaseCompleted acts on the answer.
+     */
+    static native int nativePaySuccess(int amount);
     /** Shows the game's message box. Any thread. */
     static native void MessageBox(String text, String title);
 }

@@ -18,8 +18,6 @@ constexpr const char* kLinkMethods[] = {
     "OpenMoreGame",
 };
 
-constexpr const char* kShareText = "Lumo: a picture and word quiz about K-pop. Can you name them all?";
-
 }  // namespace
 
 WebHost::WebHost(engine::NativeHostBridge& bridge, Browser& browser, DesktopHostOptions options,
@@ -51,7 +49,7 @@ void WebHost::registerBrowserMethods(engine::NativeHostBridge& bridge, const std
     }
     bridge.registerVoid(classPath, "ShareOnAndroid", [this] {
         engine::log("host: ShareOnAndroid");
-        share(kShareText, browser_.pageUrl());
+        share(desktop_.words("share.text"), browser_.pageUrl());
     });
     bridge.registerString(classPath, "FBPostWithDialog", [this](const std::string& text) {
         engine::log("host: FBPostWithDialog(\"%s\")", text.c_str());
@@ -73,10 +71,10 @@ void WebHost::share(const std::string& text, const std::string& url) {
         case Browser::Shared::Sheet:
             break;
         case Browser::Shared::Copied:
-            desktop_.notify("Copied to the clipboard: " + text + (url.empty() ? "" : " " + url));
+            desktop_.notify("notice.copied", text + (url.empty() ? "" : " " + url));
             break;
         case Browser::Shared::Nothing:
-            desktop_.notify("This browser cannot share; the text was: " + text);
+            desktop_.notify("notice.cannotShare", text);
             break;
     }
 }

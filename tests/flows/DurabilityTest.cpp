@@ -3,6 +3,8 @@
 // is (nothing moved aside), hold every clear and coin balance the run reported as stored (the game
 // logs each one after its flush returned), and only move forward: clears are never lost, and the
 // coins grow by 5 a new clear and 300 a purchase.
+// Then kill points: a player on the headless driver buys coins and passes quests, killed right after
+// each write of the store in turn; the coins on disk balance with what the disk holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,6 +30,7 @@
 #include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
 #include "game/quiz/GameScene.h"
+#include "game/quiz/QuizLayout.h"
 #include "game/rewards/RewardsLayout.h"
 #include "game/ui/TopBar.h"
 #include "tests/support/GameDriver.h"
@@ -315,6 +318,122 @@ protected:
     engine::Vec2 next_;
     double runSeconds_ = 2.0;
 };
+
+// Forwards to the real store and kills the process with SIGKILL right after its `writes`-th write
+// (a flush's transaction or a recorded purchase) has returned: one kill point between writes.
+class KillAfterWrites : public engine::KeyValueStore {
+public:
+    KillAfterWrites(std::unique_ptr<engine::SqliteKeyValueStore> store, int writes)
+        : store_(std::move(store)), left_(writes) {}
+    int getInt(std::string_view key, int defaultValue) const override { return store_->getInt(key, defaultValue); }
+    std::string getString(std::string_view key, std::string_view defaultValue) const override {
+        return store_->getString(key, defaultValue);
+    }
+    bool contains(std::string_view key) const override { return store_->contains(key); }
+    void setInt(std::string_view key, int value) override { store_->setInt(key, value); }
+    void setString(std::string_view key, std::string_view value) override { store_->setString(key, value); }
+    bool recordPurchase(int amount) override { return wrote(store_->recordPurchase(amount)); }
+    std::vector<Purchase> recordedPurchases() override { return store_->recordedPurchases(); }
+    void settlePurchase(int64_t id) override { store_->settlePurchase(id); }
+
+protected:
+    bool commit() override { return wrote(store_->flush()); }
+
+private:
+    bool wrote(bool ok) {
+        if (--left_ == 0) raise(SIGKILL);
+        return ok;
+    }
+    std::unique_ptr<engine::SqliteKeyValueStore> store_;
+    int left_;
+};
+
+constexpr int kPassPrice = 200;
+
+// The player: on a fresh store at stage 1, buys the 300 pack from the board's shop, passes quest 1,
+// goes on to the next quest and passes it too. 'R' on `reportFd` once the host heard the purchase
+// was recorded. Killed at the `killAt`-th write, or ends with 0 after the last.
+[[noreturn]] void buyAndPass(const fs::path& dir, int killAt, int reportFd) {
+    test::GameDriverOptions o;
+    o.launch = false;
+    o.dataFolder = dir.string();
+    o.wrapStore = [killAt](std::unique_ptr<engine::SqliteKeyValueStore> store) {
+        return std::make_unique<KillAfterWrites>(std::move(store), killAt);
+    };
+    test::GameDriver driver(o);
+    GameData* data = GameData::getInstance();
+    data->languageCode = "EN";
+    data->currentStage = 1;
+    data->currentQuest = 1;
+    driver.runScene(GameScene::createScene());
+    driver.tap(TopBar::kCoinBox);
+    driver.step(2);
+    driver.tap(ShopLayout::kFirstPack);
+    driver.completeHost();
+    if (driver.host().undeliveredCoins() == 0) (void)!write(reportFd, "R", 1);
+    driver.tap(ShopLayout::kClose);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass > 0) {
+            driver.tapNamed("Btn_next");
+            driver.step(30);
+        }
+        driver.tap(BoardLayout::kPass);
+        driver.step(70);
+        driver.tapNamed("YesBtn");
+        driver.step(90);
+    }
+    _exit(::testing::Test::HasFailure() ? 3 : 0);
+}
+
+TEST_F(DurabilityTest, AKillAtAnyWriteOfAPurchaseAndTwoPassesLeavesTheLedgerBalanced) {
+    int points = 0;
+    for (int killAt = 1; killAt < 40 && !HasFailure(); ++killAt) {
+        SCOPED_TRACE("killed after write " + std::to_string(killAt));
+        const fs::path dir = root_ / ("kill" + std::to_string(killAt));
+        fs::create_directories(dir);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            buyAndPass(dir, killAt, fds[1]);
+        }
+        close(fds[1]);
+        char said = 0;
+        const bool told = read(fds[0], &said, 1) == 1;
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const bool finished = WIFEXITED(status);
+        if (finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the player failed";
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        }
+
+        // What the next launch finds: the coins, the clears, and the purchases it will credit.
+        const Progress disk = readStore(dir, "kill point " + std::to_string(killAt));
+        int inbox = 0;
+        if (auto store = engine::SqliteKeyValueStore::open((dir / "progress.db").string()))
+            for (const auto& p : store->recordedPurchases()) inbox += p.amount;
+        const int marks = static_cast<int>(disk.clears.size());
+        EXPECT_LE(marks, 2);
+        // coins = start + rewards of the stored marks + credits - spends, where each stored mark is a
+        // first clear that a pass bought: its reward and its charge stand with it or not at all.
+        const int credits = disk.coins + inbox - (GameData::kStartingCoins + marks * kFirstClear - marks * kPassPrice);
+        EXPECT_TRUE(credits == kPack || (credits == 0 && !told))
+            << disk.coins << " coins and " << inbox << " to credit with " << marks << " quests cleared"
+            << (told ? ", the host told the purchase was recorded" : "");
+        ++points;
+        if (finished) {
+            EXPECT_EQ(marks, 2) << "the player did not clear both quests";
+            break;
+        }
+    }
+    std::cout << points << " kill points\n";
+    EXPECT_GE(points, 4) << "the play made fewer writes than a purchase and two passes";
+}
 
 TEST_F(DurabilityTest, KilledPlayerKeepsEveryReportedClearAndCoin) {
     // Four players side by side, each with its own data folder, run after run.

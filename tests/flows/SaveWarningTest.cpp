@@ -1,5 +1,6 @@
 // The disk fills during play: what the player gains stays in memory, a warning over the scene says
 // that progress is not being saved, and once there is room again a retry writes it and the warning goes.
+// A purchase is not credited meanwhile: the host keeps it and delivers it again once it can be stored.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "game/data/Base64.h"
 #include "game/data/GameData.h"
+#include "game/data/OwnTexts.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "tests/support/GameDriver.h"
 
@@ -34,9 +36,10 @@ std::string coinsOnDisk(const std::string& folder) {
     return parseData(parseData(value));
 }
 
-bool warningShown(const test::GameDriver& driver) {
+// The warning in the words of `code`, shown over the scene.
+bool warningShown(const test::GameDriver& driver, const char* code = "EN") {
     const auto texts = driver.labelTexts();
-    return std::find(texts.begin(), texts.end(), engine::Director::kSaveWarningText) != texts.end();
+    return std::find(texts.begin(), texts.end(), messageText(kTextSaveWarning, code)) != texts.end();
 }
 
 TEST(SaveWarningTest, AFullDiskIsShownUntilTheProgressIsSavedAgain) {
@@ -63,19 +66,35 @@ TEST(SaveWarningTest, AFullDiskIsShownUntilTheProgressIsSavedAgain) {
     info.env->callStaticVoidMethod(info.classId, info.methodId);
     info.env->deleteLocalRef(info.classId);
     driver.completeHost();
-    EXPECT_EQ(data->getUserCoin(), GameData::kStartingCoins + 300);
+    EXPECT_EQ(data->getUserCoin(), GameData::kStartingCoins);
+    EXPECT_TRUE(driver.harness().logged("host: the game could not store the credit of 300 coins"));
+    EXPECT_EQ(driver.host().undeliveredCoins(), 300);
+
+    // A first clear and its reward, as the result dialog pays it, cannot reach the disk.
+    data->markPaidAndAddCoins(GameData::questClearKey("Normal", 1, 1), 5);
+    driver.step();
+    EXPECT_EQ(data->getUserCoin(), GameData::kStartingCoins + 5);
     EXPECT_TRUE(warningShown(driver));
-    EXPECT_TRUE(driver.harness().logged("host: the game did not store the credit of 300 coins"));
     EXPECT_EQ(coinsOnDisk(folder), "");
-    // Retries while the disk stays full keep the warning.
+    // Retries while the disk stays full keep the warning, which follows a change of language.
     driver.advance(engine::Director::kSaveRetrySeconds * 2);
     EXPECT_TRUE(warningShown(driver));
+    data->languageCode = "KO";
+    driver.step();
+    EXPECT_TRUE(warningShown(driver, "KO"));
+    EXPECT_FALSE(warningShown(driver, "EN"));
 
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
     driver.advance(engine::Director::kSaveRetrySeconds + 0.1f);
     EXPECT_FALSE(warningShown(driver));
-    EXPECT_EQ(coinsOnDisk(folder), std::to_string(GameData::kStartingCoins + 300));
+    EXPECT_EQ(coinsOnDisk(folder), std::to_string(GameData::kStartingCoins + 5));
     EXPECT_TRUE(driver.harness().logged("progress: saving works again"));
+    // The host's next delivery is stored, then credited.
+    driver.host().advance(60);
+    driver.step();
+    EXPECT_EQ(driver.host().undeliveredCoins(), 0);
+    EXPECT_EQ(data->getUserCoin(), GameData::kStartingCoins + 305);
+    EXPECT_EQ(coinsOnDisk(folder), std::to_string(GameData::kStartingCoins + 305));
 }
 
 }  // namespace

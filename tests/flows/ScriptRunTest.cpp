@@ -171,10 +171,11 @@ TEST_F(ScriptRunTest, CommandLineErrorsAndFrameCount) {
     EXPECT_NE(noDisplay.output.find("./lumo shot"), std::string::npos) << noDisplay.output;
 }
 
-TEST_F(ScriptRunTest, TheWindowIsTitledLumo) {
+// The window shows the title the game gives its view.
+TEST_F(ScriptRunTest, TheWindowIsTitledAsTheGamesView) {
     const ProcessResult r = run(base() + "--headless --frames 2");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("window \"Lumo\""), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("window \"My Game\""), std::string::npos) << r.output;
 }
 
 // A script line tapping a design point.

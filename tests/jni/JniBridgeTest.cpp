@@ -4,6 +4,7 @@
 #include <jni.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -156,6 +157,36 @@ long long payFromJavaThreads(int threads, int perThread) {
     expectNoJavaException();
     mainEnv->DeleteLocalRef(driver);
     return sum;
+}
+
+// A static int method of AppActivity (purchaseCompleted, redeliverPending, pendingPurchases).
+int activityInt(const char* method, const char* signature, int argument = 0) {
+    jclass cls = activity();
+    jmethodID m = mainEnv->GetStaticMethodID(cls, method, signature);
+    jint value = mainEnv->CallStaticIntMethod(cls, m, argument);
+    expectNoJavaException();
+    mainEnv->DeleteLocalRef(cls);
+    return value;
+}
+
+int purchaseCompleted(int coins) {
+    return activityInt("purchaseCompleted", "(I)I", coins);
+}
+int redeliverPending() {
+    return activityInt("redeliverPending", "()I");
+}
+int pendingPurchases() {
+    return activityInt("pendingPurchases", "()I");
+}
+
+// AppActivity's answers of nativePaySuccess.
+constexpr int kPayRecorded = 1, kPayRetry = 0, kPayRefused = -1;
+
+// Deliveries again only when a test asks (redeliverPending), not on the host's timer.
+void redeliverOnlyWhenAsked() {
+    jclass cls = activity();
+    mainEnv->SetStaticLongField(cls, mainEnv->GetStaticFieldID(cls, "redeliverMillis", "J"), 0);
+    mainEnv->DeleteLocalRef(cls);
 }
 
 int javaAmount(int thread, int i) {
@@ -388,6 +419,90 @@ TEST_F(JniBridgeTest, APurchaseUnderALanguageWithoutAMessageIsCreditedSilently) 
     EXPECT_TRUE(harness.messageBoxes().empty());
 }
 
+TEST_F(JniBridgeTest, PurchasesFromJavaThreadsWhileFramesRunBalanceTheLedger) {
+    GameData* data = GameData::getInstance();
+    data->languageCode = "EN";
+    redeliverOnlyWhenAsked();
+    auto* watcher = CoinWatcher::create();
+    harness.director().runWithScene(watcher);
+    harness.step();
+    const int start = data->getUserCoin();
+
+    jclass driver = mainEnv->FindClass("org/lumo/game/HostTestDriver");
+    jmethodID startBuying = mainEnv->GetStaticMethodID(driver, "startBuying", "(II)J");
+    jmethodID buying = mainEnv->GetStaticMethodID(driver, "buying", "()Z");
+    jmethodID recorded = mainEnv->GetStaticMethodID(driver, "recordedAnswers", "()I");
+    constexpr int kThreads = 8, kEach = 300;
+    const jlong credits = mainEnv->CallStaticLongMethod(driver, startBuying, kThreads, kEach);
+    expectNoJavaException();
+    // Frames run, and credit, while the Java threads buy.
+    for (;;) {
+        const bool more = mainEnv->CallStaticBooleanMethod(driver, buying);
+        expectNoJavaException();
+        if (!more) break;
+        harness.step();
+    }
+    harness.step();
+    const jint answers = mainEnv->CallStaticIntMethod(driver, recorded);
+    expectNoJavaException();
+    mainEnv->DeleteLocalRef(driver);
+
+    EXPECT_EQ(answers, kThreads * kEach) << "every purchase was recorded and acknowledged";
+    EXPECT_EQ(pendingPurchases(), 0);
+    EXPECT_EQ(data->getUserCoin(), start + credits);
+    EXPECT_EQ(harness.messageBoxes().size(), size_t(kThreads * kEach));
+    EXPECT_TRUE(harness.store().recordedPurchases().empty());
+    harness.step();
+    ASSERT_FALSE(watcher->seen.empty());
+    EXPECT_EQ(watcher->seen.back(), start + credits);
+}
+
+TEST_F(JniBridgeTest, TheJavaHostKeepsWhatTheGameCouldNotRecordAndDeliversItAgain) {
+    GameData* data = GameData::getInstance();
+    data->languageCode = "EN";
+    redeliverOnlyWhenAsked();
+    const int start = data->getUserCoin();
+    auto& store = dynamic_cast<engine::SqliteKeyValueStore&>(harness.store());
+
+    ASSERT_TRUE(store.executeForTesting("PRAGMA query_only=1"));  // as a read-only or full disk
+    EXPECT_EQ(purchaseCompleted(300), kPayRetry);
+    EXPECT_EQ(purchaseCompleted(-300), kPayRefused) << "refused, and not kept";
+    EXPECT_EQ(pendingPurchases(), 1);
+    EXPECT_EQ(redeliverPending(), 1) << "still not recorded";
+    harness.step();
+    EXPECT_EQ(data->getUserCoin(), start) << "nothing credited that is not on disk";
+    EXPECT_TRUE(harness.messageBoxes().empty());
+
+    ASSERT_TRUE(store.executeForTesting("PRAGMA query_only=0"));
+    EXPECT_EQ(redeliverPending(), 0);
+    harness.step();
+    EXPECT_EQ(data->getUserCoin(), start + 300);
+    ASSERT_EQ(harness.messageBoxes().size(), 1u);
+    EXPECT_EQ(harness.messageBoxes()[0].text, "Received 300 coins");
+    EXPECT_EQ(redeliverPending(), 0);
+    harness.step();
+    EXPECT_EQ(data->getUserCoin(), start + 300) << "credited once";
+}
+
+TEST_F(JniBridgeTest, TheJavaHostsTimerDeliversAgainOnItsOwn) {
+    GameData* data = GameData::getInstance();
+    data->languageCode = "EN";
+    const int start = data->getUserCoin();
+    jclass cls = activity();
+    mainEnv->SetStaticLongField(cls, mainEnv->GetStaticFieldID(cls, "redeliverMillis", "J"), 5);
+    mainEnv->DeleteLocalRef(cls);
+    auto& store = dynamic_cast<engine::SqliteKeyValueStore&>(harness.store());
+    ASSERT_TRUE(store.executeForTesting("PRAGMA query_only=1"));
+    EXPECT_EQ(purchaseCompleted(1725), kPayRetry);
+    ASSERT_TRUE(store.executeForTesting("PRAGMA query_only=0"));
+    // No frame runs meanwhile: recording needs none, only the credit waits for one.
+    for (int i = 0; i < 10000 && pendingPurchases() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(pendingPurchases(), 0) << "the timer did not deliver it again";
+    harness.step();
+    EXPECT_EQ(data->getUserCoin(), start + 1725);
+    redeliverOnlyWhenAsked();
+}
+
 TEST_F(JniBridgeTest, ManyCallsInOneNativeFrameDoNotOverflowTheLocalReferences) {
     // All on this thread without returning to Java: every reference must be deleted as it goes.
     // -Xcheck:jni reports a frame that outgrows its capacity (checked in TearDown).
@@ -402,6 +517,29 @@ TEST_F(JniBridgeTest, ManyCallsInOneNativeFrameDoNotOverflowTheLocalReferences) 
     }
     takeCalls();
     EXPECT_EQ(bridge().env()->liveLocalRefs(), 0u);
+}
+
+// No fixture: the library is loaded, but no Director exists yet.
+TEST(JniBeforeTheGameStarts, APurchaseWaitsInTheJavaHostUntilTheGameCanRecordIt) {
+    ASSERT_NE(startJvm(), nullptr);
+    ASSERT_FALSE(engine::Director::exists());
+    redeliverOnlyWhenAsked();
+    EXPECT_EQ(purchaseCompleted(945), kPayRetry);
+    EXPECT_EQ(pendingPurchases(), 1);
+
+    test::HarnessOptions o;
+    o.javaBridge = engine::JniBridge::loaded();
+    test::HeadlessHarness harness(o);
+    GameData* data = GameData::getInstance();
+    data->resetRunState();
+    data->languageCode = "EN";
+    EXPECT_EQ(redeliverPending(), 0);
+    EXPECT_EQ(harness.store().recordedPurchases().size(), 1u) << "on disk before the host was told";
+    harness.step();
+    EXPECT_EQ(data->getUserCoin(), GameData::kStartingCoins + 945);
+    ASSERT_EQ(harness.messageBoxes().size(), 1u);
+    EXPECT_EQ(harness.messageBoxes()[0].text, "Received 945 coins");
+    EXPECT_EQ(takeJvmOutput(), "");
 }
 
 }  // namespace

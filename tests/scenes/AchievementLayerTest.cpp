@@ -240,10 +240,11 @@ TEST(AchievementLayer, DescriptionsFollowTheLanguage) {
         const char* text;
     };
     for (const Case& c :
-         {Case{"CN", 4, "答对10首Drin歌曲(成员有参与)"}, Case{"CN", 1, "答对5个团体"},
-          Case{"TW", 9, "完成關卡1共30題"}, Case{"HK", 0, "答對50首歌曲"}, Case{"JP", 0, "歌を50曲正解"},
-          Case{"KO", 8, "Zuno (Mirel 1) 멤버 7명 맞히기"},
-          Case{"EN", 8, "Answer 7 members of Zuno (Mirel 1)"}, Case{"DE", 0, "Errate 50 Songs"}}) {
+         {Case{"CN", 4, "答对10首Drin歌曲(成員有參與)"}, Case{"CN", 1, "答对5个团体"},
+          Case{"TW", 9, "完成關卡1共30題"}, Case{"HK", 0, "答對50首歌曲"}, Case{"JP", 0, "Answer 50 songs"},
+          Case{"KO", 8, "Answer 7 members of Zuno(Mirel 1)"},
+          Case{"JP", 2, "Answer 5 songs of Veska(solo&subgroup)"},
+          Case{"EN", 8, "Answer 7 members of Zuno(Mirel 1)"}, Case{"DE", 0, "Errate 50 Songs"}}) {
         SCOPED_TRACE(std::string(c.code) + " row " + std::to_string(c.row));
         Achievements a(c.code, c.row == 4 ? 7 : 0);
         if (c.row == 4) a.game.store().setInt("isAchievementdrin_s5Get", 1);

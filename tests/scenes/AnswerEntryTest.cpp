@@ -125,6 +125,57 @@ TEST_F(Board, TypingPlacesTheLowestMatchingTileAndBackspaceTakesBackTheLastLette
     EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"C", "A", "B"}));
 }
 
+TEST_F(Board, BackspacePutsTheLastLetterBackInItsOwnHole) {
+    // Both orders of two letters: whichever hole is lower, a letter taken back must not fill it
+    // unless it came from there.
+    const std::vector<std::vector<const char*>> typings = {{"c", "a"}, {"a", "c"}, {"a", "a", "a"}};
+    for (const auto& typed : typings) {
+        SCOPED_TRACE(::testing::PrintToString(typed));
+        Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+        quiz.open();
+        for (size_t k = 0; k + 1 < typed.size(); ++k) quiz.harness->key({engine::KeyCode::Character, typed[k]});
+        const auto tilesBefore = quiz.tiles();
+        const auto slotsBefore = quiz.slots();
+        quiz.harness->key({engine::KeyCode::Character, typed.back()});
+        quiz.harness->key({engine::KeyCode::Backspace, ""});
+        EXPECT_EQ(quiz.tiles(), tilesBefore);
+        EXPECT_EQ(quiz.slots(), slotsBefore);
+        const int last = int(typed.size()) - 1;
+        EXPECT_EQ(quiz.slotImage(last), kOff);
+        for (int m = 0; m < last; ++m) EXPECT_EQ(quiz.slotImage(m), kOn);
+    }
+}
+
+TEST_F(Board, BackspaceWhoseHoleATapRefilledPutsTheLetterWhereATapOnItsSlotWould) {
+    // The first letter, tapped back, lands in the lower of the two holes: in one of the two orders
+    // that is the second letter's own.
+    for (const auto& typed : {std::vector<const char*>{"a", "b"}, std::vector<const char*>{"b", "a"}}) {
+        SCOPED_TRACE(::testing::PrintToString(typed));
+        std::vector<std::string> tiles[2], slots[2];
+        for (const bool byKey : {true, false}) {
+            Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+            quiz.open();
+            for (const char* letter : typed) quiz.harness->key({engine::KeyCode::Character, letter});
+            quiz.tapSlot(0);
+            if (byKey)
+                quiz.harness->key({engine::KeyCode::Backspace, ""});
+            else
+                quiz.tapSlot(1);
+            tiles[byKey] = quiz.tiles();
+            slots[byKey] = quiz.slots();
+        }
+        EXPECT_EQ(tiles[1], tiles[0]);
+        EXPECT_EQ(slots[1], slots[0]);
+    }
+    // With no letter placed, Backspace changes nothing.
+    Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
+    quiz.open();
+    const auto before = quiz.tiles();
+    quiz.harness->key({engine::KeyCode::Backspace, ""});
+    EXPECT_EQ(quiz.tiles(), before);
+    EXPECT_EQ(quiz.slots(), (std::vector<std::string>{"", "", ""}));
+}
+
 TEST_F(Board, TypingALowerCaseLetterOfAnyScriptPlacesItsTile) {
     Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
     quiz.open(1, 3);

@@ -60,7 +60,7 @@ TEST(FreeCoinLayer, LabelsFollowTheLanguage) {
     };
     for (const Case& c :
          {Case{"JP", {"いいね！する", "共有", "ダウンロード"}},
-          Case{"DE", {"Gefällt mir!", "Teilen", "Herunterladen"}}, Case{"HK", {"按讚", "每日分享", "下載"}},
+          Case{"DE", {"Gefällt mir!", "teilen", "Herunterladen"}}, Case{"HK", {"按讚", "每日分享", "下載"}},
           Case{"CN", {"按赞", "每日分享", "下载"}}, Case{"KO", {"좋아요", "공유", "다운로드"}}}) {
         SCOPED_TRACE(c.code);
         rewards::Game game(c.code);
@@ -113,7 +113,7 @@ TEST(FreeCoinLayer, ShareIsPaidOnceADayByTheDayOfTheMonth) {
     EXPECT_EQ(game.store().getInt("ShareTime", 0), static_cast<int32_t>(start + 60)) << "each press";
     close(game);
     EXPECT_EQ(game.coins(), 250);
-    EXPECT_EQ(texts(game), std::vector<std::string>{"You have received 50 coins for sharing the game."});
+    EXPECT_EQ(texts(game), std::vector<std::string>{"You have received 50 coins for share on Facebook."});
 
     struct Case {
         const char* when;
@@ -163,9 +163,9 @@ TEST(FreeCoinLayer, TitlesInstalledFromOutsideArePaidAtTheNextCloseAlsoWithoutAB
     openDialog(game);
     close(game);
     EXPECT_EQ(game.coins(), 650);
-    EXPECT_EQ(texts(game), (std::vector<std::string>{"You have received 150 coins for downloading Rowan.",
-                                                     "You have received 150 coins for downloading Willow.",
-                                                     "You have received 150 coins for downloading Larch."}));
+    EXPECT_EQ(texts(game), (std::vector<std::string>{"You have received 150 coins for download Rowan.",
+                                                     "You have received 150 coins for download Willow.",
+                                                     "You have received 150 coins for download Larch."}));
     for (const char* id : {"ProjectRowan", "ProjectWillow", "ProjectLarch"})
         EXPECT_EQ(game.store().getInt(std::string("IsDownload") + id, 0), 1) << id;
 
@@ -193,8 +193,8 @@ TEST(FreeCoinLayer, ADownloadButtonLeadsToTheTitleAndItsInstallPaysOnCloseThenDi
     close(game);
     EXPECT_EQ(game.coins(), 500);
     // Maple and Alder end their English texts without a full stop; Maple is asked before Alder.
-    EXPECT_EQ(texts(game), (std::vector<std::string>{"You have received 150 coins for downloading Maple",
-                                                     "You have received 150 coins for downloading Alder"}));
+    EXPECT_EQ(texts(game), (std::vector<std::string>{"You have received 150 coins for download Maple",
+                                                     "You have received 150 coins for download Alder"}));
     openDialog(game);
     EXPECT_EQ(picture(game, "images/FreeCoinLayer/Share/ProjectAlderBtn.png"),
               "images/FreeCoinLayer/Share/ProjectAlderBtn2.png");
@@ -212,9 +212,9 @@ TEST(FreeCoinLayer, SeveralPaymentsShowTheirMessagesInOrder) {
     const std::vector<Case> cases = {
         {"EN",
          {{"Like our Fan Page and receive 150 gold.", "Message"},
-          {"You have received 50 coins for sharing the game.", "Message"},
-          {"You have received 150 coins for downloading Hazel.", "Message"},
-          {"You have received 150 coins for downloading Birch", "Message"}}},
+          {"You have received 50 coins for share on Facebook.", "Message"},
+          {"You have received 150 coins for download Hazel.", "Message"},
+          {"You have received 150 coins for download Birch", "Message"}}},
         {"TW",
          {{"粉絲團按讚, 恭喜獲得150金幣", "訊息"},
           {"分享遊戲給朋友, 恭喜獲得50金幣", "訊息"},
@@ -222,17 +222,17 @@ TEST(FreeCoinLayer, SeveralPaymentsShowTheirMessagesInOrder) {
           {"下載Birch, 恭喜獲得150金幣", "訊息"}}},
         {"JP",
          {{"フェイスブックページをいいね！して、150ゴールドゲット", "メッセージ"},
-          {"ゲームをシェアして、50ゴールドゲット", "メッセージ"},
+          {"フェイスブックページをいいね！して、50ゴールドゲット", "メッセージ"},
           {"[Hazel]をダウンロードして、150ゴールドゲット", "メッセージ"},
           {"[Birch]をダウンロードして、150ゴールドゲット", "メッセージ"}}},
         {"KO",
-         {{"팔로잉 후 좋아요를 누르면 금화 150 지급", "메시지"},
-          {"공유 보상으로 금화 50 지급", "메시지"},
-          {"[Hazel]다운로드 시 금화 150 지급", "메시지"},
-          {"[Birch]다운로드 시 금화 150 지급", "메시지"}}},
+         {{"팔로잉 후 좋아요를 누르면 금화 150 지급", "데이터"},
+          {"공유 금화 50 지급", "데이터"},
+          {"[Hazel]다운로드 시 금화 150 지급", "데이터"},
+          {"[Birch]다운로드 시 금화 150 지급", "데이터"}}},
         {"DE",
-         {{"Für ein „Gefällt mir“ gibt es 150 Gold-Münzen gratis", "Message"},
-          {"Fürs Teilen gibt es 50 Gold-Münzen gratis", "Message"},
+         {{"Für eine Gefällt Mir gibt es gratis 150 Gold-Münzen", "Message"},
+          {"Für eine Gefällt Mir gibt es gratis 50 Gold-Münzen", "Message"},
           {"Lade Dir [Hazel] herunter und erhalte 150 Gold-Münzen gratis", "Message"},
           {"Lade Dir [Birch] herunter und erhalte 150 Gold-Münzen gratis", "Message"}}},
         {"CN",

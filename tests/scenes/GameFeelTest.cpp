@@ -1,16 +1,21 @@
 // The feedback layer over the screens, seen as a player sees it: held buttons drawn pressed, a wrong
-// answer shaking, coins flying to a counter that ends at the stored balance, and reduced motion
-// making all of it instant. Nothing here may change what a tap does or what is stored.
+// answer shaking, coins flying to a counter that reads the stored balance all along, a stage's last
+// clear marked, and reduced motion making all of it instant. Nothing here may change what a tap does,
+// what is stored, or what a screen shows when.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/ScrollView.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
+#include "game/navigation/UnlockLayer.h"
+#include "game/rewards/AchievementLayer.h"
 #include "game/rewards/FreeCoinLayer.h"
-#include "game/rewards/ShopLayer.h"
 #include "game/shell/HostCallbacks.h"
 #include "tests/scenes/NavigationFixture.h"
 #include "tests/scenes/QuizBoard.h"
@@ -42,6 +47,34 @@ bool drawnAtRest(const Draw* d) {
 engine::Node* feelLayerOf(test::HeadlessHarness& h) {
     engine::Scene* scene = h.runningScene();
     return scene ? scene->childByName("feelLayer") : nullptr;
+}
+
+// The texts drawn in the frame just shown whose origin lies within `reach` of `at`.
+std::vector<Draw> textsNear(test::HeadlessHarness& h, engine::Vec2 at, engine::Vec2 reach) {
+    std::vector<Draw> out;
+    for (const Draw& d : h.platform().headlessRenderer().lastFrame())
+        if (d.what.rfind("text:", 0) == 0 && std::fabs(d.transform.tx - at.x) <= reach.x &&
+            std::fabs(d.transform.ty - at.y) <= reach.y)
+            out.push_back(d);
+    return out;
+}
+
+// Where in the frame just shown `picture` was drawn after `skip` earlier draws of it, or -1.
+int drawIndex(test::HeadlessHarness& h, const std::string& picture, int skip = 0) {
+    const auto& frame = h.platform().headlessRenderer().lastFrame();
+    for (size_t i = 0; i < frame.size(); ++i)
+        if (frame[i].what == picture && skip-- == 0) return int(i);
+    return -1;
+}
+
+// The coin counter as the player reads it on the frame just shown: every text drawn over the coin
+// box must be the stored balance, fully opaque.
+void expectCounterReadsTheBalance(test::HeadlessHarness& h, int frame) {
+    const std::string balance = "text:" + std::to_string(GameData::getInstance()->getUserCoin());
+    const auto texts = textsNear(h, TopBar::kCoinBox, {150, 60});
+    ASSERT_EQ(texts.size(), 1u) << "frame " << frame << ": one number on the coin box";
+    EXPECT_EQ(texts[0].what, balance) << "frame " << frame;
+    EXPECT_EQ(texts[0].tint.a, 255) << "frame " << frame;
 }
 
 size_t feelNodes(test::HeadlessHarness& h) {
@@ -140,65 +173,74 @@ TEST_F(Feel, AWrongAnswerShakesTheRowWithoutMovingIt) {
     EXPECT_EQ(quiz.slot(0), "") << "the shaken slot still takes its tap";
 }
 
-TEST_F(Feel, ARightAnswerOpensTheResultAtOnceAndLetsTheBoardShowFirst) {
+TEST_F(Feel, ARightAnswerShowsTheResultAtOnceOverAStillBoard) {
     Quiz quiz = make();
     quiz.open();
     quiz.solve();
     ResultLayer* result = quiz.dialog<ResultLayer>();
     ASSERT_NE(result, nullptr) << "the result is there on the frame of the win";
-    EXPECT_LT(result->opacity(), 255);
-    float biggest = 1;
-    for (int f = 0; f < 30; ++f) {
-        biggest = std::max(biggest, quiz.board()->ansBtn[0]->drawScale());
+    engine::Node* next = quiz.harness->findByName("Btn_next");
+    ASSERT_NE(next, nullptr);
+    const engine::Vec2 nextStart = next->position();
+    for (int f = 0; f < 70; ++f) {
         quiz.harness->step();
+        SCOPED_TRACE(f);
+        EXPECT_EQ(result->opacity(), 255) << "no fade: shown whole from the first frame";
+        const Draw* page = drawOf(*quiz.harness, "images/BlackPage.png");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->tint.a, 255);
+        EXPECT_EQ(quiz.board()->ansBtn[0]->drawScale(), 1.0f) << "the board below stays as it was";
     }
-    EXPECT_GT(biggest, 1.05f) << "the slots pulse";
-    EXPECT_EQ(result->opacity(), 255) << "covered within half a second";
+    EXPECT_NE(next->position(), nextStart) << "the layout's own timeline brought the buttons in";
 }
 
 // ---- coins
 
-TEST_F(Feel, CoinsFlyToTheCounterWhichEndsAtTheStoredBalance) {
+TEST_F(Feel, TheCounterReadsTheStoredBalanceFromTheNextFrameWhileCoinsFly) {
     Quiz quiz = make();
     quiz.open();
-    quiz.solve();  // a first clear pays 5
     quiz.harness->step();
-    EXPECT_EQ(quiz.board()->coinLabel->string(), "205") << "the label holds the balance at once";
-    EXPECT_GT(feelNodes(*quiz.harness), 1u) << "coins in flight and the rolling figure";
-    EXPECT_TRUE(quiz.harness->findByName("feelLayer") != nullptr);
+    expectCounterReadsTheBalance(*quiz.harness, 0);
+    quiz.solve();  // a first clear pays 5
+    bool flew = false;
+    for (int f = 1; f <= 60; ++f) {
+        quiz.harness->step();
+        expectCounterReadsTheBalance(*quiz.harness, f);
+        flew = flew || drawOf(*quiz.harness, "images/Feel/Coin.png") != nullptr;
+    }
+    EXPECT_EQ(quiz.board()->coinLabel->string(), "205");
+    EXPECT_TRUE(flew) << "coins still fly from the reward to the counter";
     quiz.harness->advance(2.0f);
     EXPECT_EQ(feelNodes(*quiz.harness), 0u) << "nothing left on screen";
-    EXPECT_EQ(quiz.board()->coinLabel->opacity(), 255);
-    EXPECT_EQ(quiz.board()->coinLabel->string(), std::to_string(quiz.data().getUserCoin()));
 }
 
-TEST(FeelCoins, OverlappingGainsEndAtTheBalanceAndLeavingMidFlightLeavesNothing) {
+TEST(FeelCoins, OverlappingChangesShowEachBalanceAtOnceAndLeavingMidFlightLeavesNothing) {
     nav::Game game;
     game.language("EN");
     game.open(StageScene::createScene());
     auto* stages = game.find<StageScene>();
     ASSERT_NE(stages, nullptr);
 
-    HostCallbacks::nativePaySuccess(300);
-    game.harness.step(8);
-    HostCallbacks::nativePaySuccess(945);
-    game.harness.step(4);
-    GameData::getInstance()->setUserCoinDiff(-30);
-    game.harness.step();
-    std::string shown;
-    for (engine::Node* n : feelLayerOf(game.harness)->children())
-        if (auto* l = nav::Game::findIn<engine::Label>(n)) shown = l->string();
-    EXPECT_FALSE(shown.empty()) << "a rolling figure is on screen";
-    EXPECT_NE(shown, "1415");
-    game.harness.advance(2.0f);
-    EXPECT_EQ(feelNodes(game.harness), 0u);
-    EXPECT_EQ(stages->coins()->string(), "1415");
-    EXPECT_EQ(stages->coins()->opacity(), 255);
+    // Gains and a charge, each a few frames after the last, so flights overlap.
+    for (const int diff : {300, 945, -30, 300}) {
+        SCOPED_TRACE(diff);
+        GameData::getInstance()->setUserCoinDiff(diff);
+        for (int f = 1; f <= 5; ++f) {
+            game.harness.step();
+            EXPECT_EQ(stages->coins()->string(), std::to_string(GameData::getInstance()->getUserCoin()))
+                << "frame " << f;
+            EXPECT_EQ(stages->coins()->opacity(), 255);
+            if (engine::Node* layer = feelLayerOf(game.harness)) {
+                for (engine::Node* n : layer->children())
+                    EXPECT_EQ(nav::Game::findIn<engine::Label>(n), nullptr)
+                        << "no other figure over the counter";
+            }
+        }
+    }
+    EXPECT_EQ(stages->coins()->string(), "1715");
+    ASSERT_GT(feelNodes(game.harness), 0u) << "coins in flight";
 
     // Left in the middle of a flight: the scene goes with everything on it.
-    HostCallbacks::nativePaySuccess(300);
-    game.harness.step(6);
-    ASSERT_GT(feelNodes(game.harness), 0u);
     game.harness.tap(720 / 2 - 324, 1136 / 2 + 527);  // back to the start scene
     game.harness.step(3);
     EXPECT_NE(game.find<StartScene>(), nullptr);
@@ -221,23 +263,32 @@ TEST_F(Feel, LeavingTheBoardMidShakeAndMidFlightIsSafe) {
     EXPECT_EQ(feelNodes(*quiz.harness), 0u);
 }
 
-// ---- the refusal offers the shop
+// ---- a refusal changes nothing
 
-TEST_F(Feel, NotEnoughCoinsOffersTheShopInOneTap) {
-    Quiz quiz = make();
-    quiz.open();
-    quiz.setCoins(10);
-    quiz.tap(Quiz::kHint);
-    quiz.confirmYes();
-    EXPECT_EQ(quiz.messages(), std::vector<std::string>{"Not enough coins | Message"});
-    engine::Node* offer = quiz.harness->findByName("coinShopOffer");
-    ASSERT_NE(offer, nullptr);
-    quiz.harness->step(30);
-    const engine::Size s = offer->contentSize();
-    quiz.harness->tap(offer->convertToWorldSpace({s.width / 2, s.height / 2}));
-    EXPECT_NE(quiz.dialog<ShopLayer>(), nullptr);
-    EXPECT_EQ(quiz.harness->findByName("coinShopOffer"), nullptr);
-    EXPECT_EQ(quiz.data().getUserCoin(), 10);
+TEST_F(Feel, ARefusalForLackOfCoinsLeavesTheBoardAsItWas) {
+    struct Case {
+        const char* help;
+        engine::Vec2 button;
+        int coins;
+    };
+    for (const Case c : {Case{"hint", Quiz::kHint, 29}, Case{"pass", Quiz::kPass, 199}}) {
+        SCOPED_TRACE(c.help);
+        Quiz quiz = make();
+        quiz.setCoins(c.coins);
+        quiz.open();
+        quiz.tapLetter("B");
+        quiz.harness->step(5);
+        const std::vector<Draw> before = quiz.harness->platform().headlessRenderer().lastFrame();
+        quiz.tap(c.button);
+        quiz.confirmYes();
+        EXPECT_EQ(quiz.messages(), std::vector<std::string>{"Not enough coins | Message"});
+        quiz.harness->step(5);
+        EXPECT_EQ(quiz.dialog<MsgLayer>(), nullptr);
+        EXPECT_EQ(quiz.harness->platform().headlessRenderer().lastFrame(), before);
+        quiz.harness->advance(6.0f);
+        EXPECT_EQ(quiz.harness->platform().headlessRenderer().lastFrame(), before) << "nor later";
+        EXPECT_EQ(quiz.data().getUserCoin(), c.coins);
+    }
 }
 
 // ---- rows that cannot be taken say why
@@ -275,22 +326,71 @@ TEST(FeelNotes, GreyedFreeCoinRowsSayWhyAndNoNoteCoversAWord) {
               (std::vector<std::string>{"Download", "Download", "Download", "Download", "Download"}));
 }
 
-// ---- the thirtieth clear of a stage
+// ---- a stage's last first clear
 
-TEST_F(Feel, TheThirtiethClearOfAStageIsMarked) {
-    for (const bool againAfter : {false, true}) {
-        SCOPED_TRACE(againAfter);
-        Quiz quiz = make();
-        for (int q = 1; q <= 29; ++q) quiz.data().setStageQuestClear("Normal", 1, q);
-        if (againAfter) quiz.data().setStageQuestClear("Normal", 1, 30);
-        quiz.open(1, 30);
+TEST(FeelStageComplete, EveryStagesLastFirstClearIsMarkedTheSameWayUnderWhatComesWithIt) {
+    struct Case {
+        const char* name;
+        int stage;
+        std::vector<std::pair<int, int>> clearsElsewhere;  // (stage, count from quest 1)
+        bool againAfter;                                   // quest 30 was cleared before
+        int unlockStage;                                   // the notice that comes with it, 0 for none
+    };
+    const Case cases[] = {
+        {"stage 1 at the 30th clear (ad, stage 3 opens)", 1, {}, false, 3},
+        {"stage 1 at the 31st clear", 1, {{2, 1}}, false, 0},
+        {"stage 2 at the 45th clear (ad, stage 4 opens)", 2, {{1, 15}}, false, 4},
+        {"stage 3 at the 32nd clear", 3, {{1, 2}}, false, 0},
+        {"stage 1 solved again", 1, {}, true, 0},
+    };
+    std::optional<Draw> first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quiz quiz;  // shipped content
+        for (int q = 1; q <= 29; ++q) quiz.data().setStageQuestClear("Normal", c.stage, q);
+        if (c.againAfter) quiz.data().setStageQuestClear("Normal", c.stage, 30);
+        for (const auto& [stage, count] : c.clearsElsewhere)
+            for (int q = 1; q <= count; ++q) quiz.data().setStageQuestClear("Normal", stage, q);
+        // Announced before, so only the notice of this case can come.
+        for (int n = 2; n <= 8; ++n)
+            if (n != c.unlockStage) quiz.data().isStageUnlock("Normal", n);
+        quiz.open(c.stage, 30);
         quiz.solve();
-        ASSERT_NE(quiz.dialog<ResultLayer>(), nullptr);
-        EXPECT_EQ(quiz.harness->findByName("stageComplete") != nullptr, !againAfter);
+        ResultLayer* result = quiz.dialog<ResultLayer>();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(quiz.dialog<UnlockLayer>() != nullptr, c.unlockStage != 0);
         const auto effects = quiz.harness->audio().effects();
-        EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/StageComplete.wav"), againAfter ? 0 : 1);
-        quiz.harness->advance(3.0f);
-        EXPECT_EQ(quiz.harness->findByName("stageComplete"), nullptr) << "a moment, not a fixture";
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/StageComplete.wav"),
+                  c.againAfter ? 0 : 1);
+        engine::Node* banner = quiz.harness->findByName(ResultLayout::kBannerName);
+        if (c.againAfter) {
+            EXPECT_EQ(banner, nullptr);
+            continue;
+        }
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(banner->parent(), quiz.harness->findByName(ResultLayout::kTitleName))
+            << "it comes in with the result's title";
+
+        quiz.settle();
+        const std::string picture = "images/Feel/StageComplete_EN.png";
+        const Draw* drawn = drawOf(*quiz.harness, picture);
+        ASSERT_NE(drawn, nullptr);
+        if (!first) first = *drawn;
+        EXPECT_EQ(*drawn, *first) << "where and how large it shows, whatever else comes";
+        if (c.unlockStage != 0) {
+            const std::string notice = "text:Level " + std::to_string(c.unlockStage) + " unlocked";
+            ASSERT_GE(drawIndex(*quiz.harness, notice), 0);
+            EXPECT_LT(drawIndex(*quiz.harness, picture), drawIndex(*quiz.harness, "images/BlackPage.png", 1))
+                << "the unlock notice, page and all, lies on top";
+        }
+        // Longer than any full-screen ad covers the result: still there until the result goes.
+        quiz.harness->advance(5.0f);
+        EXPECT_NE(drawOf(*quiz.harness, picture), nullptr);
+        if (c.unlockStage != 0) {
+            quiz.tapNode("YesBtn");
+            quiz.harness->step();
+            EXPECT_EQ(*drawOf(*quiz.harness, picture), *first) << "as it was once the notice is closed";
+        }
     }
 }
 

@@ -19,8 +19,8 @@ struct Helps : ::testing::Test {
                         {",,,A,B,A,C,,,", ",,,,,,,,,"},
                         {",,,A,B,A,C,D,,", ",,,,,,,,,"}},
                        "C");
-        fx.writeQuests("DE", {{",,,A,B,,,,,", ",,,,,,,,,"}}, "C");
-        fx.writeQuests("HK", {{",,,A,B,,,,,", ",,,,,,,,,"}}, "C");
+        for (const char* code : {"DE", "HK", "JP", "KO", "CN"})
+            fx.writeQuests(code, {{",,,A,B,,,,,", ",,,,,,,,,"}}, "C");
     }
     Quiz make(const std::string& code = "EN", bool network = true) {
         return Quiz({.code = code, .fixtureFolder = fx.root(), .seed = 1, .network = network});
@@ -200,15 +200,48 @@ TEST_F(Helps, CoinAndFullAreaRefusalsShowNothingInALanguageWithoutARow) {
     EXPECT_EQ(quiz.data().getUserCoin(), 100);
 }
 
+TEST_F(Helps, RefusalsShowTheTextOfTheLanguageAndNothingWhereItHasNone) {
+    struct Case {
+        const char* code;
+        std::vector<std::string> shown;  // too few coins, then a full answer area
+    };
+    const Case cases[] = {
+        {"JP", {"コインが足りない | メッセージ", "応答領域がいっぱいです | メッセージ"}},
+        {"KO", {"코인이 부족해요 | 데이터", "대답 영역이 가득 | 데이터"}},
+        {"CN", {"金币不足 | 讯息", "答案区已经满了 | 讯息"}},
+        {"HK", {"金幣不足 | 訊息", "答案區已經滿了 | 訊息"}},
+        {"DE", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Quiz quiz = make(c.code);
+        quiz.setCoins(29);
+        quiz.open();
+        quiz.tap(Quiz::kHint);
+        quiz.confirmYes();
+        quiz.setCoins(200);
+        quiz.tapLetter("C");
+        quiz.tapLetter("C");
+        quiz.tap(Quiz::kHint);
+        quiz.confirmYes();
+        quiz.harness->step();
+        EXPECT_EQ(quiz.messages(), c.shown);
+        EXPECT_EQ(quiz.data().getUserCoin(), 200);
+    }
+}
+
 TEST_F(Helps, AskingFriendsOfflineShowsTheNetworkMessageWhereTheLanguageHasOne) {
     struct Case {
         const char* code;
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"EN", {"Make sure Wi-Fi or cellular data is turned on, then try again. | Message"}},
-        {"DE", {"Make sure Wi-Fi or cellular data is turned on, then try again. | Message"}},
-        {"HK", {"請重新確認網絡狀態並稍後再試 | 訊息"}},
+        {"EN", {"Make sure Wi-Fi or cellular data is turned on,then try again. | Message"}},
+        {"DE", {"Make sure Wi-Fi or cellular data is turned on,then try again. | Message"}},
+        {"KO", {"Make sure Wi-Fi or cellular data is turned on,then try again. | 데이터"}},
+        {"JP", {"ネットワーク接続を確認してから、もう一度やり直してください。 | メッセージ"}},
+        {"CN", {"请重新确认网路状态并稍后再试 | 讯息"}},
+        {"HK", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

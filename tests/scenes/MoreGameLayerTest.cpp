@@ -80,7 +80,7 @@ TEST(MoreGameLayer, TheFreeCoinsButtonOpensTheDialogOverThePanelAndAnInstallIsPa
     EXPECT_EQ(game.find<MoreGameLayer>(), panel);
     EXPECT_EQ(game.coins(), 350);
     ASSERT_EQ(game.boxes().size(), 1u);
-    EXPECT_EQ(game.boxes()[0].text, "You have received 150 coins for downloading Alder");
+    EXPECT_EQ(game.boxes()[0].text, "You have received 150 coins for download Alder");
 }
 
 TEST(MoreGameLayer, ALanguageChangeSwapsTheTwoLanguagePicturesAtOnce) {

@@ -14,7 +14,8 @@ namespace {
 
 struct Confirm : ::testing::Test {
     Confirm() {
-        for (const char* code : {"EN", "DE", "JP"}) fx.writeQuests(code, {{",,,A,B,,,,,", ",,,,,,,,,"}}, "C");
+        for (const char* code : {"EN", "DE", "JP", "KO", "HK"})
+            fx.writeQuests(code, {{",,,A,B,,,,,", ",,,,,,,,,"}}, "C");
     }
     Quiz make(const std::string& code = "EN") { return Quiz({.code = code, .fixtureFolder = fx.root()}); }
     Fixture fx;
@@ -34,10 +35,15 @@ TEST_F(Confirm, TheQuestionFollowsTheModeAndTheLanguage) {
         const char* question;
     };
     const Case cases[] = {
-        {"EN", Quiz::kHint, "Use 30 coins to reveal a correct letter?"},
-        {"EN", Quiz::kPass, "Use 200 coins to show the full answer?"},
+        {"EN", Quiz::kHint, "Use 30 coins to reveal a correct letters？"},
+        {"EN", Quiz::kPass, "Use 200 coins to show full answer ?"},
         {"JP", Quiz::kHint, "正しい文字を表示！\nコスト：30 コイン"},
-        {"DE", Quiz::kPass, "200 Münzen ausgeben, um die ganze Antwort zu zeigen?"},
+        {"JP", Quiz::kPass, "パズルをスキップ！\nコスト：200 コイン"},
+        {"KO", Quiz::kHint, "일부 문자를 순서대로 보여줍니다！\n비용：30 금화"},
+        {"KO", Quiz::kPass, "전체 답변보기!\n비용：200 금화"},
+        {"HK", Quiz::kHint, "使用自動提示一個字, 將會花費30金幣"},
+        {"DE", Quiz::kHint, ""},
+        {"DE", Quiz::kPass, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
@@ -105,7 +111,7 @@ TEST_F(Confirm, TheRatePromptOpensTheStorePageAndLeavesTheResult) {
     quiz.open(1, 3);
     quiz.solve();
     ASSERT_NE(quiz.dialog<MsgLayer>(), nullptr);
-    EXPECT_TRUE(showsText(quiz, "If you enjoy the game, please give us a good rating. Thank you!"));
+    EXPECT_TRUE(showsText(quiz, "Please give us a praise if you have fun, thank you."));
     quiz.confirmYes();
     quiz.harness->step();
     EXPECT_EQ(quiz.hostCount("DownloadProjectLumo"), 1u);

@@ -113,8 +113,8 @@ TEST(ShopLayer, MessagesAndPicturesFollowTheLanguage) {
         const char* title;
     };
     for (const Case& c : {Case{"JP", "300 ゴールドゲット", "メッセージ"},
-                          Case{"DE", "Erhalte 300 Gold-Münzen gratis", "Message"},
-                          Case{"KO", "금화 300 지급", "메시지"}, Case{"CN", "恭喜获得300金币", "讯息"}}) {
+                          Case{"DE", "Grhalte 300 Gold-Münzen gratis", "Message"},
+                          Case{"KO", "금화 300 지급", "데이터"}, Case{"CN", "恭喜获得300金币", "讯息"}}) {
         SCOPED_TRACE(c.code);
         rewards::Game game(c.code);
         ASSERT_NE(openFromStages(game), nullptr);

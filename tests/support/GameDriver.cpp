@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
+#include "game/data/OwnTexts.h"
 #include "game/shell/HostCallbacks.h"
 #include "game/shell/Startup.h"
 
@@ -18,6 +19,7 @@ namespace {
 host::DesktopHostOptions recordingHost(host::DesktopHostOptions options) {
     options.recording = true;
     options.classPath = AppActivityClassName;
+    if (!options.words) options.words = hostText;
     return options;
 }
 
@@ -45,13 +47,25 @@ HarnessOptions GameDriver::harnessOptions(const GameDriverOptions& options) {
     h.language = options.deviceLanguage;
     h.clockSeconds = options.clockSeconds;
     h.randomSeed = options.randomSeed;
+    h.dataFolder = options.dataFolder;
+    h.wrapStore = options.wrapStore;
     return h;
 }
 
+host::Delivery GameDriver::paySuccess(int coins) {
+    switch (HostCallbacks::nativePaySuccess(coins)) {
+        case HostCallbacks::Delivery::Recorded:
+            return host::Delivery::Recorded;
+        case HostCallbacks::Delivery::Refused:
+            return host::Delivery::Refused;
+        case HostCallbacks::Delivery::Retry:
+            break;
+    }
+    return host::Delivery::Retry;
+}
+
 GameDriver::GameDriver(GameDriverOptions options)
-    : harness_(harnessOptions(options)), host_(harness_.bridge(), recordingHost(options.host), [](int coins) {
-          return HostCallbacks::nativePaySuccess(coins);
-      }) {
+    : harness_(harnessOptions(options)), host_(harness_.bridge(), recordingHost(options.host), paySuccess) {
     // The game's singletons outlive a test's engine: start every driver from a fresh run.
     GameData::getInstance()->resetRunState();
     if (options.launch) {
@@ -60,6 +74,8 @@ GameDriver::GameDriver(GameDriverOptions options)
         app.initGLContextAttrs();
         app.applicationDidFinishLaunching();
         harness_.step();
+    } else {
+        installEngineTexts();  // as the launch does: the engine's words come from the game
     }
 }
 

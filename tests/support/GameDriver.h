@@ -54,6 +54,10 @@ struct GameDriverOptions {
     std::string fixtureFolder;
     // Off: the fixture folder is the whole asset root.
     bool useAssetRoot = true;
+    // The data folder to use and keep (HarnessOptions::dataFolder); empty for a temporary one.
+    std::string dataFolder;
+    // See HarnessOptions::wrapStore.
+    StoreWrapper wrapStore;
 };
 
 // The game on the headless engine, driven like a player. Design units, origin bottom left. A purchase
@@ -114,6 +118,9 @@ public:
     [[nodiscard]] std::vector<std::string> errors() const { return harness_.errors(); }
 
     HeadlessHarness& harness() { return harness_; }
+
+    // The host's purchase callback: HostCallbacks::nativePaySuccess, its answer in the host's terms.
+    static host::Delivery paySuccess(int coins);
 
 private:
     static HarnessOptions harnessOptions(const GameDriverOptions& options);

@@ -52,8 +52,13 @@ HeadlessHarness::HeadlessHarness(HarnessOptions options)
     if (!options_.fixtureFolder.empty()) files_.addSearchPath(options_.fixtureFolder);
     if (options_.useAssetRoot) files_.addSearchPath(assetRoot());
     std::string error;
-    store_ = engine::SqliteKeyValueStore::open(dataFolder_ + "/progress.db", &error);
-    if (!store_) throw std::runtime_error(error);
+    std::unique_ptr<engine::SqliteKeyValueStore> opened =
+        engine::SqliteKeyValueStore::open(dataFolder_ + "/progress.db", &error);
+    if (!opened) throw std::runtime_error(error);
+    if (options_.wrapStore)
+        store_ = options_.wrapStore(std::move(opened));
+    else
+        store_ = std::move(opened);
 
     services_.store = store_.get();
     services_.files = &files_;

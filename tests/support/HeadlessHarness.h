@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,10 @@
 
 namespace test {
 
+// Puts a test's store around the opened one (faults, kill points); it must forward to it.
+using StoreWrapper =
+    std::function<std::unique_ptr<engine::KeyValueStore>(std::unique_ptr<engine::SqliteKeyValueStore>)>;
+
 struct HarnessOptions {
     engine::Size frameSize{720, 1136};
     // Make a view with the design resolution below; off for drivers whose launch makes the view itself.
@@ -34,6 +39,8 @@ struct HarnessOptions {
     // The Director's Java bridge; null for the harness's own NativeHostBridge (the JVM tests pass a
     // JniBridge).
     engine::JavaBridge* javaBridge = nullptr;
+    // Null keeps the opened store as it is.
+    StoreWrapper wrapStore;
 };
 
 // The engine with the headless platform and deterministic services, for tests. Owns a temporary data

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/NativeHostBridge.h"
 #include "game/bridge/SDKInterfaceJNI.h"
+#include "game/data/OwnTexts.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/HostMethods.h"
 
@@ -21,20 +23,27 @@ const char* const kClass = AppActivityClassName;
 using test::callHost;
 using test::kHostMethods;
 
+// Every delivery, answered from `answers` in turn (Recorded once they run out).
 struct Recorded {
     std::vector<int> credits;
+    std::deque<host::Delivery> answers;
     DesktopHost::PaySuccess callback() {
         return [this](int coins) {
             credits.push_back(coins);
-            return true;
+            if (answers.empty()) return host::Delivery::Recorded;
+            const host::Delivery answer = answers.front();
+            answers.pop_front();
+            return answer;
         };
     }
 };
 
+// As the game wires it: recording, the notices in the game's words.
 DesktopHostOptions recording() {
     DesktopHostOptions options;
     options.classPath = kClass;
     options.recording = true;
+    options.words = hostText;
     return options;
 }
 
@@ -104,6 +113,80 @@ TEST(DesktopHost, SandboxPurchaseCreditsItsPackOnce) {
     }
 }
 
+TEST(DesktopHost, APurchaseIsDeliveredAgainUntilTheGameStoresOrRefusesIt) {
+    struct Case {
+        const char* name;
+        std::deque<host::Delivery> answers;
+        // Host times of the deliveries: the first after the purchase's 0.4 s, then 2, 4, 8 ... s apart.
+        std::vector<double> at;
+        int undeliveredAtEnd;
+    };
+    using D = host::Delivery;
+    const Case cases[] = {
+        {"stored at once", {D::Recorded}, {0.4}, 0},
+        {"stored at the third delivery", {D::Retry, D::Retry, D::Recorded}, {0.4, 2.4, 6.4}, 0},
+        {"refused", {D::Refused}, {0.4}, 0},
+        {"refused once delivered again", {D::Retry, D::Refused}, {0.4, 2.4}, 0},
+        {"never stored: a minute apart at most",
+         {D::Retry, D::Retry, D::Retry, D::Retry, D::Retry, D::Retry, D::Retry, D::Retry},
+         {0.4, 2.4, 6.4, 14.4, 30.4, 62.4, 122.4, 182.4},
+         300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::NativeHostBridge bridge;
+        std::vector<double> at;
+        std::deque<D> answers = c.answers;
+        double now = 0;
+        DesktopHost host(bridge, recording(), [&](int coins) {
+            EXPECT_EQ(coins, 300);
+            at.push_back(now);
+            if (answers.empty()) return D::Retry;
+            const D answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        callHost(bridge, "buy300Coins", "()V");
+        now = 0.4;
+        EXPECT_EQ(host.completePending(), 1u) << "only what was waiting: a redelivery comes later";
+        if (c.answers.front() == D::Retry) {
+            EXPECT_EQ(host.overlay().notice, "The store keeps 300 coins until the game can save them");
+        }
+        for (int step = 1; step <= 1830; ++step) {
+            now = 0.4 + step * 0.1;
+            host.advance(0.1);
+        }
+        ASSERT_EQ(at.size(), c.at.size());
+        for (size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], c.at[i], 0.11) << "delivery " << i;
+        EXPECT_EQ(host.undeliveredCoins(), c.undeliveredAtEnd);
+    }
+}
+
+TEST(DesktopHost, APurchaseNotStoredIsDeliveredAgainOnTheHostThread) {
+    engine::NativeHostBridge bridge;
+    std::mutex mutex;
+    std::condition_variable done;
+    int deliveries = 0;
+    DesktopHostOptions options;
+    options.classPath = kClass;
+    options.purchaseSeconds = 0.01;
+    options.redeliverSeconds = 0.01;
+    DesktopHost host(bridge, options, [&](int) {
+        std::lock_guard lock(mutex);
+        done.notify_all();
+        return ++deliveries < 3 ? host::Delivery::Retry : host::Delivery::Recorded;
+    });
+    callHost(bridge, "buy945Coins", "()V");
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(10), [&] { return deliveries == 3; }));
+    lock.unlock();
+    // Once stored, nothing is left to deliver.
+    for (int i = 0; i < 10000 && host.undeliveredCoins() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(host.undeliveredCoins(), 0);
+    EXPECT_EQ(host.pendingCount(), 0u);
+}
+
 TEST(DesktopHost, PurchaseCompletesOnTheHostThread) {
     engine::NativeHostBridge bridge;
     std::mutex mutex;
@@ -118,7 +201,7 @@ TEST(DesktopHost, PurchaseCompletesOnTheHostThread) {
         credits.push_back(coins);
         creditThread = std::this_thread::get_id();
         done.notify_all();
-        return true;
+        return host::Delivery::Recorded;
     });
     callHost(bridge, "buy945Coins", "()V");
     std::unique_lock lock(mutex);
@@ -186,6 +269,21 @@ TEST(DesktopHost, LinksShowWhatAPhoneWouldOpenAndLogItAtTheDefaultLevel) {
         host.advance(3.0);
     }
     engine::setLogSink(previous);
+}
+
+TEST(DesktopHost, WithoutTheGamesWordsANoticeIsOnlyLogged) {
+    engine::NativeHostBridge bridge;
+    DesktopHostOptions options = recording();
+    options.words = nullptr;
+    DesktopHost host(bridge, options, {});
+    std::vector<std::string> infoLines;
+    engine::LogSink previous = engine::setLogSink([&](const engine::LogLine& line) {
+        if (line.level >= engine::LogLevel::Info) infoLines.push_back(line.text);
+    });
+    callHost(bridge, "DownloadProjectAlder", "()V");
+    engine::setLogSink(previous);
+    EXPECT_EQ(host.overlay().notice, "");
+    EXPECT_EQ(infoLines, std::vector<std::string>{"host: notice.storePage Alder"});
 }
 
 TEST(DesktopHost, NoticesFadeAfterAFewSecondsAndQueue) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,7 +94,7 @@ TEST_F(HostBridge, BannerStateChangesOnlyWhenTheHostHasTheMethod) {
 
 TEST_F(HostBridge, MessageBoxFromAHostThreadShowsOnTheMainThread) {
     std::thread host([] {
-        HostCallbacks::MessageBox("연결되었습니다", "메시지");
+        HostCallbacks::MessageBox("연결되었습니다", "데이터");
         HostCallbacks::MessageBox("no title", "");
     });
     host.join();
@@ -101,7 +102,7 @@ TEST_F(HostBridge, MessageBoxFromAHostThreadShowsOnTheMainThread) {
     harness.step();
     ASSERT_EQ(harness.messageBoxes().size(), 2u);
     EXPECT_EQ(harness.messageBoxes()[0].text, "연결되었습니다");
-    EXPECT_EQ(harness.messageBoxes()[0].title, "메시지");
+    EXPECT_EQ(harness.messageBoxes()[0].title, "데이터");
     EXPECT_EQ(harness.messageBoxes()[1].text, "no title");
     EXPECT_EQ(harness.messageBoxes()[1].title, "");
 }
@@ -116,8 +117,8 @@ TEST_F(HostBridge, PurchaseCreditsOnTheMainThreadAndShowsItsMessage) {
     const Case cases[] = {
         {"EN", 945, "Received 945 coins", "Message"},
         {"JP", 300, "300 ゴールドゲット", "メッセージ"},
-        {"DE", 60000, "Erhalte 60000 Gold-Münzen gratis", "Message"},
-        {"KO", 1725, "금화 1725 지급", "메시지"},
+        {"DE", 60000, "Grhalte 60000 Gold-Münzen gratis", "Message"},
+        {"KO", 1725, "금화 1725 지급", "데이터"},
         {"CN", 3750, "恭喜获得3750金币", "讯息"},
         {"HK", 13500, "恭喜獲得13500金幣", "訊息"},
         {"XX", 10, nullptr, nullptr},  // no row: credited, nothing shown
@@ -145,30 +146,31 @@ TEST_F(HostBridge, PurchaseCreditsOnTheMainThreadAndShowsItsMessage) {
     }
 }
 
-TEST_F(HostBridge, ConcurrentPurchasesCreditExactlyTheirSum) {
+TEST_F(HostBridge, PurchasesFromHostThreadsWhileFramesRunBalanceTheLedger) {
     GameData* data = GameData::getInstance();
     data->languageCode = "EN";
-    int before = data->getUserCoin();
+    const int start = data->getUserCoin();
+    constexpr int kThreads = 8, kEach = 250;
+    std::atomic<int> paying{kThreads};
+    std::atomic<int> recorded{0};
     std::vector<std::thread> hosts;
-    for (int t = 0; t < 4; ++t) {
-        hosts.emplace_back([t] {
-            for (int i = 0; i < 250; ++i) {
-                HostCallbacks::nativePaySuccess(1 + (t + i) % 9);
-            }
+    int credits = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kEach; ++i) credits += 1 + (t + i) % 9;
+        hosts.emplace_back([t, &paying, &recorded] {
+            for (int i = 0; i < kEach; ++i)
+                recorded += HostCallbacks::nativePaySuccess(1 + (t + i) % 9) == HostCallbacks::Delivery::Recorded;
+            --paying;
         });
     }
-    int sum = 0;
-    for (int t = 0; t < 4; ++t) {
-        for (int i = 0; i < 250; ++i) {
-            sum += 1 + (t + i) % 9;
-        }
-    }
-    for (auto& h : hosts) {
-        h.join();
-    }
+    // Frames run, and credit, while the hosts pay.
+    while (paying > 0) harness.step();
+    for (auto& h : hosts) h.join();
     harness.step();
-    EXPECT_EQ(data->getUserCoin(), before + sum);
-    EXPECT_EQ(harness.messageBoxes().size(), 1000u);
+    EXPECT_EQ(recorded, kThreads * kEach);
+    EXPECT_EQ(data->getUserCoin(), start + credits);
+    EXPECT_EQ(harness.messageBoxes().size(), size_t(kThreads * kEach));
+    EXPECT_TRUE(harness.store().recordedPurchases().empty());
 }
 
 }  // namespace

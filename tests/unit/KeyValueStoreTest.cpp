@@ -114,6 +114,79 @@ TEST_F(KeyValueStoreTest, ValuesAreTypedAndConvertOnRead) {
     EXPECT_EQ(store->getInt("word", -1), -1);
 }
 
+// Stores written before the values had checks beside them (and stores other tools wrote) gain them
+// at open with every value as it was, and from then on a flipped bit in one is found.
+TEST_F(KeyValueStoreTest, AStoreFromBeforeTheChecksKeepsEveryValueAndGainsThem) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL;"
+                               "CREATE TABLE kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID;"
+                               "CREATE TABLE inbox(id INTEGER PRIMARY KEY, amount INTEGER NOT NULL);"
+                               "INSERT INTO kv VALUES('iUserCoin', 'TWpZME5RPT0='), ('Normal10001', 1),"
+                               "  ('Language', 'KO'), ('isMusicOn', 0), ('big', 70000);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        auto store = open();
+        EXPECT_FALSE(store->repair().has_value());
+        EXPECT_EQ(store->getString("iUserCoin", ""), "TWpZME5RPT0=");
+        EXPECT_EQ(store->getInt("Normal10001", 0), 1);
+        EXPECT_EQ(store->getString("Language", ""), "KO");
+        EXPECT_EQ(store->getInt("isMusicOn", 1), 0);
+        EXPECT_EQ(store->getInt("big", 0), 70000);
+    }
+    EXPECT_EQ(storedType("Normal10001"), "integer");
+    EXPECT_EQ(storedType("Language"), "text");
+    {
+        auto store = open();
+        EXPECT_FALSE(store->repair().has_value());
+        EXPECT_EQ(store->getString("Language", ""), "KO");
+    }
+    std::string bytes = readFile(path_);
+    const size_t at = bytes.find("LanguageKO");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 9] ^= 0x02;  // "KO" reads "KM"
+    writeFile(path_, bytes);
+    auto store = open();
+    ASSERT_TRUE(store->repair().has_value());
+    EXPECT_FALSE(store->contains("Language"));
+    EXPECT_EQ(store->repair()->rowsKept, 4);
+    EXPECT_EQ(store->repair()->rowsLost, 1);
+    EXPECT_EQ(store->getString("iUserCoin", ""), "TWpZME5RPT0=");
+}
+
+// Damaged before it was ever opened with the checks, such a store has no checks to go by: the rows on
+// its pages are read as they are.
+TEST_F(KeyValueStoreTest, ADamagedStoreFromBeforeTheChecksGivesUpTheRowsOnItsPages) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        std::string sql = "PRAGMA journal_mode=WAL; CREATE TABLE kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID;";
+        for (int i = 0; i < 300; ++i)
+            sql += "INSERT INTO kv VALUES('Normal" + std::to_string(i) + "', " +
+                   (i % 2 ? std::to_string(i) : "'text " + std::to_string(i) + "'") + ");";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    std::string bytes = readFile(path_);
+    std::fill_n(bytes.begin(), 100, '\0');
+    writeFile(path_, bytes);
+    auto store = open();
+    ASSERT_TRUE(store->repair().has_value());
+    EXPECT_EQ(store->repair()->rowsKept, 300);
+    for (int i = 0; i < 300; ++i) {
+        const std::string key = "Normal" + std::to_string(i);
+        if (i % 2)
+            EXPECT_EQ(store->getInt(key, -1), i) << key;
+        else
+            EXPECT_EQ(store->getString(key, ""), "text " + std::to_string(i)) << key;
+    }
+}
+
 TEST_F(KeyValueStoreTest, MissingDataFolderIsCreated) {
     path_ = (dir_ / "xdg" / "lumo" / "progress.db").string();
     auto store = open();
@@ -135,6 +208,7 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndReplaced) {
     struct DamageCase {
         const char* name;
         void (*damage)(const std::string& path);
+        bool real = false;  // a store the game wrote, before the damage
     };
     const DamageCase kCases[] = {
         {"garbage",
@@ -147,7 +221,8 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndReplaced) {
              const std::string bytes = makeRealStore(p);
              ASSERT_GT(bytes.size(), 8192u);
              writeFile(p, bytes.substr(0, bytes.size() / 2));
-         }},
+         },
+         true},
         {"text file",
          [](const std::string& p) { writeFile(p, "SQLite format 3 is what this pretends to be\n"); }},
     };
@@ -173,7 +248,20 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndReplaced) {
             EXPECT_NE(errors_[0].find(path_), std::string::npos) << errors_[0];
             EXPECT_NE(errors_[0].find(*aside), std::string::npos) << errors_[0];
 
-            EXPECT_FALSE(store->contains("key1"));
+            // What is kept of a real store is what it held: the pages before the cut.
+            int kept = 0;
+            for (int i = 0; i < 400; ++i) {
+                const std::string key = "key" + std::to_string(i);
+                if (!store->contains(key)) continue;
+                ++kept;
+                EXPECT_EQ(store->getString(key, ""), std::string(200, static_cast<char>('a' + i % 26))) << key;
+            }
+            EXPECT_EQ(store->repair()->rowsKept, kept);
+            EXPECT_EQ(kept > 0, c.real) << kept << " kept";
+            if (c.real) {
+                EXPECT_LT(kept, 400);
+                EXPECT_EQ(store->repair()->rowsLost, 400 - kept);
+            }
             store->setString("fresh", "yes");
             EXPECT_TRUE(store->flush());
         }

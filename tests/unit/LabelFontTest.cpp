@@ -16,7 +16,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlText.h"
 #include "engine/services/Files.h"
-#include "game/data/Messages.h"
+#include "game/data/OwnTexts.h"
 
 namespace fs = std::filesystem;
 using engine::SdlText;
@@ -47,16 +47,22 @@ std::string shownText() {
         all += text.str();
     }
     const MessageTable* tables[] = {
-        &kMsgNotEnoughCoins, &kMsgAnswerAreaFull,       &kMsgNoNetwork,       &kMsgCoinsReceived,
-        &kTextStageLabel,    &kTextStageLock,           &kTextUpdateQuestion, &kTextConfirmHint,
-        &kTextConfirmPass,   &kTextConfirmRate,         &kTextUnlockNotice,   &kTextFreeCoinLike,
-        &kTextFreeCoinShare, &kTextFreeCoinDownload,    &kMsgLikeReward,      &kMsgShareReward,
-        &kMsgDownloadReward, &kMsgDownloadRewardNoStop, &kMsgOpenInAnotherTab, &kMsgNoBrowserStorage, &kMsgBrowserSaveDamaged,
+        &kMsgNotEnoughCoins,  &kMsgAnswerAreaFull,       &kMsgNoNetwork,          &kMsgCoinsReceived,
+        &kTextStageLabel,     &kTextStageLock,           &kTextUpdateQuestion,    &kTextConfirmHint,
+        &kTextConfirmPass,    &kTextConfirmRate,         &kTextUnlockNotice,      &kTextFreeCoinLike,
+        &kTextFreeCoinShare,  &kTextFreeCoinDownload,    &kMsgLikeReward,         &kMsgShareReward,
+        &kMsgDownloadReward,  &kMsgDownloadRewardNoStop, &kMsgOpenInAnotherTab,   &kMsgNoBrowserStorage,
+        &kMsgBrowserSaveDamaged, &kTextSaveWarning,      &kTextMessageBoxOk,      &kMsgSaveRepairedNoneKept,
+        &kMsgSaveRepairedOneKept, &kMsgSaveRepairedSomeKept, &kMsgSaveRepairedSomeKeptSomeLost, &kTextAdBadge,       &kTextAdBanner,
+        &kTextAdFullScreen,   &kTextAdVideo,
     };
     for (const MessageTable* table : tables)
         for (const MessageRow& row : *table) all += row.text;
+    for (const HostTextRow& host : kHostTexts)
+        for (const MessageRow& row : *host.table) all += row.text;
     for (const MessageTable& table : kTextAchievements)
         for (const MessageRow& row : table) all += row.text;
+    for (std::string_view text : kTextAchievementsGerman) all += text;
     return all;
 }
 

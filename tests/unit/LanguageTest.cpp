@@ -82,7 +82,7 @@ TEST_F(LanguageTest, MessageTitlePerCode) {
         const char* title;
     };
     const Case kCases[] = {{"TW", "訊息"},       {"HK", "訊息"},   {"CN", "讯息"},    {"EN", "Message"},
-                           {"JP", "メッセージ"}, {"KO", "메시지"}, {"DE", "Message"}, {"NONE", ""}};
+                           {"JP", "メッセージ"}, {"KO", "데이터"}, {"DE", "Message"}, {"NONE", ""}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(messageTitle(c.code), c.title);
@@ -99,13 +99,13 @@ TEST_F(LanguageTest, MessageShowsTheCurrentLanguagesTextWithItsTitle) {
     };
     const Case kCases[] = {
         {"HK shares the TW text", "HK", kMsgNotEnoughCoins, {{"金幣不足", "訊息"}}},
-        {"KO text with its title", "KO", kMsgAnswerAreaFull, {{"답 칸이 가득 찼어요", "메시지"}}},
+        {"KO text with its title", "KO", kMsgAnswerAreaFull, {{"대답 영역이 가득", "데이터"}}},
         {"DE has no row", "DE", kMsgNotEnoughCoins, {}},
-        {"HK network text", "HK", kMsgNoNetwork, {{"請重新確認網絡狀態並稍後再試", "訊息"}}},
+        {"HK has no network row", "HK", kMsgNoNetwork, {}},
         {"KO English text, Korean title",
          "KO",
          kMsgNoNetwork,
-         {{"Make sure Wi-Fi or cellular data is turned on, then try again.", "메시지"}}},
+         {{"Make sure Wi-Fi or cellular data is turned on,then try again.", "데이터"}}},
         {"no code chosen", "NONE", kMsgNotEnoughCoins, {}},
     };
     for (const Case& c : kCases) {
@@ -130,8 +130,8 @@ TEST_F(LanguageTest, PurchaseMessageTakesTheNumber) {
         {"CN", {"恭喜获得945金币", "讯息"}},
         {"EN", {"Received 945 coins", "Message"}},
         {"JP", {"945 ゴールドゲット", "メッセージ"}},
-        {"KO", {"금화 945 지급", "메시지"}},
-        {"DE", {"Erhalte 945 Gold-Münzen gratis", "Message"}},
+        {"KO", {"금화 945 지급", "데이터"}},
+        {"DE", {"Grhalte 945 Gold-Münzen gratis", "Message"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.code);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/services/NativeHostBridge.h"
 #include "game/bridge/SDKInterfaceJNI.h"
+#include "game/data/GameData.h"
+#include "game/data/OwnTexts.h"
 #include "host/web/WebHost.h"
 #include "tests/support/HostMethods.h"
 
@@ -34,6 +37,7 @@ struct FakePage : host::Browser {
 host::DesktopHostOptions options() {
     host::DesktopHostOptions o;
     o.classPath = AppActivityClassName;
+    o.words = hostText;
     return o;
 }
 
@@ -41,9 +45,14 @@ struct WebHostTest : ::testing::Test {
     engine::NativeHostBridge bridge;
     FakePage page;
     std::vector<int> credits;
+    // What the game answers each delivery; Recorded once they run out.
+    std::deque<host::Delivery> answers;
     host::WebHost webHost{bridge, page, options(), [this](int coins) {
                               credits.push_back(coins);
-                              return true;
+                              if (answers.empty()) return host::Delivery::Recorded;
+                              const host::Delivery answer = answers.front();
+                              answers.pop_front();
+                              return answer;
                           }};
 };
 
@@ -81,12 +90,53 @@ TEST_F(WebHostTest, AskTheBrowserWhatAPageCanDo) {
     EXPECT_EQ(webHost.desktopHost().overlay().notice, "");
 }
 
+TEST_F(WebHostTest, WhatIsSharedAndTheNoticeSpeakThePlayersLanguage) {
+    struct Case {
+        const char* code;
+        const char* shared;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"EN", "Lumo: a picture and word quiz about K-pop. Can you name them all?",
+         "Copied to the clipboard: "},
+        {"JP", "Lumo：K-POP の画像と言葉のクイズ。全部わかるかな？", "クリップボードにコピーしました："},
+        {"DE", "Lumo: ein Bilder- und Worträtsel rund um K-Pop. Erkennst du sie alle?",
+         "In die Zwischenablage kopiert: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        GameData::getInstance()->languageCode = c.code;
+        page.shared.clear();
+        webHost.advance(60);
+        callHost(bridge, "ShareOnAndroid", "()V");
+        ASSERT_EQ(page.shared.size(), 1u);
+        EXPECT_EQ(page.shared[0], std::string(c.shared) + " | https://lumo.example/play/");
+        EXPECT_EQ(webHost.desktopHost().overlay().notice,
+                  std::string(c.notice) + c.shared + " https://lumo.example/play/");
+    }
+    GameData::getInstance()->languageCode = "NONE";
+}
+
 TEST_F(WebHostTest, PurchasesCompleteOnTheFrameClock) {
     callHost(bridge, "buy945Coins", "()V");
     webHost.advance(0.1);
     EXPECT_TRUE(credits.empty());
     webHost.advance(1.0);
     EXPECT_EQ(credits, std::vector<int>{945});
+}
+
+TEST_F(WebHostTest, APurchaseTheGameCouldNotStoreIsDeliveredAgainOnTheFrameClock) {
+    // The browser's storage refused twice (full, or cleared), then took it.
+    answers = {host::Delivery::Retry, host::Delivery::Retry};
+    callHost(bridge, "buy300Coins", "()V");
+    webHost.advance(1.0);
+    EXPECT_EQ(credits, std::vector<int>{300});
+    EXPECT_EQ(webHost.desktopHost().undeliveredCoins(), 300);
+    webHost.advance(60);
+    EXPECT_EQ(credits, (std::vector<int>{300, 300, 300}));
+    EXPECT_EQ(webHost.desktopHost().undeliveredCoins(), 0);
+    webHost.advance(600);
+    EXPECT_EQ(credits.size(), 3u) << "a stored purchase is not delivered again";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // game's shape on a phone, after its rotation and on a desktop window. No errors in the console on the
 // way. The page is an installable web app that draws nothing while hidden, starts and plays with the
 // network off after one visit, and starts a new build the next time one is served. Then a page without
-// browser storage (as in a private window) tells the player and still plays, and a page with a picture
+// browser storage (as in a private window) tells the player and still plays, in the device's language
+// as the game chooses it; storage that is full, stuck, cleared during play, never answers, or damaged
+// by a flipped byte, and a coarse page clock, lose nothing they need not; and a page with a picture
 // missing logs its path once and draws the placeholder. Screenshots go to $LUMO_WEB_SHOTS when set.
 //   node tests/web/browser_test.mjs        (exit 77: skipped, no Chromium here)
 import assert from "node:assert/strict";
@@ -30,7 +32,10 @@ for (const file of ["index.html", "sw.js"]) {
 }
 if (shots) mkdirSync(shots, { recursive: true });
 
-let server = await serve();
+// A page of the origin with no game in it is served too: the service worker answers an unknown
+// address with the stored game.
+const kBlankPage = { "no-game-here.html": join(REPO, "tests/web/blank.html") };
+let server = await serve(WEB, kBlankPage);
 let session = await openBrowser(chromium, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
 let passed = 0;
 // LUMO_WEB_ONLY=words runs only the checks whose names hold them (while working on one).
@@ -44,6 +49,60 @@ const check = async (name, body) => {
 const shot = async (game, name) => {
   if (shots) await game.page.screenshot({ path: join(shots, name + ".png"), scale: "css" });
 };
+// The settings dialog over the title. One tab shows at a time (a hidden one gets no frames), as in a
+// player's browser.
+const openSettings = async (game) => {
+  await game.page.bringToFront();
+  await game.step(60);
+  await game.tap(await game.waitForNode("node", "setting_btn"));
+  await game.waitForNode("node", "SoundOnBtn");
+  await game.step(30);
+};
+const showing = async (game, picture) => (await game.shown()).some((n) => n.what.includes(picture));
+// Taps a switch of the settings dialog ("Sound", "Music") from on to off.
+const switchOff = async (game, name) => {
+  await game.tap(await game.waitForNode("node", name + "OnBtn"));
+  await game.waitForNode("sprite", (p) => p.includes(name + "OffBtn"));
+};
+const kSaveWarning = "Progress is not being saved – retrying…";
+
+// The records of the game's progress in the browser's IndexedDB, from a page of its origin:
+// { key: [bytes] } for the snapshot and its damaged copies. writeRecords puts bytes under keys.
+const kStoreKey = "/progress/progress.kv";
+const progressDatabase = (page, writes) => page.evaluate(async ({ prefix, writes }) => {
+  const ask = (request) => new Promise((ok, fail) => {
+    request.onsuccess = () => ok(request.result);
+    request.onerror = () => fail(request.error);
+  });
+  const db = await ask(indexedDB.open("/progress"));
+  const tx = db.transaction("FILE_DATA", writes ? "readwrite" : "readonly");
+  const store = tx.objectStore("FILE_DATA");
+  const bytesOf = (value) => (value instanceof Uint8Array ? value : value?.contents);
+  const out = {};
+  if (writes) {
+    for (const [key, bytes] of Object.entries(writes)) {
+      // Stored as emscripten's file system entries keep them, where one stands.
+      const old = await ask(store.get(key));
+      const data = new Uint8Array(bytes);
+      await ask(store.put(old?.contents ? { ...old, contents: data } : data, key));
+    }
+  } else {
+    for (const key of await ask(store.getAllKeys())) {
+      if (typeof key === "string" && key.startsWith(prefix)) out[key] = Array.from(bytesOf(await ask(store.get(key))));
+    }
+  }
+  await new Promise((ok) => { tx.oncomplete = ok; });
+  db.close();
+  return out;
+}, { prefix: kStoreKey, writes });
+const storedRecords = (page) => progressDatabase(page, null);
+const writeRecords = (page, writes) => progressDatabase(page, writes);
+const indexOfText = (bytes, text) => {
+  const want = [...Buffer.from(text)];
+  for (let i = 0; i + want.length <= bytes.length; ++i) if (want.every((b, k) => bytes[i + k] === b)) return i;
+  return -1;
+};
+const warns = (list) => list.some((n) => n.kind === "label" && n.what === kSaveWarning);
 
 // The canvas has the game's shape, as large as the window lets it be, centred, drawn at the screen's
 // pixel density, and the page does not scroll; the game's full-screen background shows in the same
@@ -288,15 +347,6 @@ try {
   });
 
   await check("a second tab is told the game is open in another one and saves nothing over it", async () => {
-    // One tab shows at a time (a hidden one gets no frames), as in a player's browser.
-    const openSettings = async (game) => {
-      await game.page.bringToFront();
-      await game.step(60);
-      await game.tap(await game.waitForNode("node", "setting_btn"));
-      await game.waitForNode("node", "SoundOnBtn");
-      await game.step(30);
-    };
-    const showing = async (game, picture) => (await game.shown()).some((n) => n.what.includes(picture));
     const first = new LumoPage(await session.context.newPage());
     await first.load(server.url);
     const second = new LumoPage(await session.context.newPage());
@@ -353,6 +403,185 @@ try {
     await game.waitForNode("sprite", (p) => p.includes("StageBtn1."));
     assert.deepEqual(game.errors(), []);
     await page.close();
+  });
+
+  // ---- the browser's storage failing under the game: full, cleared, never answering, a coarse clock,
+  // a flipped byte. Each starts from storage as a player's "clear site data" leaves it.
+  const origin = new URL(server.url).origin;
+  const cdpOf = (page) => session.context.newCDPSession(page);
+  const clearStorage = async () => {
+    const page = await session.context.newPage();
+    await (await cdpOf(page)).send("Storage.clearDataForOrigin", { origin, storageTypes: "indexeddb" });
+    await page.close();
+  };
+  const reopenedSettings = async () => {
+    const game = new LumoPage(await session.context.newPage());
+    await game.load(server.url);
+    assert.equal(await game.messageBox(), null);
+    await openSettings(game);
+    return game;
+  };
+
+  await check("a save the browser refuses or never answers shows the warning; a refused one is saved once there " +
+              "is room", async () => {
+    await clearStorage();
+    const page = await session.context.newPage();
+    // While storageFull is set, every write is undone as the browser undoes one that finds the quota
+    // spent: its requests succeed, then the transaction aborts instead of completing. While storageStuck
+    // is set, a transaction never answers at all.
+    await page.addInitScript(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        if (window.storageFull) request.addEventListener("success", () => this.transaction.abort());
+        return request;
+      };
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (...args) {
+        if (!window.storageStuck) return transaction.apply(this, args);
+        const stuck = new EventTarget();
+        stuck.objectStore = () => ({ put() {}, delete() {} });
+        return stuck;
+      };
+    });
+    const game = new LumoPage(page);
+    await game.load(server.url);
+    await openSettings(game);
+    await page.evaluate(() => { window.storageFull = true; });
+    await switchOff(game, "Sound");
+    await game.waitFor(warns, "the save warning");
+    await game.step(30);  // the game plays on
+    await shot(game, "save-warning");
+    await page.evaluate(() => { window.storageFull = false; });
+    await game.waitFor((list) => !warns(list), "the warning gone after a retry", 20);
+
+    await page.evaluate(() => { window.storageStuck = true; });
+    await switchOff(game, "Music");
+    await game.waitFor(warns, "the save warning while the browser does not answer", 20);
+    await game.step(30);
+    await page.close();
+    const again = await reopenedSettings();
+    assert.ok(await showing(again, "SoundOffBtn"), "the retried save was lost");
+    assert.deepEqual(again.errors(), []);
+    await again.page.close();
+  });
+
+  await check("storage cleared during play is made again by the next save, with all the progress", async () => {
+    await clearStorage();
+    const game = new LumoPage(await session.context.newPage());
+    await game.load(server.url);
+    await openSettings(game);
+    await switchOff(game, "Sound");
+    await game.step(10);
+    await clearStorage();
+    await switchOff(game, "Music");
+    await game.waitFor((list) => !warns(list), "no save warning", 20);
+    assert.deepEqual(game.errors(), []);
+    await game.page.close();
+    const again = await reopenedSettings();
+    assert.ok(await showing(again, "SoundOffBtn"), "the progress from before the clearing was not saved again");
+    assert.ok(await showing(again, "MusicOffBtn"), "the change after the clearing was lost");
+    await again.page.close();
+  });
+
+  await check("storage that never answers is given up after a few seconds: the player is told and plays", async () => {
+    await clearStorage();
+    const page = await session.context.newPage();
+    await page.addInitScript(() => {
+      IDBFactory.prototype.open = function () {
+        return new EventTarget();
+      };
+    });
+    const game = new LumoPage(page);
+    await game.load(server.url);
+    const box = await game.messageBox();
+    assert.match(box?.text ?? "", /does not let the game save/);
+    await game.click(box.ok);
+    await game.step(60);
+    await game.tap(await game.waitForNode("node", "Btn_play"));
+    await game.waitForNode("sprite", (p) => p.includes("StageBtn1."));
+    await page.close();
+  });
+
+  await check("two quick saves under a coarse page clock are both kept", async () => {
+    await clearStorage();
+    const page = await session.context.newPage();
+    await page.addInitScript(() => {
+      const coarse = (now) => () => Math.floor(now() / 600000) * 600000;
+      Date.now = coarse(Date.now.bind(Date));
+      performance.now = coarse(performance.now.bind(performance));
+    });
+    const game = new LumoPage(page);
+    await game.load(server.url);
+    await openSettings(game);
+    await switchOff(game, "Sound");
+    await switchOff(game, "Music");
+    await game.step(10);
+    await page.close();
+    const again = await reopenedSettings();
+    assert.ok(await showing(again, "SoundOffBtn"), "the first save was lost");
+    assert.ok(await showing(again, "MusicOffBtn"), "the second save was lost");
+    await again.page.close();
+  });
+
+  await check("a flipped byte in the stored progress loses only what it hit; the three latest damaged copies stay",
+              async () => {
+    await clearStorage();
+    const game = new LumoPage(await session.context.newPage());
+    await game.load(server.url);
+    await openSettings(game);
+    await switchOff(game, "Sound");
+    await switchOff(game, "Music");
+    await game.step(10);
+    await game.page.close();
+
+    // A page of the same origin, with no game in it, damages the music switch's value and leaves three
+    // damaged copies of earlier visits.
+    const side = await session.context.newPage();
+    await side.goto(server.url + "no-game-here.html");
+    const stored = await storedRecords(side);
+    const bytes = stored[kStoreKey];
+    assert.ok(bytes, "nothing stored under " + kStoreKey);
+    const at = indexOfText(bytes, "isMusicOn");
+    assert.ok(at >= 0, "no isMusicOn in the stored progress");
+    bytes[at + "isMusicOn".length] ^= 0x01;
+    const copy = (n) => kStoreKey + ".damaged-" + n;
+    await writeRecords(side, { [kStoreKey]: bytes, [copy(1)]: [1], [copy(2)]: [2], [copy(3)]: [3] });
+    await side.close();
+
+    const again = new LumoPage(await session.context.newPage());
+    await again.load(server.url);
+    const box = await again.messageBox();
+    assert.match(box?.text ?? "", /was damaged\. \d+ saved items .* are kept\. Anything else it held could not be read and is lost\./);
+    await again.waitForTitleAlone();
+    await shot(again, "repaired");
+    await again.click(box.ok);
+    await openSettings(again);
+    assert.ok(await showing(again, "SoundOffBtn"), "a value the flipped byte missed was thrown away");
+    assert.ok(await showing(again, "MusicOnBtn"), "the damaged value was read as if whole");
+    const kept = await storedRecords(again.page);
+    assert.deepEqual(Object.keys(kept).filter((k) => k !== kStoreKey).sort(), [copy(2), copy(3), copy(4)]);
+    assert.deepEqual(kept[copy(4)], bytes);
+    await again.page.close();
+    // The repaired progress is whole again.
+    await (await reopenedSettings()).page.close();
+  });
+
+  await check("the page and its boxes speak the device's language as the game chooses it", async () => {
+    // German is no language the game chooses from the device: English, as in the game.
+    for (const [lang, htmlLang, said] of [["ko", "ko", /저장할 수 없어요/], ["de", "en", /does not let the game save/]]) {
+      const page = await session.context.newPage();
+      await page.addInitScript(() => {
+        Object.defineProperty(window, "indexedDB", { get: () => undefined });
+      });
+      const game = new LumoPage(page);
+      await game.load(server.url + "?lang=" + lang);
+      await game.step(2);
+      assert.equal(await page.evaluate(() => document.documentElement.lang), htmlLang);
+      assert.match((await game.messageBox())?.text ?? "", said);
+      assert.deepEqual(game.errors(), []);
+      await page.close();
+    }
   });
 
   await check("a missing picture is logged once by its path and drawn as the placeholder", async () => {

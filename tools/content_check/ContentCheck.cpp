@@ -16,6 +16,7 @@
 #include "tools/content_check/FileSafety.h"
 #include "tools/content_check/LayoutCheck.h"
 #include "tools/content_check/PictureCheck.h"
+#include "tools/content_check/RivalCheck.h"
 #include "tools/content_check/TierCheck.h"
 #include "tools/content_check/FillerCheck.h"
 
@@ -397,9 +398,11 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         "unknown @ marks), categories, missing descriptions, fillers and pictures, a quest without a\n"
         "shows line in data/PicShowsData.csv, two quest pictures the same or nearly the same by a\n"
         "perceptual hash (the distance is reported), an achievement whose first tier no quest count\n"
-        "reaches. Warnings: answer letters never drawn as fillers, unknown tags, tags after a gap,\n"
-        "answer cells of more than one character, empty lists and links. A line says how many of the\n"
-        "quest pictures have a thumbnail in images/QuestThumb/ (made by the asset build; optional).\n"
+        "reaches, a rival answer in data/PicRivalsData.csv that fills the slots and that the tiles\n"
+        "spell on more than 10% of boards. Warnings: answer letters never drawn as fillers, unknown\n"
+        "tags, tags after a gap, answer cells of more than one character, empty lists and links. A line\n"
+        "says how many of the quest pictures have a thumbnail in images/QuestThumb/ (made by the asset\n"
+        "build; optional).\n"
         "Exit status 1 when there is an error, 0 otherwise (warnings alone give 0), 2 on bad usage.\n";
     fs::path folder;
     fs::path assetRoot;
@@ -428,6 +431,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const PictureSummary pictures = checkPictures(folder, assetRoot, report);
     const std::vector<TierReach> tiers = checkAchievementTiers(folder, report);
     (void)checkFillerCover(folder, report);
+    const std::vector<RivalLanguage> rivals = checkRivals(folder, assetRoot, report);
     for (const Problem& p : report.problems) out << format(p) << "\n";
     if (pictures.closestDistance >= 0)
         err << pictures.pictures << " quest pictures: the closest two, " << pictures.closestA << " and "
@@ -440,6 +444,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         for (const TierReach& t : tiers) err << " " << t.tag << " " << t.reachable << "/" << t.tiers;
         err << "\n";
     }
+    printRivals(rivals, err);
     err << report.files << " files checked: " << report.errors() << " errors, " << report.warnings()
         << " warnings\n";
     return report.errors() > 0 ? 1 : 0;

@@ -170,11 +170,9 @@ bool SdlPlatform::open() {
     SDL_StartTextInput();
     const char* audioDriver = SDL_GetCurrentAudioDriver();
     const char* videoDriver = SDL_GetCurrentVideoDriver();
-    logTagged(LogLevel::Info, "lumo",
-              "platform: SDL %s renderer, %d x %d%s, video %s, audio %s, window \"%s\"",
+    logTagged(LogLevel::Info, "lumo", "platform: SDL %s renderer, %d x %d%s, video %s, audio %s",
               rendererName().c_str(), width, height, options_.headless ? ", headless" : "",
-              videoDriver ? videoDriver : "none", audioDriver ? audioDriver : "off",
-              window_ ? SDL_GetWindowTitle(window_) : "");
+              videoDriver ? videoDriver : "none", audioDriver ? audioDriver : "off");
     return true;
 }
 
@@ -203,6 +201,7 @@ Size SdlPlatform::pixelSize() const {
 GLView* SdlPlatform::createView(std::string_view title) {
     if (window_) {
         if (options_.windowTitle.empty()) SDL_SetWindowTitle(window_, std::string(title).c_str());
+        logTagged(LogLevel::Info, "lumo", "platform: window \"%s\"", SDL_GetWindowTitle(window_));
         if (!options_.headless) SDL_ShowWindow(window_);
     }
     renderer_->setKeepsFrames(surfaceKeepsFrames());

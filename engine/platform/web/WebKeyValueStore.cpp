@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <optional>
 
 #include "engine/core/Log.h"
 
@@ -15,9 +16,12 @@ namespace engine {
 
 namespace {
 
-constexpr char kMagic[] = "LUMOKV1\n";
+constexpr char kMagicV1[] = "LUMOKV1\n";
+constexpr char kMagic[] = "LUMOKV2\n";
 constexpr size_t kMagicSize = sizeof kMagic - 1;
-constexpr const char* kFileName = "progress.kv";
+constexpr size_t kHeaderSize = kMagicSize + 8 + 4;
+constexpr uint8_t kMarker[2] = {0xA7, 0x4B};
+constexpr size_t kRecordOverhead = 2 + 4 + 4;  // marker, body size, CRC
 
 uint32_t crc32(const uint8_t* data, size_t size) {
     uint32_t crc = 0xFFFFFFFFu;
@@ -32,6 +36,16 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
+void put64(std::vector<uint8_t>& out, uint64_t v) {
+    put32(out, uint32_t(v));
+    put32(out, uint32_t(v >> 32));
+}
+
+void putText(std::vector<uint8_t>& out, std::string_view s) {
+    put32(out, uint32_t(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+}
+
 struct Reader {
     const std::vector<uint8_t>& bytes;
     size_t at;
@@ -43,6 +57,12 @@ struct Reader {
         at += 4;
         return true;
     }
+    bool get64(uint64_t& v) {
+        uint32_t low = 0, high = 0;
+        if (!get32(low) || !get32(high)) return false;
+        v = (uint64_t(high) << 32) | low;
+        return true;
+    }
     bool getText(std::string& s) {
         uint32_t n = 0;
         if (!get32(n) || end - at < n) return false;
@@ -52,107 +72,18 @@ struct Reader {
     }
 };
 
-#if defined(__EMSCRIPTEN__)
-// clang-format off
-// 0: mounted and ours to write, 1: no storage, 2: mounted, but another tab of the same site writes it.
-// The tab that writes holds a Web Lock for as long as it lives; a page that is reloaded or reopened
-// waits a moment for its former self to let go.
-EM_ASYNC_JS(int, lumoStoreMount, (const char* folder), {
-    const path = UTF8ToString(folder);
-    try {
-        if (!window.indexedDB) throw new Error("this browser gives the page no IndexedDB");
-        let ours = true;
-        if (navigator.locks) {
-            ours = await new Promise((resolve) => {
-                const giveUp = new AbortController();
-                const timer = setTimeout(() => giveUp.abort(), 3000);
-                navigator.locks.request("lumo-progress:" + path, { signal: giveUp.signal }, () => {
-                    clearTimeout(timer);
-                    resolve(true);
-                    return new Promise(() => {});
-                }).catch(() => resolve(false));
-            });
-        } else {
-            console.warn("progress store: this page has no Web Locks (served without https?): " +
-                         "two tabs of the game would overwrite each other's progress");
-        }
-        try { FS.mkdir(path); } catch (e) {}
-        FS.mount(IDBFS, {}, path);
-        await new Promise((resolve, reject) => FS.syncfs(true, (e) => e ? reject(e) : resolve()));
-        return ours ? 0 : 2;
-    } catch (e) {
-        console.warn("progress store: " + (e && e.message ? e.message : e));
-        return 1;
-    }
-});
-
-EM_ASYNC_JS(int, lumoStoreSync, (), {
-    try {
-        await new Promise((resolve, reject) => FS.syncfs(false, (e) => e ? reject(e) : resolve()));
-        return 0;
-    } catch (e) {
-        console.warn("progress store: cannot save: " + (e && e.message ? e.message : e));
-        return 1;
-    }
-});
-// clang-format on
-#else
-// Native builds (tests of the format) have no browser storage.
-int lumoStoreMount(const char*) {
-    return 1;
-}
-int lumoStoreSync() {
-    return 1;
-}
-#endif
-
-}  // namespace
-
-bool WebKeyValueStore::Snapshot::operator==(const Snapshot& o) const {
-    if (values != o.values || inbox.size() != o.inbox.size()) return false;
-    for (size_t i = 0; i < inbox.size(); ++i)
-        if (inbox[i].id != o.inbox[i].id || inbox[i].amount != o.inbox[i].amount) return false;
-    return true;
-}
-
-std::vector<uint8_t> WebKeyValueStore::encode(const Snapshot& snapshot) {
-    const Values& values = snapshot.values;
-    std::vector<uint8_t> out(kMagic, kMagic + kMagicSize);
-    put32(out, uint32_t(values.size()));
-    for (const auto& [key, value] : values) {
-        const bool isInt = std::holds_alternative<int>(value);
-        out.push_back(isInt ? 'i' : 's');
-        put32(out, uint32_t(key.size()));
-        out.insert(out.end(), key.begin(), key.end());
-        if (isInt) {
-            put32(out, uint32_t(std::get<int>(value)));
-        } else {
-            const std::string& s = std::get<std::string>(value);
-            put32(out, uint32_t(s.size()));
-            out.insert(out.end(), s.begin(), s.end());
-        }
-    }
-    put32(out, uint32_t(snapshot.inbox.size()));
-    for (const Purchase& p : snapshot.inbox) {
-        put32(out, uint32_t(uint64_t(p.id)));
-        put32(out, uint32_t(uint64_t(p.id) >> 32));
-        put32(out, uint32_t(p.amount));
-    }
-    put32(out, crc32(out.data(), out.size()));
-    return out;
-}
-
-std::optional<WebKeyValueStore::Snapshot> WebKeyValueStore::decode(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < kMagicSize + 8 || !std::equal(kMagic, kMagic + kMagicSize, bytes.begin()))
+// The format before records carried their own checks: whole, or nothing.
+std::optional<WebKeyValueStore::Snapshot> decodeV1(const std::vector<uint8_t>& bytes) {
+    const size_t magicSize = sizeof kMagicV1 - 1;
+    if (bytes.size() < magicSize + 8 || !std::equal(kMagicV1, kMagicV1 + magicSize, bytes.begin()))
         return std::nullopt;
     Reader tail{bytes, bytes.size() - 4, bytes.size()};
     uint32_t stored = 0;
     if (!tail.get32(stored) || stored != crc32(bytes.data(), bytes.size() - 4)) return std::nullopt;
-    Reader r{bytes, kMagicSize, bytes.size() - 4};
+    Reader r{bytes, magicSize, bytes.size() - 4};
     uint32_t count = 0;
     if (!r.get32(count)) return std::nullopt;
-    Snapshot snapshot;
-    Values& values = snapshot.values;
+    WebKeyValueStore::Snapshot snapshot;
     for (uint32_t n = 0; n < count; ++n) {
         if (r.at >= r.end) return std::nullopt;
         const uint8_t kind = bytes[r.at++];
@@ -161,11 +92,11 @@ std::optional<WebKeyValueStore::Snapshot> WebKeyValueStore::decode(const std::ve
         if (kind == 'i') {
             uint32_t v = 0;
             if (!r.get32(v)) return std::nullopt;
-            values[key] = int(int32_t(v));
+            snapshot.values[key] = int(int32_t(v));
         } else if (kind == 's') {
             std::string s;
             if (!r.getText(s)) return std::nullopt;
-            values[key] = std::move(s);
+            snapshot.values[key] = std::move(s);
         } else {
             return std::nullopt;
         }
@@ -173,47 +104,256 @@ std::optional<WebKeyValueStore::Snapshot> WebKeyValueStore::decode(const std::ve
     uint32_t purchases = 0;
     if (!r.get32(purchases)) return std::nullopt;
     for (uint32_t n = 0; n < purchases; ++n) {
-        uint32_t low = 0, high = 0, amount = 0;
-        if (!r.get32(low) || !r.get32(high) || !r.get32(amount)) return std::nullopt;
-        snapshot.inbox.push_back({int64_t((uint64_t(high) << 32) | low), int(int32_t(amount))});
+        uint64_t id = 0;
+        uint32_t amount = 0;
+        if (!r.get64(id) || !r.get32(amount)) return std::nullopt;
+        snapshot.inbox.push_back({int64_t(id), int(int32_t(amount))});
     }
     if (r.at != r.end) return std::nullopt;
     return snapshot;
 }
 
+// One record's body, as read from a record that checked.
+struct Record {
+    uint8_t kind = 0;
+    std::string key;
+    WebKeyValueStore::Value value;
+    KeyValueStore::Purchase purchase;
+    uint32_t count = 0;
+    uint64_t number = 0;
+};
+
+// The record at `at`, when its marker, size and CRC check and its body reads exactly; `next` is where
+// the record after it starts.
+bool readRecord(const std::vector<uint8_t>& bytes, size_t at, Record& record, size_t& next) {
+    if (bytes.size() - at < kRecordOverhead || bytes[at] != kMarker[0] || bytes[at + 1] != kMarker[1])
+        return false;
+    Reader size{bytes, at + 2, bytes.size()};
+    uint32_t bodySize = 0;
+    if (!size.get32(bodySize) || bodySize == 0 || bytes.size() - size.at - 4 < bodySize) return false;
+    const size_t bodyEnd = size.at + bodySize;
+    Reader check{bytes, bodyEnd, bodyEnd + 4};
+    uint32_t stored = 0;
+    if (!check.get32(stored) || stored != crc32(bytes.data() + at + 2, 4 + size_t(bodySize))) return false;
+    Reader r{bytes, size.at + 1, bodyEnd};
+    record.kind = bytes[size.at];
+    bool read = false;
+    if (record.kind == 'i') {
+        uint32_t v = 0;
+        read = r.getText(record.key) && r.get32(v);
+        record.value = int(int32_t(v));
+    } else if (record.kind == 's') {
+        std::string text;
+        read = r.getText(record.key) && r.getText(text);
+        record.value = std::move(text);
+    } else if (record.kind == 'p') {
+        uint64_t id = 0;
+        uint32_t amount = 0;
+        read = r.get64(id) && r.get32(amount);
+        record.purchase = {int64_t(id), int(int32_t(amount))};
+    } else if (record.kind == 'e') {
+        read = r.get32(record.count) && r.get64(record.number);
+    }
+    if (!read || r.at != r.end) return false;
+    next = check.at;
+    return true;
+}
+
+void putRecord(std::vector<uint8_t>& out, const std::vector<uint8_t>& body) {
+    out.insert(out.end(), kMarker, kMarker + 2);
+    const size_t from = out.size();
+    put32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    put32(out, crc32(out.data() + from, out.size() - from));
+}
+
+#if defined(__EMSCRIPTEN__)
+// clang-format off
+// 0: open and ours to write, 1: no storage (or none that answers), 2: open, but another tab of the
+// same site writes it. `size` is -1 when nothing is stored; else `data` holds that many bytes (malloc).
+EM_ASYNC_JS(int, lumoStoreOpen, (const char* folder, uint8_t** data, int* size), {
+    HEAP32[size >> 2] = -1;
+    try {
+        const opened = await Module["lumoStore"].open(UTF8ToString(folder));
+        if (opened.bytes) {
+            const n = opened.bytes.length;
+            const p = _malloc(Math.max(n, 1));
+            HEAPU8.set(opened.bytes, p);
+            HEAP32[data >> 2] = p;
+            HEAP32[size >> 2] = n;
+        }
+        return opened.ours ? 0 : 2;
+    } catch (e) {
+        console.warn("progress store: " + e.message);
+        return 1;
+    }
+});
+
+EM_ASYNC_JS(int, lumoStoreSave, (const uint8_t* data, int size), {
+    const bytes = HEAPU8.slice(data, data + size);
+    try {
+        await Module["lumoStore"].save(bytes);
+        return 0;
+    } catch (e) {
+        console.warn("progress store: cannot save: " + e.message);
+        return 1;
+    }
+});
+
+EM_JS(void, lumoStoreKeepDamaged, (), {
+    Module["lumoStore"].keepDamaged();
+});
+// clang-format on
+#else
+// Native builds (tests of the format) have no browser storage.
+int lumoStoreOpen(const char*, uint8_t**, int*) {
+    return 1;
+}
+int lumoStoreSave(const uint8_t*, int) {
+    return 1;
+}
+void lumoStoreKeepDamaged() {}
+#endif
+
+}  // namespace
+
+bool WebKeyValueStore::Snapshot::operator==(const Snapshot& o) const {
+    if (values != o.values || number != o.number || inbox.size() != o.inbox.size()) return false;
+    for (size_t i = 0; i < inbox.size(); ++i)
+        if (inbox[i].id != o.inbox[i].id || inbox[i].amount != o.inbox[i].amount) return false;
+    return true;
+}
+
+std::vector<uint8_t> WebKeyValueStore::encode(const Snapshot& snapshot) {
+    return encode(snapshot.values, snapshot.inbox, snapshot.number);
+}
+
+std::vector<uint8_t> WebKeyValueStore::encode(const Values& values, const std::vector<Purchase>& inbox,
+                                              uint64_t number) {
+    std::vector<uint8_t> out(kMagic, kMagic + kMagicSize);
+    put64(out, number);
+    put32(out, crc32(out.data(), out.size()));
+    std::vector<uint8_t> body;
+    for (const auto& [key, value] : values) {
+        body.clear();
+        const bool isInt = std::holds_alternative<int>(value);
+        body.push_back(isInt ? 'i' : 's');
+        putText(body, key);
+        if (isInt)
+            put32(body, uint32_t(std::get<int>(value)));
+        else
+            putText(body, std::get<std::string>(value));
+        putRecord(out, body);
+    }
+    for (const Purchase& p : inbox) {
+        body.assign(1, 'p');
+        put64(body, uint64_t(p.id));
+        put32(body, uint32_t(p.amount));
+        putRecord(out, body);
+    }
+    body.assign(1, 'e');
+    put32(body, uint32_t(values.size() + inbox.size()));
+    put64(body, number);
+    putRecord(out, body);
+    return out;
+}
+
+WebKeyValueStore::Decoded WebKeyValueStore::decode(const std::vector<uint8_t>& bytes) {
+    Decoded out;
+    const size_t v1Size = sizeof kMagicV1 - 1;
+    if (bytes.size() >= v1Size && std::equal(kMagicV1, kMagicV1 + v1Size, bytes.begin())) {
+        if (std::optional<Snapshot> old = decodeV1(bytes)) {
+            out.snapshot = std::move(*old);
+            out.whole = true;
+        }
+        return out;
+    }
+    Snapshot& snapshot = out.snapshot;
+    bool whole = true;
+    size_t at = 0;
+    Reader header{bytes, kMagicSize, bytes.size()};
+    uint32_t check = 0;
+    if (bytes.size() >= kHeaderSize && std::equal(kMagic, kMagic + kMagicSize, bytes.begin()) &&
+        header.get64(snapshot.number) && header.get32(check) &&
+        check == crc32(bytes.data(), kHeaderSize - 4)) {
+        at = kHeaderSize;
+    } else {
+        snapshot.number = 0;
+        whole = false;  // the records may still read
+    }
+    uint32_t records = 0;
+    bool ended = false;
+    while (at < bytes.size()) {
+        Record record;
+        size_t next = 0;
+        if (ended || !readRecord(bytes, at, record, next)) {
+            whole = false;
+            if (ended) break;  // bytes after the end
+            // On to the next place a record could start.
+            const auto from = bytes.begin() + long(at) + 1;
+            at = size_t(std::find(from, bytes.end(), kMarker[0]) - bytes.begin());
+            continue;
+        }
+        at = next;
+        if (record.kind == 'e') {
+            ended = true;
+            if (record.count != records) whole = false;
+            snapshot.number = std::max(snapshot.number, record.number);
+            continue;
+        }
+        ++records;
+        if (record.kind == 'p')
+            snapshot.inbox.push_back(record.purchase);
+        else
+            snapshot.values.insert_or_assign(std::move(record.key), std::move(record.value));
+    }
+    out.whole = whole && ended;
+    return out;
+}
+
 std::unique_ptr<WebKeyValueStore> WebKeyValueStore::open(const std::string& folder) {
     std::unique_ptr<WebKeyValueStore> store(new WebKeyValueStore());
-    store->folder_ = folder;
-    const int mounted = lumoStoreMount(folder.c_str());
-    if (mounted == 1) {
+    uint8_t* data = nullptr;
+    int size = -1;
+    const int opened = lumoStoreOpen(folder.c_str(), &data, &size);
+    if (opened == 1) {
         logWarning(
             "progress store: the browser gives no persistent storage; progress lasts this session only");
         store->openProblem_ = OpenProblem::NoStorage;
         return store;
     }
     // Another tab writes the progress: this one shows it as it stands and never writes over it.
-    store->persistent_ = mounted == 0;
-    store->openInAnotherTab_ = mounted == 2;
+    store->persistent_ = opened == 0;
+    store->openInAnotherTab_ = opened == 2;
     if (store->openInAnotherTab_)
         logWarning("progress store: the game is open in another tab, which saves; this tab does not");
-    const std::string path = folder + "/" + kFileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return store;  // first visit
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    if (std::optional<Snapshot> snapshot = decode(bytes)) {
-        store->values_ = std::move(snapshot->values);
-        store->inbox_ = std::move(snapshot->inbox);
-        for (const Purchase& p : store->inbox_)
-            store->nextPurchase_ = std::max(store->nextPurchase_, p.id + 1);
+    if (size < 0) return store;  // first visit
+    const std::vector<uint8_t> bytes(data, data + size);
+    std::free(data);
+    Decoded decoded = decode(bytes);
+    store->values_ = std::move(decoded.snapshot.values);
+    store->inbox_ = std::move(decoded.snapshot.inbox);
+    store->saveNumber_ = decoded.snapshot.number;
+    for (const Purchase& p : store->inbox_) store->nextPurchase_ = std::max(store->nextPurchase_, p.id + 1);
+    const std::string path = folder + "/progress.kv";
+    if (decoded.whole) {
         log("progress store: %zu keys read from the browser's storage", store->values_.size());
         return store;
     }
-    if (!store->persistent_) return store;  // the other tab's to set aside
-    const std::string aside = path + ".damaged";
-    std::rename(path.c_str(), aside.c_str());
-    logError("progress store: %s is damaged; kept as %s, starting afresh", path.c_str(), aside.c_str());
     store->openProblem_ = OpenProblem::Damaged;
+    store->keptValues_ = store->values_.size();
+    if (!store->persistent_) {  // the other tab's to repair
+        logWarning("progress store: %s is damaged; %zu values still read", path.c_str(), store->keptValues_);
+        return store;
+    }
+    logError(
+        "progress store: %s is damaged; %zu values still read and are kept, the damaged bytes are kept "
+        "beside it (%s.damaged-N, the three latest)",
+        path.c_str(), store->keptValues_, path.c_str());
+    // The repaired snapshot replaces the damaged one now, in the same transaction as the copy.
+    lumoStoreKeepDamaged();
+    ++store->changes_;
+    store->flush();
     return store;
 }
 
@@ -244,21 +384,21 @@ bool WebKeyValueStore::contains(std::string_view key) const {
 
 void WebKeyValueStore::setInt(std::string_view key, int value) {
     values_.insert_or_assign(std::string(key), value);
-    dirty_ = true;
+    ++changes_;
 }
 
 void WebKeyValueStore::setString(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));
-    dirty_ = true;
+    ++changes_;
 }
 
 bool WebKeyValueStore::recordPurchase(int amount) {
-    // Not kept when it cannot be stored: the caller then credits it itself, so it must not stay here
-    // to be credited a second time.
+    // Not kept when it cannot be stored: the host delivers it again, so it must not stay here to be
+    // credited a second time.
     if (!persistent_) return false;
     const int64_t id = nextPurchase_++;
     inbox_.push_back({id, amount});
-    dirty_ = true;
+    ++changes_;
     if (commit()) return true;
     std::erase_if(inbox_, [id](const Purchase& p) { return p.id == id; });
     return false;
@@ -266,32 +406,20 @@ bool WebKeyValueStore::recordPurchase(int amount) {
 
 void WebKeyValueStore::settlePurchase(int64_t id) {
     std::erase_if(inbox_, [id](const Purchase& p) { return p.id == id; });
-    dirty_ = true;
+    ++changes_;
 }
 
 bool WebKeyValueStore::commit() {
     if (!persistent_) return false;
-    if (!dirty_) return true;
-    const std::string path = folder_ + "/" + kFileName;
-    const std::string fresh = path + ".new";
-    const std::vector<uint8_t> bytes = encode(Snapshot{values_, inbox_});
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            logError("progress store: cannot write %s; progress is not being saved", fresh.c_str());
-            return false;
-        }
-    }
-    if (std::rename(fresh.c_str(), path.c_str()) != 0) {
-        logError("progress store: cannot replace %s; progress is not being saved", path.c_str());
-        return false;
-    }
-    if (lumoStoreSync() != 0) {
+    const uint64_t upTo = changes_;
+    if (upTo == savedChanges_) return true;
+    const std::vector<uint8_t> bytes = encode(values_, inbox_, saveNumber_ + 1);
+    if (lumoStoreSave(bytes.data(), int(bytes.size())) != 0) {
         logError("progress store: the browser did not save; progress is not being saved");
         return false;
     }
-    dirty_ = false;
+    ++saveNumber_;
+    savedChanges_ = upTo;
     return true;
 }
 

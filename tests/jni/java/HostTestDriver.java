@@ -43,4 +43,49 @@ public final class HostTestDriver {
         }
         return sum;
     }
+
+    private static Thread[] buyers = new Thread[0];
+    private static final java.util.concurrent.atomic.AtomicInteger recordedAnswers =
+        new java.util.concurrent.atomic.AtomicInteger();
+
+    /**
+     * Starts {@code threads} Java threads that each complete {@code perThread} purchases through
+     * AppActivity.purchaseCompleted, as a store's listener does, and returns the sum of their amounts at
+     * once; buying() tells when they are done.
+     */
+    public static long startBuying(int threads, int perThread) {
+        buyers = new Thread[threads];
+        recordedAnswers.set(0);
+        long sum = 0;
+        for (int t = 0; t < threads; ++t) {
+            final int id = t;
+            buyers[t] = new Thread(() -> {
+                for (int i = 0; i < perThread; ++i) {
+                    if (AppActivity.purchaseCompleted(amount(id, i)) == AppActivity.PAY_RECORDED) {
+                        recordedAnswers.incrementAndGet();
+                    }
+                }
+            }, "host-store-" + t);
+            for (int i = 0; i < perThread; ++i) {
+                sum += amount(t, i);
+            }
+        }
+        for (Thread b : buyers) {
+            b.start();
+        }
+        return sum;
+    }
+
+    /** True while a thread of startBuying is still buying. */
+    public static boolean buying() {
+        for (Thread b : buyers) {
+            if (b.isAlive()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** How many purchases of startBuying the game answered PAY_RECORDED. */
+    public static int recordedAnswers() { return recordedAnswers.get(); }
 }
