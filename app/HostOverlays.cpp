@@ -37,7 +37,7 @@ void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
         // A slim strip below the top bar; it fades, so what it covers is back within seconds.
         const Rect box(60, d.height - 250, d.width - 120, 96);
         const auto alpha = [&](int a) {
-            return uint8_t(std::lround(a * std::clamp(state.noticeOpacity, 0.0f, 1.0f)));
+            return uint8_t(std::lround(static_cast<float>(a) * std::clamp(state.noticeOpacity, 0.0f, 1.0f)));
         };
         canvas.fillRoundedRect(box, 20, Color4B{20, 20, 28, alpha(220)});
         canvas.drawText(state.notice, 24,

@@ -22,8 +22,4 @@ void AutoreleasePool::drain() {
     for (Ref* object : draining) object->release();
 }
 
-bool AutoreleasePool::contains(const Ref* object) const {
-    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
-}
-
 }  // namespace engine

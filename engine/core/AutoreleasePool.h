@@ -16,7 +16,6 @@ public:
     void add(Ref* object);
     // Releases every object added so far; objects added while draining wait for the next drain.
     void drain();
-    [[nodiscard]] bool contains(const Ref* object) const;
     [[nodiscard]] size_t size() const { return objects_.size(); }
 
 private:

@@ -22,7 +22,6 @@ class KeyListener : public Ref {
 public:
     static KeyListener* create();
     std::function<bool(const KeyEvent&)> onKey;
-    [[nodiscard]] class Node* node() const { return node_; }
 
 private:
     friend class EventDispatcher;

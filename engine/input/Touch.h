@@ -9,13 +9,11 @@ class Node;
 // One finger (or the mouse), in design units with the origin at the bottom left.
 class Touch {
 public:
-    Touch(int id, Vec2 location) : id_(id), start_(location), previous_(location), location_(location) {}
+    Touch(int id, Vec2 location) : id_(id), previous_(location), location_(location) {}
 
     [[nodiscard]] int id() const { return id_; }
     [[nodiscard]] Vec2 location() const { return location_; }
     [[nodiscard]] Vec2 previousLocation() const { return previous_; }
-    [[nodiscard]] Vec2 startLocation() const { return start_; }
-    [[nodiscard]] Vec2 delta() const { return location_ - previous_; }
 
     void moveTo(Vec2 location) {
         previous_ = location_;
@@ -24,7 +22,6 @@ public:
 
 private:
     int id_;
-    Vec2 start_;
     Vec2 previous_;
     Vec2 location_;
 };

@@ -34,7 +34,6 @@ public:
     static Timeline* create(int frameCount, std::vector<Track> tracks);
 
     void play(int startFrame, int endFrame, bool loop);
-    void pause() { playing_ = false; }
     void gotoFrame(int frame);
     [[nodiscard]] float currentFrame() const { return frame_; }
     [[nodiscard]] int frameCount() const { return frameCount_; }

@@ -26,12 +26,9 @@ public:
     virtual void stop();
 
     [[nodiscard]] Node* target() const { return target_; }
-    void setTag(int tag) { tag_ = tag; }
-    [[nodiscard]] int tag() const { return tag_; }
 
 protected:
     Node* target_ = nullptr;  // not owned; valid while the action runs
-    int tag_ = -1;
 };
 
 // Waits `seconds`.
@@ -43,7 +40,6 @@ public:
     // With a little slack: six frames of 1/60 s add up to just under 0.1 s in floats.
     [[nodiscard]] bool isDone() const override { return elapsed_ + 1e-6f >= duration_; }
     [[nodiscard]] float overshoot() const override;
-    [[nodiscard]] float duration() const { return duration_; }
 
 private:
     float duration_ = 0;

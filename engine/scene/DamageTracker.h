@@ -61,7 +61,6 @@ public:
 
     // Compares the frame recorded since begin with the last one, which it then replaces.
     [[nodiscard]] Damage finish();
-    [[nodiscard]] const std::vector<Command>& commands() const { return current_; }
 
     // Above this share of the surface a full redraw costs no more than the boxes.
     static constexpr double kFullShare = 0.85;

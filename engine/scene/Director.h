@@ -98,7 +98,6 @@ public:
     // that frame draws the new scene as it is.
     void replaceScene(Scene* scene);
     [[nodiscard]] Scene* runningScene() const { return running_.get(); }
-    [[nodiscard]] Scene* pendingScene() const { return next_.get(); }
 
     // ---- the frame
     // One frame of `dt` seconds. Does nothing but drain tasks while not animating.

@@ -22,7 +22,6 @@ public:
     static ImageButton* create(std::string_view normalImage, std::string_view pressedImage,
                                std::string_view disabledImage, Callback callback);
 
-    void setCallback(Callback callback) { callback_ = std::move(callback); }
     // Runs the callback (the menu calls it for a tap that ends on the button).
     void activate();
     void setEnabled(bool enabled);
@@ -32,7 +31,6 @@ public:
     [[nodiscard]] bool isSelected() const { return selected_; }
     // Off for buttons that only take taps away from what lies below (a dialog's page or panel).
     void setShowsPress(bool shows);
-    [[nodiscard]] bool showsPress() const { return showsPress_; }
 
     // Swap the images; the content size follows the normal image.
     void setNormalImage(Sprite* sprite);
@@ -72,7 +70,6 @@ public:
     static Menu* create(std::initializer_list<ImageButton*> buttons);
     void addButton(ImageButton* button, int localZOrder = 0);
     void setEnabled(bool enabled) { enabled_ = enabled; }
-    [[nodiscard]] bool isEnabled() const { return enabled_; }
     void onEnter() override;
 
 protected:

@@ -73,13 +73,6 @@ void Label::setDimensions(Size dimensions) {
     setStyle(style);
 }
 
-void Label::setAlignment(TextHAlign h, TextVAlign v) {
-    TextStyle style = style_;
-    style.hAlign = h;
-    style.vAlign = v;
-    setStyle(style);
-}
-
 void Label::measure() {
     if (!style_.dimensions.isZero()) {
         setContentSize(style_.dimensions);

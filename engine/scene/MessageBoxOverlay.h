@@ -23,7 +23,6 @@ public:
     void present(const std::string& text, const std::string& title) override;
     void setButtonText(std::function<std::string()> text) override { buttonText_ = std::move(text); }
     [[nodiscard]] bool isShowing() const { return !queue_.empty(); }
-    [[nodiscard]] size_t pending() const { return queue_.size(); }
     [[nodiscard]] const std::string& currentText() const;
     // Closes the box on top (as OK would).
     void dismiss();

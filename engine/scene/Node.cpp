@@ -368,22 +368,10 @@ bool Node::isScheduled(std::string_view key) const {
     return s && s->isScheduled(this, key);
 }
 
-void Node::unscheduleAllCallbacks() {
-    auto* s = scheduler();
-    if (!s) return;
-    // Actions stay: only the update and the keyed callbacks go.
-    s->unscheduleUpdate(this);
-    s->unscheduleTimers(this);
-}
-
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
     if (auto* s = scheduler()) s->addAction(action, this);
     return action;
-}
-
-void Node::stopAction(Action* action) {
-    if (auto* s = scheduler()) s->removeAction(action);
 }
 
 void Node::stopAllActions() {

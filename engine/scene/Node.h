@@ -66,7 +66,6 @@ public:
     void setScale(float s) { setScale(s, s); }
     void setScale(float sx, float sy);
     void setScaleX(float sx) { setScale(sx, scaleY_); }
-    void setScaleY(float sy) { setScale(scaleX_, sy); }
     [[nodiscard]] float scale() const { return scaleX_; }
     [[nodiscard]] float scaleX() const { return scaleX_; }
     [[nodiscard]] float scaleY() const { return scaleY_; }
@@ -129,10 +128,8 @@ public:
     void schedule(std::string_view key, std::function<void(float)> fn, float interval = 0);
     void unschedule(std::string_view key);
     [[nodiscard]] bool isScheduled(std::string_view key) const;
-    void unscheduleAllCallbacks();
     // Starts `action` on this node; returns it.
     Action* runAction(Action* action);
-    void stopAction(Action* action);
     void stopAllActions();
     [[nodiscard]] size_t runningActionCount() const;
 
@@ -157,7 +154,6 @@ public:
     // and show it again, moved, while nothing in it changes. Its rectangle holds the subtree; it is
     // skipped whole when that lies outside the clip, and placed on whole pixels.
     void setDrawnAsOnePicture(bool one) { onePicture_ = one; }
-    [[nodiscard]] bool isDrawnAsOnePicture() const { return onePicture_; }
     // Whether descendants are drawn only inside this node's rectangle (a scroll view).
     [[nodiscard]] virtual bool clipsChildren() const { return false; }
     // Draws the tree under `root` for one frame, from the renderer's beginFrame on, skipping what

@@ -102,7 +102,8 @@ void QuadRenderer::rasteriseEntry(TextEntry& entry, float scale) {
 void QuadRenderer::drawTextEntry(const TextEntry& entry, const Affine& transform, Size box, TextHAlign hAlign,
                                  TextVAlign vAlign, Color4B tint) {
     if (!entry.texture.handle || entry.scale <= 0) return;
-    const Size q{entry.texture.width / entry.scale, entry.texture.height / entry.scale};
+    const Size q{static_cast<float>(entry.texture.width) / entry.scale,
+                 static_cast<float>(entry.texture.height) / entry.scale};
     const float x = hAlign == TextHAlign::Left     ? 0
                     : hAlign == TextHAlign::Center ? (box.width - q.width) / 2
                                                    : box.width - q.width;

@@ -42,8 +42,7 @@ public:
                   TextVAlign vAlign) final;
     [[nodiscard]] Size designSize() const final;
 
-    // Labels with a cached rasterisation, and rasterisations so far (tests).
-    [[nodiscard]] size_t cachedLabelCount() const { return labels_.size(); }
+    // Rasterisations so far (tests).
     [[nodiscard]] uint64_t textRasterisations() const { return rasterisations_; }
 
 protected:
@@ -63,10 +62,8 @@ protected:
     // Call at the start of each frame (takes the view's mapping, clears the clips) and at its end.
     void startFrame();
     void finishFrame();
-    [[nodiscard]] const Affine& toPixels() const { return toPixels_; }
     // Drops every rasterised text (a backend's destructor, while its textures can still be freed).
     void clearTextCache();
-    [[nodiscard]] GLView* view() const { return view_; }
 
     // ---- the backend
     // The drawing surface in pixels.

@@ -87,29 +87,11 @@ bool Scheduler::isScheduled(const Node* target, std::string_view key) const {
                        [&](const TimerEntry& e) { return !e.dead && e.target == target && e.key == key; });
 }
 
-void Scheduler::unscheduleTimers(Node* target) {
-    for (auto& entry : timers_) {
-        if (entry.target == target) entry.dead = true;
-    }
-    compact();
-}
-
 void Scheduler::addAction(Action* action, Node* target) {
     if (!action || !target) return;
     RefPtr<Action> keep(action);
     actions_.push_back({keep, target});
     action->start(target);
-}
-
-void Scheduler::removeAction(Action* action) {
-    RefPtr<Action> keep(action);
-    for (auto& entry : actions_) {
-        if (!entry.dead && entry.action.get() == action) {
-            entry.dead = true;
-            action->stop();
-        }
-    }
-    compact();
 }
 
 void Scheduler::removeAllActions(Node* target) {

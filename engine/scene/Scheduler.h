@@ -33,11 +33,8 @@ public:
     void schedule(Node* target, std::string_view key, std::function<void(float)> callback, float interval);
     void unschedule(Node* target, std::string_view key);
     [[nodiscard]] bool isScheduled(const Node* target, std::string_view key) const;
-    // Drops every keyed callback of `target` (its update and actions stay).
-    void unscheduleTimers(Node* target);
 
     void addAction(Action* action, Node* target);
-    void removeAction(Action* action);
     void removeAllActions(Node* target);
     [[nodiscard]] size_t runningActionCount(const Node* target) const;
 

@@ -36,9 +36,7 @@ public:
     void setViewSize(Size size);
     [[nodiscard]] Size viewSize() const { return viewSize_; }
     void setDirection(Direction direction) { direction_ = direction; }
-    [[nodiscard]] Direction direction() const { return direction_; }
     void setBounceable(bool bounce) { bounceable_ = bounce; }
-    [[nodiscard]] bool isBounceable() const { return bounceable_; }
     // Not owned; must outlive the scroll view or be cleared.
     void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
     void setContentOffset(Vec2 offset, bool animated = false);
@@ -46,7 +44,6 @@ public:
     [[nodiscard]] Vec2 minContainerOffset() const;
     [[nodiscard]] Vec2 maxContainerOffset() const;
     void setTouchEnabled(bool enabled);
-    [[nodiscard]] bool isTouchEnabled() const { return touchEnabled_; }
     [[nodiscard]] bool isDragging() const { return dragging_; }
     [[nodiscard]] bool isTouchMoved() const { return touchMoved_; }
     // Recomputes the scroll limits after the container's size changed.

@@ -84,16 +84,6 @@ Tween* pulse(float seconds, float peak) {
         Tween::Ease::Linear);
 }
 
-Tween* fadeTo(float seconds, uint8_t opacity) {
-    auto from = std::make_shared<uint8_t>(0);
-    return Tween::create(
-        seconds,
-        [from, opacity](Node* node, float t) {
-            node->setOpacity(uint8_t(std::lround(float(*from) + (float(opacity) - float(*from)) * t)));
-        },
-        Tween::Ease::Linear, [from](Node* node) { *from = node->opacity(); });
-}
-
 Tween* fly(float seconds, Vec2 from, Vec2 control, Vec2 to, float scaleFrom, float scaleTo) {
     return Tween::create(
         seconds,

@@ -42,8 +42,6 @@ namespace motion {
 Tween* shake(float seconds, float amplitude, int swings = 4);
 // The drawing grows to `peak` times and back.
 Tween* pulse(float seconds, float peak);
-// From the node's opacity when it starts to `opacity`.
-Tween* fadeTo(float seconds, uint8_t opacity);
 // Along a curve from `from` through the pull of `control` to `to`, in the parent's space, with the
 // draw scale going from `scaleFrom` to `scaleTo`.
 Tween* fly(float seconds, Vec2 from, Vec2 control, Vec2 to, float scaleFrom = 1, float scaleTo = 1);

@@ -158,7 +158,7 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
     }
     Worker& w = *worker_;
     {
-        std::lock_guard lock(w.mutex);
+        std::lock_guard queued(w.mutex);
         w.queue.push_back({std::move(key), std::move(done)});
         if (!w.thread.joinable()) {
             w.thread = std::thread([this] {

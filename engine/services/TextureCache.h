@@ -40,7 +40,6 @@ public:
     [[nodiscard]] size_t bytes() const { return bytes_; }
     static constexpr size_t kDefaultBudget = size_t(64) << 20;
     void setBudget(size_t bytes);
-    [[nodiscard]] size_t budget() const { return budget_; }
     // Drops every texture that only the cache holds. Returns how many went.
     size_t purgeUnused();
     void removeAll();

@@ -462,8 +462,8 @@ TEST_P(ButtonsFlow, EveryButtonDoesWhatItShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ButtonsFlow, testing::ValuesIn(kLanguageCodes),
-                         [](const testing::TestParamInfo<std::string_view>& info) {
-                             return std::string(info.param);
+                         [](const testing::TestParamInfo<std::string_view>& language) {
+                             return std::string(language.param);
                          });
 
 }  // namespace

@@ -173,8 +173,8 @@ TEST_P(EveryButton, AchievementsEveryRowThenClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryButton, testing::ValuesIn(kLanguageCodes),
-                         [](const testing::TestParamInfo<std::string_view>& info) {
-                             return std::string(info.param);
+                         [](const testing::TestParamInfo<std::string_view>& language) {
+                             return std::string(language.param);
                          });
 
 }  // namespace

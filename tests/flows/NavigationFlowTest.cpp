@@ -223,6 +223,6 @@ TEST(NavigationFlowMemory, EveryQuestGridTwiceLeavesTheTextureCacheNoLarger) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, NavigationFlow,
                          ::testing::Values("TW", "HK", "CN", "EN", "JP", "KO", "DE"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& language) { return std::string(language.param); });
 
 }  // namespace

@@ -259,8 +259,8 @@ TEST_P(TourTest, EveryScreenAndDialogByTaps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TourTest, ::testing::Values("TW", "HK", "CN", "EN", "JP", "KO", "DE"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+                         [](const ::testing::TestParamInfo<const char*>& language) {
+                             return std::string(language.param);
                          });
 
 }  // namespace

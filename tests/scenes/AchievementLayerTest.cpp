@@ -18,7 +18,6 @@ namespace {
 
 constexpr float W = 720, H = 1136;
 constexpr float kListHeight = AchievementsLayout::listHeight(kAchievementCount);
-constexpr float kRowPitch = AchievementsLayout::kRowPitch;
 constexpr const char* kSound = "sound/AchievementBtn.wav";
 
 // Five stages; quests 1 to 120 carry songs and groups, the quests of stage 3 also level3, quests 1 to

@@ -140,7 +140,6 @@ TEST_F(DrawWhatShowsTest, ARowDrawnAsOnePictureIsCulledWholeNeverPieceByPiece) {
     Node* container = Node::create();
     container->setContentSize({720, 1000});
     struct Row {
-        Node* node;
         Probe* top;
         Probe* bottom;
     };
@@ -157,7 +156,7 @@ TEST_F(DrawWhatShowsTest, ARowDrawnAsOnePictureIsCulledWholeNeverPieceByPiece) {
         row->addChild(top);
         row->addChild(bottom);
         container->addChild(row);
-        rows.push_back({row, top, bottom});
+        rows.push_back({top, bottom});
     }
     ScrollView* view = ScrollView::create({720, 250}, container);
     view->setDirection(ScrollView::Direction::Vertical);

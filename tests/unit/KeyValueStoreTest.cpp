@@ -198,7 +198,7 @@ TEST_F(KeyValueStoreTest, MissingDataFolderIsCreated) {
 // A real store with enough rows that half the file loses pages.
 std::string makeRealStore(const std::string& path) {
     auto store = SqliteKeyValueStore::open(path);
-    for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+    for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
     EXPECT_TRUE(store->flush());
     store.reset();
     return readFile(path);

@@ -128,8 +128,8 @@ TEST_P(WebTextTest, BreaksLinesWhereTheDesktopDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, WebTextTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name = info.param.what;
+                         [](const ::testing::TestParamInfo<Case>& script) {
+                             std::string name = script.param.what;
                              std::erase_if(
                                  name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
                              return name;

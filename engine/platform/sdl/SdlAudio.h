@@ -23,8 +23,6 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    void setFiles(Files* files) { files_ = files; }
-    [[nodiscard]] bool isOpen() const { return open_; }
 
     void playMusic(std::string_view path, bool loop) override;
     void stopMusic() override;

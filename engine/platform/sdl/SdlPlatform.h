@@ -82,13 +82,11 @@ public:
     void requestScreenshot(std::string path, int width = 0, int height = 0);
     [[nodiscard]] bool lastScreenshotOk() const { return screenshotOk_; }
 
-    [[nodiscard]] bool isHeadless() const { return options_.headless; }
     // "opengl", "software", ... as SDL names the renderer in use.
     [[nodiscard]] std::string rendererName() const;
     [[nodiscard]] Size pixelSize() const;
     [[nodiscard]] SdlRenderer& sdlRenderer() { return *renderer_; }
     [[nodiscard]] MessageBoxOverlay& messageBox() { return overlays_.messageBox(); }
-    [[nodiscard]] SdlText& text() { return text_; }
     [[nodiscard]] SDL_Window* window() const { return window_; }
 
 private:

@@ -31,7 +31,6 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    [[nodiscard]] SDL_Renderer* sdl() const { return renderer_; }
     void setClearColor(Color4B color) { clear_ = color; }
 
     void beginFrame() override;

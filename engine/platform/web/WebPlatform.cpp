@@ -205,7 +205,8 @@ GLView* WebPlatform::createView(std::string_view title) {
 }
 
 Vec2 WebPlatform::cssToDesign(float x, float y) const {
-    const Vec2 pixel{float(x * pixelWidth_ / cssWidth_), float(y * pixelHeight_ / cssHeight_)};
+    const Vec2 pixel{float(x * static_cast<float>(pixelWidth_) / cssWidth_),
+                     float(y * static_cast<float>(pixelHeight_) / cssHeight_)};
     return view_ ? view_->windowToDesign(pixel) : Vec2{pixel.x, float(pixelHeight_) - pixel.y};
 }
 
