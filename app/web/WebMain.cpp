@@ -278,9 +278,9 @@ int main() {
         last = now;
         webHost.advance(dt);
         director->tick(dt);  // draws; the browser shows the frame when the loop waits for the next
-        if (const std::string& code = GameData::getInstance()->languageCode; code != pageLanguage) {
-            pageLanguage = code;
-            lumoPageLanguage(code.c_str());
+        if (const std::string& chosen = GameData::getInstance()->languageCode; chosen != pageLanguage) {
+            pageLanguage = chosen;
+            lumoPageLanguage(chosen.c_str());
         }
         if (++gFrames == 1) lumoFirstFrame();
     }

@@ -37,6 +37,7 @@ public:
                                               const std::vector<std::string>& roots = {});
 
     void addSearchPath(std::string directory, bool front = false);
+    [[nodiscard]] const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
     // The full path of an existing asset, or nothing (not logged: use it to probe).
     [[nodiscard]] std::optional<std::string> fullPath(std::string_view relative) const;
