@@ -100,7 +100,7 @@ bool QuestScene::init() {
     for (int k = 0; k < kQuests; ++k) {
         const float column = static_cast<float>(k % QuestGridLayout::kColumns) * QuestGridLayout::kColumnStep;
         const float row = static_cast<float>(k / QuestGridLayout::kColumns) * QuestGridLayout::kRowStep;
-        const std::string id = stageDataFile->getData(stage - 1, k + 1);
+        const std::string id = ContentFiles::pictureId(*stageDataFile, stage, k + 1);
         const engine::Vec2 centre{W / 2 + QuestGridLayout::kLeft + column,
                                   kContainerHeight - QuestGridLayout::kTopDrop - row};
         engine::Sprite* pic = makeThumbnail(id);

@@ -178,12 +178,12 @@ bool GameScene::init() {
     addChild(bg, BoardLayout::kPictureZ);
 
     const int quest = data().currentQuest;
-    auto* picture = Sprite::create("images/QuestPic/" + stageDataFile.getData(stage - 1, quest) + ".png");
+    auto* picture = Sprite::create(ContentFiles::picturePath(ContentFiles::pictureId(stageDataFile, stage, quest)));
     picture->setPosition(cx + BoardLayout::kPictureOffset.x, cy + BoardLayout::kPictureOffset.y);
     addChild(picture, BoardLayout::kPictureZ);
 
     const std::string& lang = data().languageCode;
-    const std::string category = guessWhatDataFile.getData(globalQuest() - 1, 1);
+    const std::string category = ContentFiles::category(guessWhatDataFile, globalQuest());
     const char* kind = category == "group" ? "group_" : category == "song" ? "song_" : "artist_";
     auto* icon = Sprite::create("images/GameScene/" + std::string(kind) + lang + ".png");
     icon->setPosition(cx + BoardLayout::kCategoryOffset.x, cy + BoardLayout::kCategoryOffset.y);
@@ -236,9 +236,7 @@ void GameScene::gameStatusResetRound() {
     engine::log("關卡%d", stage);
 
     const int q = globalQuest();
-    int stored = 0;
-    convertFromString(stored, questDataFile.getData(3 * (q - 1), 0));
-    if (stored != q) showMessage(kMsgQuestNumberError);
+    if (ContentFiles::questNumber(questDataFile, q) != q) showMessage(kMsgQuestNumberError);
 
     std::string cells[kMaxSlots];
     int lineCount[2] = {0, 0};
@@ -284,13 +282,13 @@ void GameScene::gameStatusResetRound() {
 
     // A word table without candidates would leave nothing to draw from: fall back to the answer's own
     // letters so every tile still shows something, and never divide by zero.
-    const int candidates = wordDataFile.getColsFromRow(0);
+    const int candidates = ContentFiles::fillerCount(wordDataFile);
     if (candidates <= 0)
         engine::logWarning("WordData.csv has no filler letters in row 0; using answer letters");
     for (int i = answerLength; i < kTiles; ++i) {
         const uint32_t r = director.random().strong();
         if (candidates > 0)
-            tileLetters[i] = wordDataFile.getData(0, int(r % uint32_t(candidates)));
+            tileLetters[i] = ContentFiles::filler(wordDataFile, int(r % uint32_t(candidates)));
         else if (answerLength > 0)
             tileLetters[i] = tileLetters[r % uint32_t(answerLength)];
     }
@@ -497,7 +495,7 @@ void GameScene::updateForFBPost(float /*dt*/) {
 
 void GameScene::menuOnBtnAsk(Ref* /*sender*/) {
     SDKInterfaceJNI::getInstance()->CallJavaStringVoid("FBPostWithDialog",
-                                                       picRULDataFile.getData(globalQuest() - 1, 1));
+                                                       ContentFiles::pictureLink(picRULDataFile, globalQuest()));
 }
 
 void GameScene::menuOnBtnVideoAds(Ref* /*sender*/) {

@@ -85,13 +85,8 @@ bool ResultLayer::InitLayer(int wasCleared) {
     }
 
     const int q = ContentFiles::globalQuest(stage, data().currentQuest);
-    const std::string line1 = questDesDataFile.getData(ContentFiles::descriptionRow(q), 1);
-    std::string line2 = questDesDataFile.getData(ContentFiles::descriptionListRow(q), 0);
-    for (int col = 1; col <= 11; ++col) {
-        const std::string cell = questDesDataFile.getData(ContentFiles::descriptionListRow(q), col);
-        if (cell.empty() || cell == "0") break;
-        line2 += "," + cell;
-    }
+    const std::string line1 = ContentFiles::descriptionLine(questDesDataFile, q);
+    const std::string line2 = ContentFiles::descriptionList(questDesDataFile, q);
     engine::TextStyle descriptionStyle;
     descriptionStyle.size = ResultLayout::kDescriptionFontSize;
     descriptionStyle.hAlign = engine::TextHAlign::Center;
