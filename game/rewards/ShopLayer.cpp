@@ -5,27 +5,10 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/JavaBridge.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/rewards/RewardsLayout.h"
 #include "game/ui/DialogParts.h"
-
-namespace {
-
-// Looks the pack's purchase method up on the host activity and calls it; a host without it does
-// nothing.
-void buy(const char* method) {
-    if (!engine::Director::exists()) return;
-    engine::JavaMethodInfo info;
-    if (!engine::Director::getInstance().javaBridge().getStaticMethodInfo(info, AppActivityClassName, method,
-                                                                          "()V"))
-        return;
-    info.env->callStaticVoidMethod(info.classId, info.methodId);
-    info.env->deleteLocalRef(info.classId);
-}
-
-}  // namespace
 
 ShopLayer* ShopLayer::createLayer() {
     auto* p = new ShopLayer();
@@ -98,22 +81,22 @@ void ShopLayer::onExit() {
 void ShopLayer::update(float) {}
 
 void ShopLayer::menuAdd300Coin(engine::Ref*) {
-    buy("buy300Coins");
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("buy300Coins");
 }
 void ShopLayer::menuAdd945Coin(engine::Ref*) {
-    buy("buy945Coins");
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("buy945Coins");
 }
 void ShopLayer::menuAdd1725Coin(engine::Ref*) {
-    buy("buy1725Coins");
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("buy1725Coins");
 }
 void ShopLayer::menuAdd3750Coin(engine::Ref*) {
-    buy("buy3750Coins");
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("buy3750Coins");
 }
 void ShopLayer::menuAdd13500Coin(engine::Ref*) {
-    buy("buy13500Coins");
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("buy13500Coins");
 }
 void ShopLayer::menuAdd60000Coin(engine::Ref*) {
-    buy("buy60000Coins");
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("buy60000Coins");
 }
 
 void ShopLayer::menuCloseCallback(engine::Ref*) {
