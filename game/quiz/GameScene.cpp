@@ -178,7 +178,8 @@ bool GameScene::init() {
     addChild(bg, BoardLayout::kPictureZ);
 
     const int quest = data().currentQuest;
-    auto* picture = Sprite::create(ContentFiles::picturePath(ContentFiles::pictureId(stageDataFile, stage, quest)));
+    auto* picture =
+        Sprite::create(ContentFiles::picturePath(ContentFiles::pictureId(stageDataFile, stage, quest)));
     picture->setPosition(cx + BoardLayout::kPictureOffset.x, cy + BoardLayout::kPictureOffset.y);
     addChild(picture, BoardLayout::kPictureZ);
 
@@ -494,8 +495,8 @@ void GameScene::updateForFBPost(float /*dt*/) {
 }
 
 void GameScene::menuOnBtnAsk(Ref* /*sender*/) {
-    SDKInterfaceJNI::getInstance()->CallJavaStringVoid("FBPostWithDialog",
-                                                       ContentFiles::pictureLink(picRULDataFile, globalQuest()));
+    SDKInterfaceJNI::getInstance()->CallJavaStringVoid(
+        "FBPostWithDialog", ContentFiles::pictureLink(picRULDataFile, globalQuest()));
 }
 
 void GameScene::menuOnBtnVideoAds(Ref* /*sender*/) {

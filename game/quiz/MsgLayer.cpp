@@ -77,4 +77,3 @@ void MsgLayer::menuOnBtnYes(engine::Ref* /*sender*/) {
 void MsgLayer::menuOnBtnNo(engine::Ref* /*sender*/) {
     removeFromParent();
 }
-

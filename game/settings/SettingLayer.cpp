@@ -19,10 +19,14 @@ namespace {
 constexpr const char* kLanguages[5] = {"TW", "CN", "EN", "KO", "JP"};
 
 constexpr DialogButton<SettingLayer> kButtons[] = {
-    {"Btn_esc", 0, &SettingLayer::menuOnBtnClose}, {"MusicOnBtn", 1, &SettingLayer::menuOnBtnMusic},
-    {"SoundOnBtn", 2, &SettingLayer::menuOnBtnSound}, {"TW", 3, &SettingLayer::menuOnBtnTW},
-    {"CN", 4, &SettingLayer::menuOnBtnCN}, {"EN", 5, &SettingLayer::menuOnBtnEN},
-    {"KO", 6, &SettingLayer::menuOnBtnKO}, {"JP", 7, &SettingLayer::menuOnBtnJP},
+    {"Btn_esc", 0, &SettingLayer::menuOnBtnClose},
+    {"MusicOnBtn", 1, &SettingLayer::menuOnBtnMusic},
+    {"SoundOnBtn", 2, &SettingLayer::menuOnBtnSound},
+    {"TW", 3, &SettingLayer::menuOnBtnTW},
+    {"CN", 4, &SettingLayer::menuOnBtnCN},
+    {"EN", 5, &SettingLayer::menuOnBtnEN},
+    {"KO", 6, &SettingLayer::menuOnBtnKO},
+    {"JP", 7, &SettingLayer::menuOnBtnJP},
 };
 
 constexpr const char* kPictures = "images/animate/images/setting/";

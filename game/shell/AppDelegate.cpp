@@ -26,7 +26,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         view = engine::GLView::create(kViewTitle);
         director.setOpenGLView(view);
     }
-    view->setDesignResolutionSize(engine::kDesignSize.width, engine::kDesignSize.height, engine::ResolutionPolicy::ExactFit);
+    view->setDesignResolutionSize(engine::kDesignSize.width, engine::kDesignSize.height,
+                                  engine::ResolutionPolicy::ExactFit);
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
     director.setReducedMotion(director.store().getInt(kReducedMotionKey, 0) == 1);

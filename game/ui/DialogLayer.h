@@ -90,5 +90,6 @@ template <class Dialog, std::size_t N>
 void DialogLayer::bindButtons(const DialogButton<Dialog> (&buttons)[N]) {
     auto* self = static_cast<Dialog*>(this);
     for (const DialogButton<Dialog>& b : buttons)
-        bindButton(b.node, b.index, [self, action = b.action](engine::Ref* sender) { (self->*action)(sender); });
+        bindButton(b.node, b.index,
+                   [self, action = b.action](engine::Ref* sender) { (self->*action)(sender); });
 }

@@ -77,8 +77,9 @@ protected:
         options.fixtureFolder = fixture.path();
         harness = std::make_unique<test::HeadlessHarness>(options);
         auto* scene = engine::Scene::create();
-        auto* under = engine::ImageButton::create("images/GameScene/QuestBg.png", "images/GameScene/QuestBg.png",
-                                                  [this](engine::Ref*) { below.push_back("under"); });
+        auto* under =
+            engine::ImageButton::create("images/GameScene/QuestBg.png", "images/GameScene/QuestBg.png",
+                                        [this](engine::Ref*) { below.push_back("under"); });
         under->setPosition(360, 100);
         scene->addChild(engine::Menu::create({under}));
         dialog = TestDialog::make(reference);
