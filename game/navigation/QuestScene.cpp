@@ -16,6 +16,7 @@
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/NavigationLayout.h"
 #include "game/ui/ButtonTouch.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
 #include "game/ui/TopBar.h"
@@ -39,19 +40,11 @@ engine::Sprite* makeThumbnail(const std::string& pictureId) {
 }  // namespace
 
 engine::Scene* QuestScene::createScene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = QuestScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneOf<QuestScene>();
 }
 
 QuestScene* QuestScene::create() {
-    auto* p = new QuestScene();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return finishCreate(new QuestScene());
 }
 
 QuestScene::QuestScene() = default;
