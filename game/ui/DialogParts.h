@@ -23,12 +23,6 @@ engine::ImageButton* makePage(const std::string& image, engine::ImageButton::Cal
 // The BlackPage page alone in its own menu at z on `layer`.
 engine::Menu* addBlockingPage(engine::Node* layer, int z, engine::ImageButton::Callback onTap);
 
-// The same, bound to the dialog's own menuOnBtnNull.
-template <class Dialog>
-engine::Menu* addBlockingPage(Dialog* dialog, int z) {
-    return addBlockingPage(dialog, z, [dialog](engine::Ref* sender) { dialog->menuOnBtnNull(sender); });
-}
-
 // Loads the layout at `path`, adds it at the origin at z on `layer`, and plays its opening timeline
 // (frames 0 to 60, once).
 engine::Node* loadLayoutAndPlay(engine::Node* layer, const std::string& path, int z);
