@@ -35,6 +35,33 @@ std::string picture(const std::string& name) {
     return kPictures + name + ".png";
 }
 
+// A switch of the dialog: the stored flag it flips, the audio volume it acts through and its pictures.
+struct Switch {
+    int (GameData::*isOn)();
+    void (GameData::*setOn)(int);
+    void (engine::Audio::*setVolume)(float);
+    const char* onPicture;
+    const char* offPicture;
+};
+constexpr Switch kMusic = {&GameData::getIsMusicOn, &GameData::setIsMusicOn, &engine::Audio::setMusicVolume,
+                           "MusicOnBtn", "MusicOffBtn"};
+constexpr Switch kSound = {&GameData::getIsSoundOn, &GameData::setIsSoundOn, &engine::Audio::setEffectsVolume,
+                           "SoundOnBtn", "SoundOffBtn"};
+
+void showSwitch(engine::Sprite* button, const Switch& s, bool on) {
+    if (button) button->setTexture(picture(on ? s.onPicture : s.offPicture));
+}
+
+// The music keeps playing at volume 0, so switching it on again does not start the track over.
+void flip(engine::Sprite* button, const Switch& s) {
+    GameData* data = GameData::getInstance();
+    engine::Audio& audio = engine::Director::getInstance().audio();
+    const bool on = (data->*s.isOn)() == 1;
+    (audio.*s.setVolume)(on ? 0.0f : 1.0f);
+    (data->*s.setOn)(on ? 0 : 1);
+    showSwitch(button, s, !on);
+}
+
 }  // namespace
 
 SettingLayer* SettingLayer::CreateLayer() {
@@ -52,10 +79,8 @@ void SettingLayer::InitLayer() {
     for (size_t i = 0; i < languageButtons.size(); ++i)
         languageButtons[i] = dynamic_cast<engine::Sprite*>(layout->findByName(kLanguages[i]));
 
-    if (musicButton)
-        musicButton->setTexture(picture(data->getIsMusicOn() == 1 ? "MusicOnBtn" : "MusicOffBtn"));
-    if (soundButton)
-        soundButton->setTexture(picture(data->getIsSoundOn() == 1 ? "SoundOnBtn" : "SoundOffBtn"));
+    showSwitch(musicButton, kMusic, data->getIsMusicOn() == 1);
+    showSwitch(soundButton, kSound, data->getIsSoundOn() == 1);
 
     // Opening marks the current language and stores it; HK, DE or an unknown code marks nothing.
     for (const char* code : kLanguages) {
@@ -75,23 +100,12 @@ void SettingLayer::menuOnBtnClose(engine::Ref*) {
     engine::Director::getInstance().replaceScene(makeScene(SceneRoute::Start));
 }
 
-// The music keeps playing at volume 0, so switching it on again does not start the track over.
 void SettingLayer::menuOnBtnMusic(engine::Ref*) {
-    GameData* data = GameData::getInstance();
-    engine::Audio& audio = engine::Director::getInstance().audio();
-    const bool on = data->getIsMusicOn() == 1;
-    audio.setMusicVolume(on ? 0.0f : 1.0f);
-    data->setIsMusicOn(on ? 0 : 1);
-    if (musicButton) musicButton->setTexture(picture(on ? "MusicOffBtn" : "MusicOnBtn"));
+    flip(musicButton, kMusic);
 }
 
 void SettingLayer::menuOnBtnSound(engine::Ref*) {
-    GameData* data = GameData::getInstance();
-    engine::Audio& audio = engine::Director::getInstance().audio();
-    const bool on = data->getIsSoundOn() == 1;
-    audio.setEffectsVolume(on ? 0.0f : 1.0f);
-    data->setIsSoundOn(on ? 0 : 1);
-    if (soundButton) soundButton->setTexture(picture(on ? "SoundOffBtn" : "SoundOnBtn"));
+    flip(soundButton, kSound);
 }
 
 void SettingLayer::chooseLanguage(const char* code) {
