@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/DesignSize.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Platform.h"
@@ -193,7 +194,7 @@ void Director::watchSaving(float dt) {
     const bool failing = store.isSaveFailing();
     if (failing && !notification_) {
         // Over everything, at the top edge, where no dialog puts its buttons.
-        const Size size = winSize().width > 0 ? winSize() : Size{720, 1136};
+        const Size size = winSize().width > 0 ? winSize() : kDesignSize;
         notification_ = Node::create();
         Label* shadow = Label::createWithSystemFont("", "", 26, Size{size.width - 24, 40}, TextHAlign::Center,
                                                     TextVAlign::Center);

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "engine/core/DesignSize.h"
 #include "engine/scene/OverlaySource.h"
 #include "engine/services/MessageBox.h"
 
@@ -48,7 +49,7 @@ private:
     TextMeasurer& text_;
     std::function<std::string()> buttonText_;  // unset: a blank button
     std::deque<Box> queue_;
-    Size design_{720, 1136};  // of the last drawn frame
+    Size design_ = kDesignSize;  // of the last drawn frame
     bool pressed_ = false;
 };
 

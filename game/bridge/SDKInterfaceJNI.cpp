@@ -19,6 +19,19 @@ bool findHostMethod(engine::JavaMethodInfo& info, const std::string& name, const
                                                                             signature);
 }
 
+// Looks `name` up with `signature`, runs `call` on it and deletes the class reference the lookup
+// made; `fallback` when the host has no such method.
+template <class Result, class Call>
+Result withHostMethod(const std::string& name, const char* signature, Result fallback, Call call) {
+    engine::JavaMethodInfo info;
+    if (!findHostMethod(info, name, signature)) {
+        return fallback;
+    }
+    Result result = call(info);
+    info.env->deleteLocalRef(info.classId);
+    return result;
+}
+
 }  // namespace
 
 SDKInterfaceJNI* SDKInterfaceJNI::getInstance() {
@@ -27,46 +40,38 @@ SDKInterfaceJNI* SDKInterfaceJNI::getInstance() {
 }
 
 void SDKInterfaceJNI::CallJavaVoidVoid(const std::string& name) {
-    engine::JavaMethodInfo info;
-    if (!findHostMethod(info, name, "()V")) {
-        return;
-    }
-    info.env->callStaticVoidMethod(info.classId, info.methodId);
-    info.env->deleteLocalRef(info.classId);
+    (void)tryCallVoid(name);
+}
+
+bool SDKInterfaceJNI::tryCallVoid(const std::string& name) {
+    return withHostMethod(name, "()V", false, [](engine::JavaMethodInfo& info) {
+        info.env->callStaticVoidMethod(info.classId, info.methodId);
+        return true;
+    });
 }
 
 bool SDKInterfaceJNI::CallJavaVoidBool(const std::string& name) {
-    engine::JavaMethodInfo info;
-    if (!findHostMethod(info, name, "()Z")) {
-        return false;
-    }
-    bool result = info.env->callStaticBooleanMethod(info.classId, info.methodId);
-    info.env->deleteLocalRef(info.classId);
-    return result;
+    return withHostMethod(name, "()Z", false, [](engine::JavaMethodInfo& info) {
+        return static_cast<bool>(info.env->callStaticBooleanMethod(info.classId, info.methodId));
+    });
 }
 
 int SDKInterfaceJNI::CallJavaVoidInt(const std::string& name) {
-    engine::JavaMethodInfo info;
-    if (!findHostMethod(info, name, "()I")) {
-        return 0;
-    }
-    int result = info.env->callStaticIntMethod(info.classId, info.methodId);
-    info.env->deleteLocalRef(info.classId);
-    return result;
+    return withHostMethod(name, "()I", 0, [](engine::JavaMethodInfo& info) {
+        return static_cast<int>(info.env->callStaticIntMethod(info.classId, info.methodId));
+    });
 }
 
 void SDKInterfaceJNI::CallJavaStringVoid(const std::string& name, const std::string& text) {
-    engine::JavaMethodInfo info;
-    if (!findHostMethod(info, name, "(Ljava/lang/String;)V")) {
-        return;
-    }
-    engine::JavaObject string = str2jstring(info.env, text);
-    // A string that could not be made is not passed as null: the host would not expect it.
-    if (string != nullptr) {
-        info.env->callStaticVoidMethod(info.classId, info.methodId, string);
-        info.env->deleteLocalRef(string);
-    }
-    info.env->deleteLocalRef(info.classId);
+    (void)withHostMethod(name, "(Ljava/lang/String;)V", false, [&text](engine::JavaMethodInfo& info) {
+        engine::JavaObject string = str2jstring(info.env, text);
+        // A string that could not be made is not passed as null: the host would not expect it.
+        if (string != nullptr) {
+            info.env->callStaticVoidMethod(info.classId, info.methodId, string);
+            info.env->deleteLocalRef(string);
+        }
+        return true;
+    });
 }
 
 engine::JavaObject SDKInterfaceJNI::str2jstring(engine::JavaEnv* env, const std::string& text) {

@@ -14,6 +14,8 @@ public:
     static SDKInterfaceJNI* getInstance();
 
     void CallJavaVoidVoid(const std::string& name);                             // "()V"
+    // "()V" as CallJavaVoidVoid; true when the host has the method (and it was called).
+    [[nodiscard]] bool tryCallVoid(const std::string& name);
     bool CallJavaVoidBool(const std::string& name);                             // "()Z"; false if missing
     int CallJavaVoidInt(const std::string& name);                               // "()I"; 0 if missing
     void CallJavaStringVoid(const std::string& name, const std::string& text);  // "(Ljava/lang/String;)V"

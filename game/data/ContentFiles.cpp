@@ -1,5 +1,6 @@
 #include "game/data/ContentFiles.h"
 
+#include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 
 namespace ContentFiles {
@@ -20,6 +21,47 @@ std::string picturePath(std::string_view pictureId) {
 
 std::string thumbnailPath(std::string_view pictureId) {
     return "images/QuestThumb/" + std::string(pictureId) + ".png";
+}
+
+std::string pictureId(const HCSVFile& stageTable, int stage, int quest) {
+    return stageTable.getData(stageRow(stage), stagePictureColumn(quest));
+}
+
+int questNumber(const HCSVFile& questTable, int m) {
+    int number = 0;
+    convertFromString(number, questTable.getData(questRow(m), 0));
+    return number;
+}
+
+std::string category(const HCSVFile& categoryTable, int m) {
+    return categoryTable.getData(perQuestRow(m), kPerQuestColumn);
+}
+
+std::string pictureLink(const HCSVFile& linkTable, int m) {
+    return linkTable.getData(perQuestRow(m), kPerQuestColumn);
+}
+
+int fillerCount(const HCSVFile& wordTable) {
+    return wordTable.getColsFromRow(kFillerRow);
+}
+
+std::string filler(const HCSVFile& wordTable, int i) {
+    return wordTable.getData(kFillerRow, i);
+}
+
+std::string descriptionLine(const HCSVFile& descriptionTable, int m) {
+    return descriptionTable.getData(descriptionRow(m), 1);
+}
+
+std::string descriptionList(const HCSVFile& descriptionTable, int m) {
+    const int row = descriptionListRow(m);
+    std::string list = descriptionTable.getData(row, 0);
+    for (int col = 1; col <= 11; ++col) {
+        const std::string cell = descriptionTable.getData(row, col);
+        if (cell.empty() || cell == "0") break;
+        list += "," + cell;
+    }
+    return list;
 }
 
 int specialMarkIndex(std::string_view cell) {

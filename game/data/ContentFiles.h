@@ -67,6 +67,26 @@ inline constexpr int kPerQuestColumn = 1;
     return quest;
 }
 
+// Filler file: the candidate letters are the cells of row 0.
+inline constexpr int kFillerRow = 0;
+
+// The cells themselves, read from a table of the named file ("" or 0 where the table has none).
+// Stage file: the picture identifier of quest q of stage s.
+[[nodiscard]] std::string pictureId(const HCSVFile& stageTable, int stage, int quest);
+// Quest file: the quest number written in quest m's first row (0 when it holds no number).
+[[nodiscard]] int questNumber(const HCSVFile& questTable, int m);
+// Category file: "artist", "group" or "song" for quest m, as written.
+[[nodiscard]] std::string category(const HCSVFile& categoryTable, int m);
+// Picture-link file: the text posted for quest m when asking friends.
+[[nodiscard]] std::string pictureLink(const HCSVFile& linkTable, int m);
+// Filler file: how many candidate letters there are, and candidate i.
+[[nodiscard]] int fillerCount(const HCSVFile& wordTable);
+[[nodiscard]] std::string filler(const HCSVFile& wordTable, int i);
+// Description file: quest m's description line, and its entry list joined with "," (column 0 as it
+// stands, then columns 1 to 11 up to the first "0" or empty cell).
+[[nodiscard]] std::string descriptionLine(const HCSVFile& descriptionTable, int m);
+[[nodiscard]] std::string descriptionList(const HCSVFile& descriptionTable, int m);
+
 // The fixed signs of an answer line, numbered 0..17; shown as "images/GameScene/SpecialMark/<n>.png".
 inline constexpr std::array<std::string_view, 18> kSpecialMarks = {
     "_", "、", "・", "＆", "：", "．", "－", "@S", "。", "…", "，", "？", "！", "／", "@", "～", "@T", "@M"};

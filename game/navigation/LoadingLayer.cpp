@@ -6,6 +6,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/services/TextureCache.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
 
@@ -29,20 +30,13 @@ bool isKnownTarget(int target) {
 }  // namespace
 
 LoadingLayer* LoadingLayer::createLayer(int target) {
-    auto* p = new LoadingLayer();
-    if (!p->engine::Layer::init()) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    p->InitLayer(target);
-    return p;
+    return finishCreate(new LoadingLayer(), [target](LoadingLayer& d) { d.InitLayer(target); });
 }
 
 void LoadingLayer::InitLayer(int t) {
     target = t;
-    addBlockingPage(this, 0);
-    loadLayoutAndPlay(this, kLayout, 0);
+    addBlockingPage(0);
+    addLayout(kLayout, 0);
 
     loadStart();
     addBackKey(this, {});  // the overlay finishes by itself
@@ -90,11 +84,4 @@ void LoadingLayer::loadSuccess() {
             break;
     }
     removeFromParent(true);
-}
-
-void LoadingLayer::menuOnBtnNull(engine::Ref*) {}
-
-void LoadingLayer::onExit() {
-    unscheduleUpdate();
-    engine::Layer::onExit();
 }

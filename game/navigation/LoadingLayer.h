@@ -2,15 +2,16 @@
 
 #include <memory>
 
-#include "engine/scene/Scene.h"
+#include "game/ui/DialogLayer.h"
 
 namespace engine {
 class Ref;
 }
 
 // Laid over the current scene: blocks touches, preloads the next scene's frame images and then
-// replaces the scene. Target 1 = stage scene, 2 = quest scene, 3 = game scene.
-class LoadingLayer : public engine::Layer {
+// replaces the scene. Target 1 = stage scene, 2 = quest scene, 3 = game scene. Its page handler
+// (menuOnBtnNull) and onExit are DialogLayer's; its per-frame update waits for the loads.
+class LoadingLayer : public DialogLayer {
 public:
     static LoadingLayer* createLayer(int target);
 
@@ -19,8 +20,6 @@ public:
     void loadingCallBack(engine::Ref* sender);
     void update(float dt) override;
     void loadSuccess();
-    void menuOnBtnNull(engine::Ref* sender);
-    void onExit() override;
 
     [[nodiscard]] int targetScene() const { return target; }
     [[nodiscard]] int expected() const { return expectedCount; }

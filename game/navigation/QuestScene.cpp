@@ -16,6 +16,7 @@
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/NavigationLayout.h"
 #include "game/ui/ButtonTouch.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
 #include "game/ui/TopBar.h"
@@ -39,19 +40,11 @@ engine::Sprite* makeThumbnail(const std::string& pictureId) {
 }  // namespace
 
 engine::Scene* QuestScene::createScene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = QuestScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneOf<QuestScene>();
 }
 
 QuestScene* QuestScene::create() {
-    auto* p = new QuestScene();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return finishCreate(new QuestScene());
 }
 
 QuestScene::QuestScene() = default;
@@ -100,7 +93,7 @@ bool QuestScene::init() {
     for (int k = 0; k < kQuests; ++k) {
         const float column = static_cast<float>(k % QuestGridLayout::kColumns) * QuestGridLayout::kColumnStep;
         const float row = static_cast<float>(k / QuestGridLayout::kColumns) * QuestGridLayout::kRowStep;
-        const std::string id = stageDataFile->getData(stage - 1, k + 1);
+        const std::string id = ContentFiles::pictureId(*stageDataFile, stage, k + 1);
         const engine::Vec2 centre{W / 2 + QuestGridLayout::kLeft + column,
                                   kContainerHeight - QuestGridLayout::kTopDrop - row};
         engine::Sprite* pic = makeThumbnail(id);

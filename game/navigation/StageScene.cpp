@@ -22,6 +22,7 @@
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/NavigationLayout.h"
 #include "game/ui/ButtonTouch.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
 #include "game/ui/TopBar.h"
@@ -43,19 +44,11 @@ void showIconPicture(engine::Node* icon) {
 }  // namespace
 
 engine::Scene* StageScene::createScene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = StageScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneOf<StageScene>();
 }
 
 StageScene* StageScene::create() {
-    auto* p = new StageScene();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return finishCreate(new StageScene());
 }
 
 engine::Sprite* StageScene::stageButton(int i) const {

@@ -17,7 +17,7 @@
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/NavigationLayout.h"
 #include "game/navigation/UpdateLayer.h"
-#include "game/ui/ButtonTouch.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
 
@@ -25,9 +25,11 @@ StartScene* StartScene::instance_ = nullptr;
 
 namespace {
 
-constexpr int kPlayIndex = 0;
-constexpr int kInviteIndex = 1;
-constexpr int kSettingIndex = 5;
+constexpr DialogButton<StartScene> kButtons[] = {
+    {"Btn_play", 0, &StartScene::menuToStageScene},
+    {"invite_btn", 1, &StartScene::menuOnFBInviteFriendsCheck},
+    {"setting_btn", 5, &StartScene::menuOnBtnSetting},
+};
 
 // Cleared quests over the whole stages of the category file, and all of its rows.
 std::string progressText(GameData* data) {
@@ -39,19 +41,11 @@ std::string progressText(GameData* data) {
 }  // namespace
 
 engine::Scene* StartScene::createScene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = StartScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneOf<StartScene>();
 }
 
 StartScene* StartScene::create() {
-    auto* p = new StartScene();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return finishCreate(new StartScene());
 }
 
 StartScene* StartScene::getInstance() {
@@ -80,14 +74,10 @@ bool StartScene::init() {
     progress->setColor(StartLayout::kProgressColour);
     addChild(progress, StartLayout::kProgressZ);
 
-    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/index_" + code + ".csb", StartLayout::kLayoutZ);
-
-    if (engine::Node* play = layout->findByName("Btn_play")) setSpriteTouchListener(play, kPlayIndex);
-    if (engine::Node* invite = layout->findByName("invite_btn")) setSpriteTouchListener(invite, kInviteIndex);
+    engine::Node* layout = addLayout("images/animate/index_" + code + ".csb", StartLayout::kLayoutZ);
+    bindButtons(kButtons);
     if (engine::Node* fb = layout->findByName("FbBtn2")) fb->setVisible(false);
     if (engine::Node* guest = layout->findByName("Btn_guest2")) guest->setVisible(false);
-    if (engine::Node* setting = layout->findByName("setting_btn"))
-        setSpriteTouchListener(setting, kSettingIndex);
 
     showDialog(this, makeDialog(DialogRoute::MoreGames), StartLayout::kMoreGamesZ);
 
@@ -121,35 +111,9 @@ void StartScene::onExit() {
     engine::Layer::onExit();
 }
 
-void StartScene::setSpriteTouchListener(engine::Node* sprite, int index) {
-    bindSpriteTouch(this, sprite, index);
-}
-
-bool StartScene::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
-    engine::Node* sprite = event->currentTarget();
-    return beginTap(sprite, parentOf(sprite), touch, touchBeginX, touchBeginY);
-}
-
-void StartScene::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
-
-void StartScene::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int index) {
-    engine::Node* sprite = event->currentTarget();
-    // The buttons slide in with the layout: a touch while their parent still moves is no tap.
-    if (!endsAsTap(touchBeginX, touchBeginY, parentOf(sprite))) return;
+void StartScene::onButtonTapped(int index, engine::Node* sprite) {
     engine::Director::getInstance().audio().playEffect("sound/StartBtn.wav", false, 1.0f, 0.0f, 1.0f);
-    switch (index) {
-        case kPlayIndex:
-            menuToStageScene(sprite);
-            break;
-        case kInviteIndex:
-            menuOnFBInviteFriendsCheck(sprite);
-            break;
-        case kSettingIndex:
-            menuOnBtnSetting(sprite);
-            break;
-        default:
-            break;
-    }
+    DialogLayer::onButtonTapped(index, sprite);
 }
 
 void StartScene::menuToStageScene(engine::Ref*) {

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "engine/scene/Scene.h"
+#include "game/ui/DialogLayer.h"
 
 namespace engine {
 class Sprite;
-class Touch;
-class TouchEvent;
 class Ref;
 }  // namespace engine
 
 // The title screen: play, invite and settings buttons, the overall progress and the more-games panel.
 // On the first visit of a run it also picks the language, asks for a newer version and shows the logo.
-class StartScene : public engine::Layer {
+// It is built like a dialog: its layout's buttons, by node name and touch index, and the touch pattern
+// against their parent, which slides in, are DialogLayer's.
+class StartScene : public DialogLayer {
 public:
     static engine::Scene* createScene();
     static StartScene* create();
@@ -20,11 +20,6 @@ public:
 
     bool init() override;
     void onExit() override;
-
-    void setSpriteTouchListener(engine::Node* sprite, int index);
-    bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event);
-    void onTouchMoved(engine::Touch* touch, engine::TouchEvent* event);
-    void onTouchEnded(engine::Touch* touch, engine::TouchEvent* event, int index);
 
     void menuToStageScene(engine::Ref* sender);
     void menuOnBtnSetting(engine::Ref* sender);
@@ -40,12 +35,12 @@ public:
     static constexpr const char* kInvitePollKey = "updateForFBInvite";
 
 protected:
-    StartScene() = default;
+    StartScene() : DialogLayer(TapReference::Parent) {}
     ~StartScene() override;
+    // Every button sounds before it acts.
+    void onButtonTapped(int index, engine::Node* sprite) override;
 
 private:
     static StartScene* instance_;
     engine::Sprite* logo_ = nullptr;  // in the tree
-    int touchBeginX = 0;
-    int touchBeginY = 0;
 };

@@ -10,7 +10,9 @@
 #include "game/data/HCSVFile.h"
 
 // The quiz board: one quest's picture, its answer slots and the letter tiles. One scene plays one
-// quest; moving to another quest builds a new scene.
+// quest; moving to another quest builds a new scene. One class in four files by concern: the board
+// (GameScene.cpp), quest setup and answer entry (GameSceneEntry.cpp), helps and ads
+// (GameSceneHelps.cpp), typing on the desktop (GameSceneTyping.cpp).
 class GameScene : public engine::Layer {
 public:
     static constexpr int kMaxSlots = 20;
@@ -37,7 +39,7 @@ public:
     void menuOnBtnAskCheck(engine::Ref* sender);
     void menuOnBtnVideoAds(engine::Ref* sender);
 
-    // ---- quest setup and answer entry
+    // ---- quest setup and answer entry (GameSceneEntry.cpp)
     void gameStatusResetRound();
     // A tile tap (isHint false), or a hint placing the letter of `tileIndex` (green).
     void menuOnBtnDownQuest(engine::Ref* sender, int tileIndex, bool isHint);
@@ -46,7 +48,7 @@ public:
     void refreshBtnColor(bool isWin);
     [[nodiscard]] bool isWinCheck();
 
-    // ---- helps
+    // ---- helps and ads (GameSceneHelps.cpp)
     void onBtnHint();
     void onBtnHintFree();
     void onBtnPass();

@@ -5,7 +5,7 @@
 #include "game/data/GameData.h"
 #include "game/data/Messages.h"
 #include "game/quiz/GameScene.h"
-#include "game/ui/ButtonTouch.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/InfoPanel.h"
 
@@ -25,28 +25,24 @@ const MessageTable* questionTable(int mode) {
     return nullptr;
 }
 
+constexpr DialogButton<MsgLayer> kButtons[] = {
+    {"YesBtn", 0, &MsgLayer::menuOnBtnYes},
+    {"NoBtn", 1, &MsgLayer::menuOnBtnNo},
+};
+
 }  // namespace
 
 MsgLayer* MsgLayer::createLayer(int mode) {
-    auto* p = new MsgLayer();
-    if (p->initLayer(mode)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return finishCreate(new MsgLayer(), [mode](MsgLayer& d) { return d.initLayer(mode); });
 }
 
 bool MsgLayer::initLayer(int mode) {
-    if (!engine::Layer::init()) return false;
     msgMode = mode;
     const std::string lang = GameData::getInstance()->languageCode;
 
-    addBlockingPage(this, InfoPanel::kPageZ);
-    engine::Node* layout = loadLayoutAndPlay(this, "images/animate/info_" + lang + ".csb", InfoPanel::kLayoutZ);
-
-    if (auto* yes = layout->findByName("YesBtn")) setSpriteTouchListener(yes, 0);
-    if (auto* no = layout->findByName("NoBtn")) setSpriteTouchListener(no, 1);
+    addBlockingPage(InfoPanel::kPageZ);
+    engine::Node* layout = addLayout("images/animate/info_" + lang + ".csb", InfoPanel::kLayoutZ);
+    bindButtons(kButtons);
     engine::Node* panel = layout->findByName("info_panel");
 
     auto* question = engine::Label::createWithSystemFont("", "", InfoPanel::kFontSize, InfoPanel::kQuestionBox,
@@ -57,33 +53,7 @@ bool MsgLayer::initLayer(int mode) {
     (panel ? panel : layout)->addChild(question, InfoPanel::kTextZ);
 
     addBackKey(this, [this] { menuOnBtnNo(nullptr); });
-    scheduleUpdate();
     return true;
-}
-
-void MsgLayer::update(float /*dt*/) {}
-
-void MsgLayer::onExit() {
-    unscheduleUpdate();
-    engine::Layer::onExit();
-}
-
-void MsgLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
-    bindSpriteTouch(this, sprite, index);
-}
-
-bool MsgLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
-    return beginTap(event->currentTarget(), event->currentTarget(), touch, touchBeginX, touchBeginY);
-}
-
-void MsgLayer::onTouchMoved(engine::Touch* /*touch*/, engine::TouchEvent* /*event*/) {}
-
-void MsgLayer::onTouchEnded(engine::Touch* /*touch*/, engine::TouchEvent* event, int index) {
-    if (!endsAsTap(touchBeginX, touchBeginY, event->currentTarget())) return;
-    if (index == 0)
-        menuOnBtnYes(nullptr);
-    else if (index == 1)
-        menuOnBtnNo(nullptr);
 }
 
 void MsgLayer::menuOnBtnYes(engine::Ref* /*sender*/) {
@@ -107,5 +77,3 @@ void MsgLayer::menuOnBtnYes(engine::Ref* /*sender*/) {
 void MsgLayer::menuOnBtnNo(engine::Ref* /*sender*/) {
     removeFromParent();
 }
-
-void MsgLayer::menuOnBtnNull(engine::Ref* /*sender*/) {}

@@ -12,7 +12,7 @@
 #include "game/quiz/GameScene.h"
 #include "game/quiz/MsgLayer.h"
 #include "game/quiz/QuizLayout.h"
-#include "game/ui/ButtonTouch.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Feel.h"
 #include "game/ui/Routes.h"
@@ -44,20 +44,18 @@ void markStageComplete(engine::Node* dialog, engine::Node* layout, const std::st
                         vs.height / 2 + ResultLayout::kBannerOffset.y);
     dialog->addChild(banner, ResultLayout::kBannerZ);
 }
+constexpr DialogButton<ResultLayer> kButtons[] = {
+    {"Btn_back", 0, &ResultLayer::menuOnBtnBack},
+    {"Btn_next", 1, &ResultLayer::menuOnBtnNextStage},
+};
+
 }  // namespace
 
 ResultLayer* ResultLayer::CreateLayer(int wasCleared) {
-    auto* p = new ResultLayer();
-    if (p->InitLayer(wasCleared)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return finishCreate(new ResultLayer(), [wasCleared](ResultLayer& d) { return d.InitLayer(wasCleared); });
 }
 
 bool ResultLayer::InitLayer(int wasCleared) {
-    if (!engine::Layer::init()) return false;
     auto& director = Director::getInstance();
     const engine::Size vs = director.visibleSize();
     const std::string lang = data().languageCode;
@@ -69,12 +67,9 @@ bool ResultLayer::InitLayer(int wasCleared) {
     director.audio().pauseMusic();
     director.audio().playEffect("sound/ResultLayer.wav", false, 1.0f, 0.0f, 1.0f);
 
-    addBlockingPage(this, ResultLayout::kPageZ);
-    engine::Node* layout =
-        loadLayoutAndPlay(this, "images/animate/Result_" + lang + ".csb", ResultLayout::kLayoutZ);
-
-    if (auto* back = layout->findByName("Btn_back")) setSpriteTouchListener(back, 0);
-    if (auto* next = layout->findByName("Btn_next")) setSpriteTouchListener(next, 1);
+    addBlockingPage(ResultLayout::kPageZ);
+    engine::Node* layout = addLayout("images/animate/Result_" + lang + ".csb", ResultLayout::kLayoutZ);
+    bindButtons(kButtons);
 
     const int stage = data().currentStage;
     engine::Node* coinAdd = layout->findByName("coin_add5");
@@ -85,13 +80,8 @@ bool ResultLayer::InitLayer(int wasCleared) {
     }
 
     const int q = ContentFiles::globalQuest(stage, data().currentQuest);
-    const std::string line1 = questDesDataFile.getData(ContentFiles::descriptionRow(q), 1);
-    std::string line2 = questDesDataFile.getData(ContentFiles::descriptionListRow(q), 0);
-    for (int col = 1; col <= 11; ++col) {
-        const std::string cell = questDesDataFile.getData(ContentFiles::descriptionListRow(q), col);
-        if (cell.empty() || cell == "0") break;
-        line2 += "," + cell;
-    }
+    const std::string line1 = ContentFiles::descriptionLine(questDesDataFile, q);
+    const std::string line2 = ContentFiles::descriptionList(questDesDataFile, q);
     engine::TextStyle descriptionStyle;
     descriptionStyle.size = ResultLayout::kDescriptionFontSize;
     descriptionStyle.hAlign = engine::TextHAlign::Center;
@@ -123,33 +113,7 @@ bool ResultLayer::InitLayer(int wasCleared) {
         showDialog(this, makeDialog(DialogRoute::Unlock, outcome.unlockStage), ResultLayout::kDialogZ);
 
     addBackKey(this, [this] { menuOnBtnBack(nullptr); });
-    scheduleUpdate();
     return true;
-}
-
-void ResultLayer::update(float /*dt*/) {}
-
-void ResultLayer::onExit() {
-    unscheduleUpdate();
-    engine::Layer::onExit();
-}
-
-void ResultLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
-    bindSpriteTouch(this, sprite, index);
-}
-
-bool ResultLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
-    return beginTap(event->currentTarget(), event->currentTarget(), touch, touchBeginX, touchBeginY);
-}
-
-void ResultLayer::onTouchMoved(engine::Touch* /*touch*/, engine::TouchEvent* /*event*/) {}
-
-void ResultLayer::onTouchEnded(engine::Touch* /*touch*/, engine::TouchEvent* event, int index) {
-    if (!endsAsTap(touchBeginX, touchBeginY, event->currentTarget())) return;
-    if (index == 0)
-        menuOnBtnBack(nullptr);
-    else if (index == 1)
-        menuOnBtnNextStage(nullptr);
 }
 
 void ResultLayer::menuOnBtnBack(engine::Ref* /*sender*/) {
@@ -177,5 +141,3 @@ void ResultLayer::menuOnBtnNextStage(engine::Ref* /*sender*/) {
     removeFromParent();
     director.replaceScene(found ? makeScene(SceneRoute::Game) : makeScene(SceneRoute::Stage));
 }
-
-void ResultLayer::menuOnBtnNull(engine::Ref* /*sender*/) {}

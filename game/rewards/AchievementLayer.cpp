@@ -16,6 +16,7 @@
 #include "game/data/OwnTexts.h"
 #include "game/rewards/RewardsLayout.h"
 #include "game/ui/ButtonTouch.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Feel.h"
 #include "game/ui/Routes.h"
@@ -55,14 +56,7 @@ void showButtonPicture(engine::Node* list, int index, ButtonState state) {
 }  // namespace
 
 AchievementLayer* AchievementLayer::createLayer() {
-    auto* p = new AchievementLayer();
-    if (!p->init()) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    p->initLayer();
-    return p;
+    return finishCreate(new AchievementLayer(), [](AchievementLayer& d) { d.initLayer(); });
 }
 
 void AchievementLayer::initLayer() {
@@ -74,12 +68,9 @@ void AchievementLayer::initLayer() {
     const engine::KeyValueStore& store = engine::Director::getInstance().store();
 
     auto* background =
-        engine::ImageButton::create("images/AchievementLayer/Bg.png", "images/AchievementLayer/Bg.png",
-                                    [this](engine::Ref* s) { menuOnBtnNull(s); });
-    background->setPosition(W / 2, H / 2);
+        makePage("images/AchievementLayer/Bg.png", [this](engine::Ref* s) { menuOnBtnNull(s); });
     // A screen-sized opaque picture: the stage list under it is not drawn.
     background->setOpaque(true);
-    background->setShowsPress(false);
     auto* close = engine::ImageButton::create("images/AchievementLayer/Btn_esc2.png",
                                               "images/AchievementLayer/Btn_esc2_click.png",
                                               [this](engine::Ref* s) { menuOnBtnClose(s); });
@@ -159,7 +150,6 @@ void AchievementLayer::initLayer() {
                                  AchievementsLayout::kListZ);
 
     addBackKey(this, [this] { menuOnBtnClose(nullptr); });
-    scheduleUpdate();
 }
 
 engine::Node* AchievementLayer::row(int index) const {
@@ -186,8 +176,6 @@ bool AchievementLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* ev
     if (claimable) showButtonPicture(listContainer, index, ButtonState::Pressed);
     return true;
 }
-
-void AchievementLayer::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
 
 void AchievementLayer::onTouchEnded(engine::Touch*, engine::TouchEvent*, int index, bool claimable,
                                     int target) {
@@ -217,17 +205,8 @@ void AchievementLayer::onGetReward(int index, bool claimable, int target) {
     removeFromParent(true);
 }
 
-void AchievementLayer::menuOnBtnNull(engine::Ref*) {}
-
 void AchievementLayer::menuOnBtnClose(engine::Ref*) {
     engine::RefPtr<AchievementLayer> keep(this);
     removeFromParent(true);
     engine::Director::getInstance().replaceScene(makeScene(SceneRoute::Stage));
-}
-
-void AchievementLayer::update(float) {}
-
-void AchievementLayer::onExit() {
-    unscheduleUpdate();
-    engine::Layer::onExit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/ScrollView.h"
+#include "game/ui/DialogLayer.h"
 
 namespace engine {
 class Node;
@@ -12,25 +13,21 @@ class TouchEvent;
 
 // The seventeen achievements in a scrolling list. Each row shows its lowest unpaid tier; a tap on a
 // claimable reward button pays that tier and rebuilds the dialog with the next one. Closing rebuilds
-// the stage scene, so its badge follows what was paid.
-class AchievementLayer : public engine::Layer, public engine::ScrollViewDelegate {
+// the stage scene, so its badge follows what was paid. Its page handler (menuOnBtnNull), onTouchMoved,
+// update and onExit are DialogLayer's; its buttons take the touch pattern against the list.
+class AchievementLayer : public DialogLayer, public engine::ScrollViewDelegate {
 public:
     static AchievementLayer* createLayer();
 
     void initLayer();
     void setSpriteTouchListener(engine::Sprite* button, int index, bool claimable, int target);
-    virtual void onTouchMoved(engine::Touch* touch, engine::TouchEvent* event);
     virtual bool onTouchBegan(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable,
                               int target);
     virtual void onTouchEnded(engine::Touch* touch, engine::TouchEvent* event, int index, bool claimable,
                               int target);
     void onGetReward(int index, bool claimable, int target);
 
-    void menuOnBtnNull(engine::Ref* sender);
     void menuOnBtnClose(engine::Ref* sender);
-
-    void update(float dt) override;
-    void onExit() override;
 
     // The scrolling list.
     [[nodiscard]] engine::ScrollView* list() const { return scrollView; }
@@ -46,8 +43,6 @@ protected:
     AchievementLayer() = default;
 
 private:
-    int touchBeginX = 0;
-    int touchBeginY = 0;
     engine::ScrollView* scrollView = nullptr;  // in the tree
     engine::Layer* listContainer = nullptr;    // in the tree, the scroll view's container
 };

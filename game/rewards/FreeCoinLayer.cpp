@@ -18,6 +18,7 @@
 #include "game/data/Messages.h"
 #include "game/rewards/MoreGameLayer.h"
 #include "game/rewards/RewardsLayout.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Feel.h"
 
@@ -70,14 +71,7 @@ void showDownloadMessage(const Title& title) {
 }  // namespace
 
 FreeCoinLayer* FreeCoinLayer::CreateLayer() {
-    auto* p = new FreeCoinLayer();
-    if (!p->init()) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    p->InitLayer();
-    return p;
+    return finishCreate(new FreeCoinLayer(), [](FreeCoinLayer& d) { d.InitLayer(); });
 }
 
 void FreeCoinLayer::InitLayer() {
@@ -86,11 +80,8 @@ void FreeCoinLayer::InitLayer() {
     const float H = visible.height;
     const std::string code = GameData::getInstance()->languageCode;
 
-    auto* background = engine::ImageButton::create("images/FreeCoinLayer/FreeCoinDlg.png",
-                                                   "images/FreeCoinLayer/FreeCoinDlg.png",
-                                                   [this](engine::Ref* s) { menuOnBtnNull(s); });
-    background->setPosition(W / 2, H / 2);
-    background->setShowsPress(false);
+    auto* background =
+        makePage("images/FreeCoinLayer/FreeCoinDlg.png", [this](engine::Ref* s) { menuOnBtnNull(s); });
 
     auto* title = engine::Sprite::create("images/FreeCoinLayer/Title" + code + ".png");
     title->setPosition(W / 2 + FreeCoinLayout::kTitleOffset.x, H / 2 + FreeCoinLayout::kTitleOffset.y);
@@ -138,7 +129,6 @@ void FreeCoinLayer::InitLayer() {
 
     RefreshBtnType();
     addBackKey(this, [this] { menuOnBtnClose(nullptr); });
-    scheduleUpdate();
 }
 
 void FreeCoinLayer::RefreshBtnType() {
@@ -246,8 +236,6 @@ void FreeCoinLayer::menuOnBtnClose(engine::Ref*) {
     removeFromParent(true);
 }
 
-void FreeCoinLayer::menuOnBtnNull(engine::Ref*) {}
-
 int FreeCoinLayer::GetTime(const std::string& part) {
     const std::tm t = engine::Director::getInstance().clock().localNow();
     if (part == "year") return t.tm_year + 1900;
@@ -257,11 +245,4 @@ int FreeCoinLayer::GetTime(const std::string& part) {
     if (part == "min") return t.tm_min;
     if (part == "sec") return t.tm_sec;
     return 0;
-}
-
-void FreeCoinLayer::update(float) {}
-
-void FreeCoinLayer::onExit() {
-    unscheduleUpdate();
-    engine::Layer::onExit();
 }

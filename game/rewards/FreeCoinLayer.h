@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/scene/Scene.h"
+#include "game/ui/DialogLayer.h"
 
 namespace engine {
 class ImageButton;
@@ -13,8 +13,9 @@ class Ref;
 
 // Free coins for promotion: liking the fan page (150 once), a daily share (50 once a day) and
 // other titles of the maker installed (150 per title). The buttons only ask the host for the action;
-// everything is paid when the dialog closes.
-class FreeCoinLayer : public engine::Layer {
+// everything is paid when the dialog closes. Its page handler (menuOnBtnNull), update and onExit are
+// DialogLayer's.
+class FreeCoinLayer : public DialogLayer {
 public:
     static FreeCoinLayer* CreateLayer();
 
@@ -26,14 +27,10 @@ public:
     void menuOnBtnShare(engine::Ref* sender);
     void menuOnBtnDownload(engine::Ref* sender, int index);
     void menuOnBtnClose(engine::Ref* sender);
-    void menuOnBtnNull(engine::Ref* sender);
 
     // One part of the local time now: "year", "mon" (1-12), "day" (1-31), "hour", "min", "sec";
     // 0 for anything else.
     static int GetTime(const std::string& part);
-
-    void update(float dt) override;
-    void onExit() override;
 
     static constexpr const char* kLikeKey = "IsGetLikeCoinAlready";
     static constexpr const char* kShareTimeKey = "ShareTime";

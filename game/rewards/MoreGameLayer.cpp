@@ -9,6 +9,7 @@
 #include "game/data/GameData.h"
 #include "game/rewards/FreeCoinLayer.h"
 #include "game/rewards/RewardsLayout.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 
 MoreGameLayer* MoreGameLayer::panelInstance = nullptr;
@@ -27,14 +28,7 @@ std::string freeCoinsImage(const std::string& code) {
 }  // namespace
 
 MoreGameLayer* MoreGameLayer::CreateLayer() {
-    auto* p = new MoreGameLayer();
-    if (!p->init()) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    p->InitLayer();
-    return p;
+    return finishCreate(new MoreGameLayer(), [](MoreGameLayer& d) { d.InitLayer(); });
 }
 
 // Cleared here so that the settings dialog never reaches a panel that is gone.
@@ -71,8 +65,6 @@ void MoreGameLayer::InitLayer() {
         menu->addButton(buttons[k]);
     }
     addChild(menu, MoreGamesLayout::kMenuZ);
-
-    scheduleUpdate();
 }
 
 void MoreGameLayer::menuOnBtnOpenGame(engine::Ref*, int index) {
@@ -99,13 +91,6 @@ void MoreGameLayer::refreshLanguage() {
     moreGamesButton->setSelectedImage(engine::Sprite::create(moreGamesImage(code)));
     freeCoinsButton->setNormalImage(engine::Sprite::create(freeCoinsImage(code)));
     freeCoinsButton->setSelectedImage(engine::Sprite::create(freeCoinsImage(code)));
-}
-
-void MoreGameLayer::update(float) {}
-
-void MoreGameLayer::onExit() {
-    unscheduleUpdate();
-    engine::Layer::onExit();
 }
 
 engine::Node* MoreGameLayer::freeCoinsNode() const {

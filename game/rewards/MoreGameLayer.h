@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/scene/Scene.h"
+#include "game/ui/DialogLayer.h"
 
 namespace engine {
 class ImageButton;
@@ -10,8 +10,8 @@ class Ref;
 }  // namespace engine
 
 // The row of five buttons along the bottom of the start scene: three other titles of the maker, the
-// maker's other games and the free-coins dialog.
-class MoreGameLayer : public engine::Layer {
+// maker's other games and the free-coins dialog. Its update and onExit are DialogLayer's.
+class MoreGameLayer : public DialogLayer {
 public:
     static MoreGameLayer* CreateLayer();
     // The panel built last; null before the first and once that panel is gone (the settings dialog
@@ -24,9 +24,6 @@ public:
     void refreshLanguage();
     // Where coins won in the free-coins dialog fly to.
     [[nodiscard]] engine::Node* freeCoinsNode() const;
-
-    void update(float dt) override;
-    void onExit() override;
 
 protected:
     MoreGameLayer() = default;

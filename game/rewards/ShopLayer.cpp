@@ -5,37 +5,29 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/JavaBridge.h"
 #include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/GameData.h"
 #include "game/rewards/RewardsLayout.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 
 namespace {
 
-// Looks the pack's purchase method up on the host activity and calls it; a host without it does
-// nothing.
-void buy(const char* method) {
-    if (!engine::Director::exists()) return;
-    engine::JavaMethodInfo info;
-    if (!engine::Director::getInstance().javaBridge().getStaticMethodInfo(info, AppActivityClassName, method,
-                                                                          "()V"))
-        return;
-    info.env->callStaticVoidMethod(info.classId, info.methodId);
-    info.env->deleteLocalRef(info.classId);
-}
+// Top to bottom: the pack's coins, which name its picture, and its handler.
+struct Pack {
+    int coins;
+    void (ShopLayer::*handler)(engine::Ref*);
+};
+constexpr Pack kPacks[] = {
+    {300, &ShopLayer::menuAdd300Coin},     {945, &ShopLayer::menuAdd945Coin},
+    {1725, &ShopLayer::menuAdd1725Coin},   {3750, &ShopLayer::menuAdd3750Coin},
+    {13500, &ShopLayer::menuAdd13500Coin}, {60000, &ShopLayer::menuAdd60000Coin},
+};
 
 }  // namespace
 
 ShopLayer* ShopLayer::createLayer() {
-    auto* p = new ShopLayer();
-    if (!p->init()) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    p->LayerInit();
-    return p;
+    return finishCreate(new ShopLayer(), [](ShopLayer& d) { d.LayerInit(); });
 }
 
 void ShopLayer::LayerInit() {
@@ -45,10 +37,7 @@ void ShopLayer::LayerInit() {
     const std::string code = GameData::getInstance()->languageCode;
 
     // The panel's picture fills the screen (a veil around the panel), so it takes every stray tap.
-    auto* panel = engine::ImageButton::create("images/ShopPage/ShopPage.png", "images/ShopPage/ShopPage.png",
-                                              [this](engine::Ref* s) { menuNull(s); });
-    panel->setPosition(W / 2, H / 2);
-    panel->setShowsPress(false);
+    auto* panel = makePage("images/ShopPage/ShopPage.png", [this](engine::Ref* s) { menuNull(s); });
 
     auto* title = engine::Sprite::create("images/ShopPage/ShopPageTitle_" + code + ".png");
     title->setPosition(W / 2 + ShopLayout::kTitleOffset.x, H / 2 + ShopLayout::kTitleOffset.y);
@@ -59,61 +48,25 @@ void ShopLayer::LayerInit() {
         engine::ImageButton::create(closeImage, closeImage, [this](engine::Ref* s) { menuCloseCallback(s); });
     close->setPosition(W / 2 + ShopLayout::kCloseOffset.x, H / 2 + ShopLayout::kCloseOffset.y);
 
-    struct Pack {
-        const char* image;
-        void (ShopLayer::*handler)(engine::Ref*);
-    };
-    static constexpr Pack kPacks[] = {
-        {"images/ShopPage/Coin300Btn.png", &ShopLayer::menuAdd300Coin},
-        {"images/ShopPage/Coin945Btn.png", &ShopLayer::menuAdd945Coin},
-        {"images/ShopPage/Coin1725Btn.png", &ShopLayer::menuAdd1725Coin},
-        {"images/ShopPage/Coin3750Btn.png", &ShopLayer::menuAdd3750Coin},
-        {"images/ShopPage/Coin13500Btn.png", &ShopLayer::menuAdd13500Coin},
-        {"images/ShopPage/Coin60000Btn.png", &ShopLayer::menuAdd60000Coin},
-    };
-
     auto* menu = engine::Menu::create();
     menu->setPosition(0, 0);
     menu->addButton(panel);
     menu->addButton(close);
     for (int i = 0; i < 6; ++i) {
         const Pack& pack = kPacks[i];
-        auto handler = pack.handler;
-        auto* button = engine::ImageButton::create(pack.image, pack.image,
-                                                   [this, handler](engine::Ref* s) { (this->*handler)(s); });
+        const std::string image = "images/ShopPage/Coin" + std::to_string(pack.coins) + "Btn.png";
+        auto* button = engine::ImageButton::create(
+            image, image, [this, handler = pack.handler](engine::Ref* s) { (this->*handler)(s); });
         button->setPosition(ShopLayout::packAt({W / 2, H / 2}, i));
         menu->addButton(button);
     }
     addChild(menu, ShopLayout::kMenuZ);
 
     addBackKey(this, [this] { menuCloseCallback(nullptr); });
-    scheduleUpdate();
 }
 
-void ShopLayer::onExit() {
-    unscheduleUpdate();
-    engine::Layer::onExit();
-}
-
-void ShopLayer::update(float) {}
-
-void ShopLayer::menuAdd300Coin(engine::Ref*) {
-    buy("buy300Coins");
-}
-void ShopLayer::menuAdd945Coin(engine::Ref*) {
-    buy("buy945Coins");
-}
-void ShopLayer::menuAdd1725Coin(engine::Ref*) {
-    buy("buy1725Coins");
-}
-void ShopLayer::menuAdd3750Coin(engine::Ref*) {
-    buy("buy3750Coins");
-}
-void ShopLayer::menuAdd13500Coin(engine::Ref*) {
-    buy("buy13500Coins");
-}
-void ShopLayer::menuAdd60000Coin(engine::Ref*) {
-    buy("buy60000Coins");
+void ShopLayer::buyPack(int coins) {
+    SDKInterfaceJNI::getInstance()->CallJavaVoidVoid("buy" + std::to_string(coins) + "Coins");
 }
 
 void ShopLayer::menuCloseCallback(engine::Ref*) {

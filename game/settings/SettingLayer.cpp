@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -10,15 +9,25 @@
 #include "engine/services/KeyValueStore.h"
 #include "game/data/GameData.h"
 #include "game/data/Language.h"
-#include "game/ui/ButtonTouch.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
 
 namespace {
 
-constexpr const char* kNodeNames[8] = {"Btn_esc", "MusicOnBtn", "SoundOnBtn", "TW", "CN", "EN", "KO", "JP"};
-// The language buttons, in the order of languageButtons.
+// The language buttons, named by their codes, in the order of languageButtons.
 constexpr const char* kLanguages[5] = {"TW", "CN", "EN", "KO", "JP"};
+
+constexpr DialogButton<SettingLayer> kButtons[] = {
+    {"Btn_esc", 0, &SettingLayer::menuOnBtnClose},
+    {"MusicOnBtn", 1, &SettingLayer::menuOnBtnMusic},
+    {"SoundOnBtn", 2, &SettingLayer::menuOnBtnSound},
+    {"TW", 3, &SettingLayer::menuOnBtnTW},
+    {"CN", 4, &SettingLayer::menuOnBtnCN},
+    {"EN", 5, &SettingLayer::menuOnBtnEN},
+    {"KO", 6, &SettingLayer::menuOnBtnKO},
+    {"JP", 7, &SettingLayer::menuOnBtnJP},
+};
 
 constexpr const char* kPictures = "images/animate/images/setting/";
 
@@ -26,43 +35,52 @@ std::string picture(const std::string& name) {
     return kPictures + name + ".png";
 }
 
+// A switch of the dialog: the stored flag it flips, the audio volume it acts through and its pictures.
+struct Switch {
+    int (GameData::*isOn)();
+    void (GameData::*setOn)(int);
+    void (engine::Audio::*setVolume)(float);
+    const char* onPicture;
+    const char* offPicture;
+};
+constexpr Switch kMusic = {&GameData::getIsMusicOn, &GameData::setIsMusicOn, &engine::Audio::setMusicVolume,
+                           "MusicOnBtn", "MusicOffBtn"};
+constexpr Switch kSound = {&GameData::getIsSoundOn, &GameData::setIsSoundOn, &engine::Audio::setEffectsVolume,
+                           "SoundOnBtn", "SoundOffBtn"};
+
+void showSwitch(engine::Sprite* button, const Switch& s, bool on) {
+    if (button) button->setTexture(picture(on ? s.onPicture : s.offPicture));
+}
+
+// The music keeps playing at volume 0, so switching it on again does not start the track over.
+void flip(engine::Sprite* button, const Switch& s) {
+    GameData* data = GameData::getInstance();
+    engine::Audio& audio = engine::Director::getInstance().audio();
+    const bool on = (data->*s.isOn)() == 1;
+    (audio.*s.setVolume)(on ? 0.0f : 1.0f);
+    (data->*s.setOn)(on ? 0 : 1);
+    showSwitch(button, s, !on);
+}
+
 }  // namespace
 
 SettingLayer* SettingLayer::CreateLayer() {
-    auto* p = new SettingLayer();
-    if (!p->init()) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    p->InitLayer();
-    return p;
+    return finishCreate(new SettingLayer(), [](SettingLayer& d) { d.InitLayer(); });
 }
 
 void SettingLayer::InitLayer() {
     GameData* data = GameData::getInstance();
 
-    addBlockingPage(this, 0);
-    const std::string layoutPath = "images/animate/Setting" + data->languageCode + ".csb";
-    engine::Node* layout = loadLayoutAndPlay(this, layoutPath, 0);
+    addBlockingPage(0);
+    engine::Node* layout = addLayout("images/animate/Setting" + data->languageCode + ".csb", 0);
+    bindButtons(kButtons);
+    musicButton = dynamic_cast<engine::Sprite*>(layout->findByName("MusicOnBtn"));
+    soundButton = dynamic_cast<engine::Sprite*>(layout->findByName("SoundOnBtn"));
+    for (size_t i = 0; i < languageButtons.size(); ++i)
+        languageButtons[i] = dynamic_cast<engine::Sprite*>(layout->findByName(kLanguages[i]));
 
-    for (int index = 0; index < 8; ++index) {
-        engine::Node* node = layout->findByName(kNodeNames[index]);
-        if (!node) {
-            engine::logError("settings layout %s has no node %s", layoutPath.c_str(), kNodeNames[index]);
-            continue;
-        }
-        setSpriteTouchListener(node, index);
-        auto* sprite = dynamic_cast<engine::Sprite*>(node);
-        if (index == 1) musicButton = sprite;
-        if (index == 2) soundButton = sprite;
-        if (index >= 3) languageButtons[static_cast<size_t>(index - 3)] = sprite;
-    }
-
-    if (musicButton)
-        musicButton->setTexture(picture(data->getIsMusicOn() == 1 ? "MusicOnBtn" : "MusicOffBtn"));
-    if (soundButton)
-        soundButton->setTexture(picture(data->getIsSoundOn() == 1 ? "SoundOnBtn" : "SoundOffBtn"));
+    showSwitch(musicButton, kMusic, data->getIsMusicOn() == 1);
+    showSwitch(soundButton, kSound, data->getIsSoundOn() == 1);
 
     // Opening marks the current language and stores it; HK, DE or an unknown code marks nothing.
     for (const char* code : kLanguages) {
@@ -73,55 +91,7 @@ void SettingLayer::InitLayer() {
     }
 
     addBackKey(this, [this] { menuOnBtnClose(nullptr); });
-    scheduleUpdate();
 }
-
-void SettingLayer::setSpriteTouchListener(engine::Node* sprite, int index) {
-    bindSpriteTouch(this, sprite, index);
-}
-
-bool SettingLayer::onTouchBegan(engine::Touch* touch, engine::TouchEvent* event) {
-    engine::Node* sprite = event->currentTarget();
-    return beginTap(sprite, parentOf(sprite), touch, touchBeginX, touchBeginY);
-}
-
-void SettingLayer::onTouchMoved(engine::Touch*, engine::TouchEvent*) {}
-
-void SettingLayer::onTouchEnded(engine::Touch*, engine::TouchEvent* event, int index) {
-    engine::Node* sprite = event->currentTarget();
-    // The panel slides in: a touch while it still moves is no tap.
-    if (!endsAsTap(touchBeginX, touchBeginY, parentOf(sprite))) return;
-    switch (index) {
-        case 0:
-            menuOnBtnClose(sprite);
-            break;
-        case 1:
-            menuOnBtnMusic(sprite);
-            break;
-        case 2:
-            menuOnBtnSound(sprite);
-            break;
-        case 3:
-            menuOnBtnTW(sprite);
-            break;
-        case 4:
-            menuOnBtnCN(sprite);
-            break;
-        case 5:
-            menuOnBtnEN(sprite);
-            break;
-        case 6:
-            menuOnBtnKO(sprite);
-            break;
-        case 7:
-            menuOnBtnJP(sprite);
-            break;
-        default:
-            break;
-    }
-}
-
-void SettingLayer::menuOnBtnNull(engine::Ref*) {}
 
 void SettingLayer::menuOnBtnClose(engine::Ref*) {
     // Removing the dialog drops the tree's reference; stay alive to the end of the handler.
@@ -130,39 +100,12 @@ void SettingLayer::menuOnBtnClose(engine::Ref*) {
     engine::Director::getInstance().replaceScene(makeScene(SceneRoute::Start));
 }
 
-// The music keeps playing at volume 0, so switching it on again does not start the track over.
 void SettingLayer::menuOnBtnMusic(engine::Ref*) {
-    GameData* data = GameData::getInstance();
-    engine::Audio& audio = engine::Director::getInstance().audio();
-    const bool on = data->getIsMusicOn() == 1;
-    audio.setMusicVolume(on ? 0.0f : 1.0f);
-    data->setIsMusicOn(on ? 0 : 1);
-    if (musicButton) musicButton->setTexture(picture(on ? "MusicOffBtn" : "MusicOnBtn"));
+    flip(musicButton, kMusic);
 }
 
 void SettingLayer::menuOnBtnSound(engine::Ref*) {
-    GameData* data = GameData::getInstance();
-    engine::Audio& audio = engine::Director::getInstance().audio();
-    const bool on = data->getIsSoundOn() == 1;
-    audio.setEffectsVolume(on ? 0.0f : 1.0f);
-    data->setIsSoundOn(on ? 0 : 1);
-    if (soundButton) soundButton->setTexture(picture(on ? "SoundOffBtn" : "SoundOnBtn"));
-}
-
-void SettingLayer::menuOnBtnTW(engine::Ref*) {
-    chooseLanguage("TW");
-}
-void SettingLayer::menuOnBtnCN(engine::Ref*) {
-    chooseLanguage("CN");
-}
-void SettingLayer::menuOnBtnEN(engine::Ref*) {
-    chooseLanguage("EN");
-}
-void SettingLayer::menuOnBtnKO(engine::Ref*) {
-    chooseLanguage("KO");
-}
-void SettingLayer::menuOnBtnJP(engine::Ref*) {
-    chooseLanguage("JP");
+    flip(soundButton, kSound);
 }
 
 void SettingLayer::chooseLanguage(const char* code) {
@@ -180,11 +123,4 @@ void SettingLayer::refreshLanguage() {
     engine::KeyValueStore& store = engine::Director::getInstance().store();
     store.setString(kLanguageKey, GameData::getInstance()->languageCode);
     store.flush();
-}
-
-void SettingLayer::update(float) {}
-
-void SettingLayer::onExit() {
-    unscheduleUpdate();
-    engine::Layer::onExit();
 }

@@ -1,5 +1,6 @@
 #include "game/shell/AppDelegate.h"
 
+#include "engine/core/DesignSize.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/services/KeyValueStore.h"
@@ -10,8 +11,6 @@
 
 namespace {
 constexpr engine::GLContextAttrs kContextAttrs{8, 8, 8, 8, 24, 8};
-constexpr float kDesignWidth = 720;
-constexpr float kDesignHeight = 1136;
 constexpr double kFrameInterval = 1.0 / 60;
 constexpr const char* kViewTitle = "My Game";
 }  // namespace
@@ -27,7 +26,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         view = engine::GLView::create(kViewTitle);
         director.setOpenGLView(view);
     }
-    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
+    view->setDesignResolutionSize(engine::kDesignSize.width, engine::kDesignSize.height,
+                                  engine::ResolutionPolicy::ExactFit);
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
     director.setReducedMotion(director.store().getInt(kReducedMotionKey, 0) == 1);

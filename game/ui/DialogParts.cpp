@@ -12,13 +12,16 @@
 #include "game/data/GameData.h"
 #include "game/ui/Feel.h"
 
-engine::Menu* addBlockingPage(engine::Node* layer, int z, engine::ImageButton::Callback onTap) {
+engine::ImageButton* makePage(const std::string& image, engine::ImageButton::Callback onTap) {
     const engine::Size visible = engine::Director::getInstance().visibleSize();
-    auto* page =
-        engine::ImageButton::create("images/BlackPage.png", "images/BlackPage.png", std::move(onTap));
+    auto* page = engine::ImageButton::create(image, image, std::move(onTap));
     page->setPosition(visible.width / 2, visible.height / 2);
     page->setShowsPress(false);
-    auto* menu = engine::Menu::create({page});
+    return page;
+}
+
+engine::Menu* addBlockingPage(engine::Node* layer, int z, engine::ImageButton::Callback onTap) {
+    auto* menu = engine::Menu::create({makePage("images/BlackPage.png", std::move(onTap))});
     menu->setPosition(0, 0);
     layer->addChild(menu, z);
     return menu;

@@ -15,15 +15,13 @@ class ScrollViewDelegate;
 
 // Pieces that several screens build the same way.
 
-// A full-screen BlackPage button in its own menu at z on `layer`: it takes every tap that would
-// otherwise reach the screen under a dialog. `onTap` is the dialog's do-nothing handler.
-engine::Menu* addBlockingPage(engine::Node* layer, int z, engine::ImageButton::Callback onTap);
+// A screen-sized picture as a button in the middle of the screen, showing no press: in a dialog's
+// menu it takes every tap that would otherwise reach the screen below. `onTap` is the dialog's
+// do-nothing handler.
+engine::ImageButton* makePage(const std::string& image, engine::ImageButton::Callback onTap);
 
-// The same, bound to the dialog's own menuOnBtnNull.
-template <class Dialog>
-engine::Menu* addBlockingPage(Dialog* dialog, int z) {
-    return addBlockingPage(dialog, z, [dialog](engine::Ref* sender) { dialog->menuOnBtnNull(sender); });
-}
+// The BlackPage page alone in its own menu at z on `layer`.
+engine::Menu* addBlockingPage(engine::Node* layer, int z, engine::ImageButton::Callback onTap);
 
 // Loads the layout at `path`, adds it at the origin at z on `layer`, and plays its opening timeline
 // (frames 0 to 60, once).

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/DesignSize.h"
 #include "engine/core/Log.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Director.h"
@@ -24,10 +25,10 @@ using StoreWrapper =
     std::function<std::unique_ptr<engine::KeyValueStore>(std::unique_ptr<engine::SqliteKeyValueStore>)>;
 
 struct HarnessOptions {
-    engine::Size frameSize{720, 1136};
+    engine::Size frameSize = engine::kDesignSize;
     // Make a view with the design resolution below; off for drivers whose launch makes the view itself.
     bool makeView = true;
-    engine::Size designSize{720, 1136};
+    engine::Size designSize = engine::kDesignSize;
     // Searched before the asset root (fixtures); empty for none.
     std::string fixtureFolder;
     bool useAssetRoot = true;

@@ -69,4 +69,34 @@ TEST(ContentFiles, AnswerCellsOfAQuestAreClassified) {
     EXPECT_TRUE(cf::answerLetters(table, 3).empty());
 }
 
+TEST(ContentFiles, EachFileIsReadAtItsOwnCells) {
+    auto table = [](const char* text) {
+        HCSVFile t(",");
+        t.appendText(text);
+        return t;
+    };
+    // Stage 2's quest 1 is global quest 31: row 1, column 1 of the stage file; row 30 of the others.
+    std::string perQuest;
+    for (int m = 1; m <= 31; ++m) perQuest += std::to_string(m) + ",cell" + std::to_string(m) + "\n";
+    const HCSVFile stages = table("s1,a,b\ns2,c,d\n");
+    const HCSVFile quests = table("1,songs\nA\n,\n 2x,groups\nB\n,\nnone\n");
+    const HCSVFile words = table("K,L,M\nN\n");
+    const HCSVFile lines = table("1,Line one\nA,B,0,C\n2,Line two\n0,X,,Y\n");
+    const HCSVFile links = table(perQuest.c_str());
+
+    EXPECT_EQ(cf::pictureId(stages, 2, 1), "c");
+    EXPECT_EQ(cf::pictureId(stages, 3, 1), "");
+    EXPECT_EQ(cf::picturePath(cf::pictureId(stages, 1, 2)), "images/QuestPic/b.png");
+    EXPECT_EQ(cf::category(links, 31), "cell31");
+    EXPECT_EQ(cf::pictureLink(links, 1), "cell1");
+    EXPECT_EQ(cf::questNumber(quests, 1), 1);
+    EXPECT_EQ(cf::questNumber(quests, 2), 2);  // leading space and trailing text, as a stream reads it
+    EXPECT_EQ(cf::questNumber(quests, 3), 0);  // no number
+    EXPECT_EQ(cf::fillerCount(words), 3);
+    EXPECT_EQ(cf::filler(words, 2), "M");
+    EXPECT_EQ(cf::descriptionLine(lines, 2), "Line two");
+    EXPECT_EQ(cf::descriptionList(lines, 1), "A,B");  // stops at "0"
+    EXPECT_EQ(cf::descriptionList(lines, 2), "0,X");  // column 0 stands as it is; stops at ""
+}
+
 }  // namespace

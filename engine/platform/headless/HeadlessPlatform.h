@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DesignSize.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Platform.h"
 #include "engine/scene/Renderer.h"
@@ -140,7 +141,7 @@ public:
 // The platform for tests and scripted runs: no window, no sound, nothing drawn.
 class HeadlessPlatform : public Platform {
 public:
-    explicit HeadlessPlatform(Size frameSize = {720, 1136}) : frameSize_(frameSize) {}
+    explicit HeadlessPlatform(Size frameSize = kDesignSize) : frameSize_(frameSize) {}
 
     // The frame size of views made from now on.
     void setFrameSize(Size size) { frameSize_ = size; }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/DesignSize.h"
 #include "engine/core/Log.h"
 #include "engine/input/KeyEvent.h"
 #include "engine/scene/Application.h"
@@ -23,8 +24,8 @@ namespace {
 
 constexpr int kWindowWidth = 450;
 constexpr int kWindowHeight = 710;
-constexpr int kShotWidth = 720;
-constexpr int kShotHeight = 1136;
+constexpr int kShotWidth = static_cast<int>(kDesignSize.width);
+constexpr int kShotHeight = static_cast<int>(kDesignSize.height);
 
 // One engine Character event per UTF-8 character.
 std::vector<std::string> splitUtf8(const char* text) {

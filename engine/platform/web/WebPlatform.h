@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/DesignSize.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/KeyEvent.h"
 #include "engine/input/Touch.h"
@@ -95,10 +96,10 @@ private:
     OverlayStack overlays_{text_};
     RefPtr<GLView> view_;
     std::deque<PendingInput> pending_;
-    int pixelWidth_ = 720;
-    int pixelHeight_ = 1136;
-    double cssWidth_ = 720;
-    double cssHeight_ = 1136;
+    int pixelWidth_ = static_cast<int>(kDesignSize.width);
+    int pixelHeight_ = static_cast<int>(kDesignSize.height);
+    double cssWidth_ = kDesignSize.width;
+    double cssHeight_ = kDesignSize.height;
     bool sizeChanged_ = true;  // since the last present
 };
 
