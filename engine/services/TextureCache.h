@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
+#include "engine/services/ImageDecoder.h"
 #include "engine/services/Texture.h"
 
 namespace engine {
@@ -21,18 +23,26 @@ class MainThreadQueue;
 // dropped, so the budget may be exceeded by what the running scene shows. A missing, refused (over
 // the file or picture limits) or undecodable image gives the placeholder texture, logged once with
 // its path and why.
+// Where the decoder turns files into real pixels (ImageDecoder::decodesOnWorkers), pixels are decoded
+// on a few worker threads: load() reads the file and hands out a texture of the size its header
+// gives at once, and whatever needs the pixels (the first draw) waits for them. A scene that loads
+// thirty pictures while it is built has them decoded side by side meanwhile, and the main thread
+// does none of that work.
 class TextureCache {
 public:
     TextureCache(Files& files, ImageDecoder& decoder, MainThreadQueue& mainThread);
-    ~TextureCache();  // joins the worker
+    ~TextureCache();  // joins the workers
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     // Main thread. Never null.
     [[nodiscard]] Texture* load(std::string_view path);
     // Decodes on a worker thread. The callback runs exactly once, on the main thread (at a later
-    // frame's queue drain), also when the image is cached or missing.
+    // frame's queue drain) once the pixels are in, also when the image is cached or missing.
     void loadAsync(std::string_view path, std::function<void(Texture*)> done);
+    // Starts decoding what a scene about to be built will show, behind every other request; the
+    // texture is in the cache (unheld) once asked for. Nothing is called back.
+    void prefetch(std::string_view path) { loadAsync(path, {}); }
     [[nodiscard]] Texture* find(std::string_view path) const;
     [[nodiscard]] size_t size() const { return textures_.size(); }
     // Four bytes a pixel of every cached texture, decoded or uploaded.
@@ -43,7 +53,8 @@ public:
     // Drops every texture that only the cache holds. Returns how many went.
     size_t purgeUnused();
     void removeAll();
-    // Blocks until every asynchronous decode has been handed to the main thread (tests, shutdown).
+    // Blocks until every decode asked for so far is done and handed to the main thread (tests,
+    // shutdown).
     void waitForWorker();
     // On the frame clock (headless runs), the Director waits for the decodes asked for so far before
     // it drains the main-thread queue, so an asynchronous load completes at the same frame on every
@@ -61,21 +72,23 @@ private:
         mutable uint64_t lastUse = 0;
     };
     std::unordered_map<std::string, Entry> textures_;
-    std::unique_ptr<Worker> worker_;
+    std::shared_ptr<Worker> worker_;  // shared: a pending texture may ask it to hurry
     RefPtr<Texture> placeholder_;
     size_t bytes_ = 0;
     size_t budget_ = kDefaultBudget;
     mutable uint64_t uses_ = 0;
     bool frameClock_ = false;
     Texture* placeholderFor(const std::string& path, const std::string& why);
-    // The file's pixels through the file service and the decoder (any thread); `why` says what
-    // was wrong otherwise.
-    std::optional<DecodedImage> decodeFile(const std::string& path, std::string& why) const;
     Texture* insert(const std::string& path, DecodedImage image);
+    Texture* insertTexture(const std::string& path, Texture* texture);
     void trimToBudget(const Texture* keep);
-    // Decodes on the calling thread (the worker, or the caller where there are no threads) and hands
-    // the result to the main thread.
-    void decodeAndDeliver(std::string path, std::function<void(Texture*)> done);
+    // The texture of a file read whole whose header passed, its pixels decoded by a worker: ahead of
+    // everything not yet started when `urgent` (a scene being built waits for it), else behind.
+    Texture* decodeLater(const std::string& path, std::vector<uint8_t> bytes, PictureSize size, bool urgent);
+    // `done` on the main thread, at a later drain, once `texture`'s pixels are in.
+    void whenDecoded(Texture* texture, std::function<void(Texture*)> done);
+    // A worker's loop.
+    void work();
 };
 
 }  // namespace engine
