@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
@@ -18,6 +19,7 @@ class Ref;
 // and the achievement icon, whose badge animates while a reward can be collected.
 class StageScene : public engine::Layer, public engine::ScrollViewDelegate {
 public:
+    // Stage buttons held in the fixed array; a longer stage file keeps the rest beside it.
     static constexpr int kMaxStages = 100;
     static constexpr int kAchievementIndex = 1000;
     // Up to this many stages every row is built with the scene; a longer list builds its rows as
@@ -63,6 +65,7 @@ private:
     int touchBeginY = 0;
     int totalCleared = 0;
     std::array<engine::Sprite*, kMaxStages> stageButtons{};  // in the tree
+    std::vector<engine::Sprite*> laterStageButtons_;         // stages past kMaxStages, in the tree
     engine::Label* coinLabel = nullptr;
     engine::ScrollView* scrollView = nullptr;
     engine::Node* achievementIcon = nullptr;
