@@ -123,8 +123,8 @@ void Director::tick(float dt) {
     if (replaced) setNextScene();
     drawScene();
     AutoreleasePool::current().drain();
-    // The old scene is gone now: what only it showed leaves the cache.
-    if (replaced) textures_->purgeUnused();
+    // The old scene is gone now: what only it showed leaves the cache, but for what was shown last.
+    if (replaced) textures_->purgeUnused(TextureCache::kKeptAfterSceneChange);
     stats_.textureCount = textures_->size();
     stats_.textureBytes = textures_->bytes();
 

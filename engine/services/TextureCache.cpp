@@ -135,16 +135,23 @@ void TextureCache::setBudget(size_t bytes) {
     trimToBudget(nullptr);
 }
 
-size_t TextureCache::purgeUnused() {
-    size_t dropped = 0;
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.texture->referenceCount() == 1) {
-            bytes_ -= it->second.texture->byteSize();
-            it = textures_.erase(it);
-            ++dropped;
-        } else {
-            ++it;
+size_t TextureCache::purgeUnused(size_t keepBytes) {
+    std::vector<std::pair<uint64_t, std::string>> unused;
+    for (const auto& [path, entry] : textures_)
+        if (entry.texture->referenceCount() == 1) unused.emplace_back(entry.lastUse, path);
+    // Most recently used first: those are kept while they fit.
+    std::sort(unused.begin(), unused.end(), std::greater<>());
+    size_t kept = 0, dropped = 0;
+    for (const auto& [use, path] : unused) {
+        auto it = textures_.find(path);
+        const size_t size = it->second.texture->byteSize();
+        if (kept + size <= keepBytes) {
+            kept += size;
+            continue;
         }
+        bytes_ -= size;
+        textures_.erase(it);
+        ++dropped;
     }
     return dropped;
 }

@@ -18,9 +18,11 @@ class ImageDecoder;
 class MainThreadQueue;
 
 // Images by asset path, decoded once. A texture that no node holds any more stays until the next
-// purgeUnused() (the Director calls it after each scene replacement) or until the cache grows past
-// its byte budget, when the least recently used of those go first; a texture in use is never
-// dropped, so the budget may be exceeded by what the running scene shows. A missing, refused (over
+// purgeUnused() (the Director calls it after each scene replacement, keeping the most recently used
+// kKeptAfterSceneChange bytes of them, so the page every dialog lays down and the screen the player
+// comes back to are not decoded again) or until the cache grows past its byte budget, when the least
+// recently used of those go first; a texture in use is never dropped, so the budget may be exceeded
+// by what the running scene shows. A missing, refused (over
 // the file or picture limits) or undecodable image gives the placeholder texture, logged once with
 // its path and why.
 // Where the decoder turns files into real pixels (ImageDecoder::decodesOnWorkers), pixels are decoded
@@ -50,8 +52,10 @@ public:
     static constexpr size_t kDefaultBudget = size_t(64) << 20;
     void setBudget(size_t bytes);
     [[nodiscard]] size_t budget() const { return budget_; }
-    // Drops every texture that only the cache holds. Returns how many went.
-    size_t purgeUnused();
+    // Drops the textures that only the cache holds, least recently used first, until those left
+    // take at most `keepBytes`. Returns how many went.
+    size_t purgeUnused(size_t keepBytes = 0);
+    static constexpr size_t kKeptAfterSceneChange = size_t(24) << 20;
     void removeAll();
     // Blocks until every decode asked for so far is done and handed to the main thread (tests,
     // shutdown).
