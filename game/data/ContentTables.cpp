@@ -1,5 +1,8 @@
 #include "game/data/ContentTables.h"
 
+#include "engine/scene/Director.h"
+#include "engine/services/Files.h"
+
 #include "game/data/AchievementKinds.h"
 #include "game/data/ContentFiles.h"
 
@@ -9,6 +12,13 @@ ContentTables& instance() {
     static ContentTables tables;
     return tables;
 }
+
+// A browser build without threads parses a prepared table when it is first asked for.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kParseThread = std::launch::deferred;
+#else
+constexpr std::launch kParseThread = std::launch::async;
+#endif
 
 int tagIndex(std::string_view tag) {
     const auto& kinds = achievementKinds();
@@ -36,12 +46,34 @@ void ContentTables::reset() {
     tables.tagsBuilt_ = false;
 }
 
+ContentTables::Entry* ContentTables::entry(std::string_view fileName) {
+    for (Entry& e : tables_)
+        if (e.name == fileName) return &e;
+    return nullptr;
+}
+
 const HCSVFile& ContentTables::table(std::string_view fileName) {
-    for (const Entry& e : tables_)
-        if (e.name == fileName) return e.table;
-    Entry& e = tables_.emplace_back(Entry{std::string(fileName), HCSVFile(",")});
+    if (Entry* e = entry(fileName)) {
+        if (e->parsing.valid()) e->parsing.get();
+        return e->table;
+    }
+    Entry& e = tables_.emplace_back(Entry{std::string(fileName), HCSVFile(","), {}});
     e.table.openFile(ContentFiles::path(code_, fileName));
     return e.table;
+}
+
+void ContentTables::prepare(std::initializer_list<std::string_view> fileNames) {
+    for (const std::string_view name : fileNames) {
+        if (entry(name) || !engine::Director::exists()) continue;
+        const std::string path = ContentFiles::path(code_, name);
+        engine::Files::Read read = engine::Director::getInstance().files().tryRead(path);
+        if (!read || read.bytes.empty()) continue;  // table() opens it as usual, and says what is wrong
+        Entry& e = tables_.emplace_back(Entry{std::string(name), HCSVFile(","), {}});
+        // The parse touches nothing but the bytes and its own table, which nothing reads until it is done.
+        e.parsing = std::async(kParseThread, [table = &e.table, bytes = std::move(read.bytes)] {
+            table->appendText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        });
+    }
 }
 
 const std::vector<int8_t>& ContentTables::tagKinds(int m) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <future>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +12,10 @@
 
 // The content tables of the current language, each parsed once and kept until the language changes,
 // and the achievement tags of every quest indexed by global quest number. A scene takes a copy of a
-// table (copies share the parsed cells) instead of parsing the file again. Main thread only.
+// table (copies share the parsed cells) instead of parsing the file again. A table can be prepared
+// ahead of its first use (the loading overlay does it for the next scene): read at once and parsed on
+// a thread of its own, so a pack of 1,000 stages is not parsed on the frame a scene is built. Main
+// thread only, but for those parses.
 class ContentTables {
 public:
     // The tables of `languageCode`; asking for another code than last time drops the old ones.
@@ -21,6 +26,9 @@ public:
     // One of the ContentFiles::k*File names, read through the Director's file service on first use.
     // Valid until the language changes or reset().
     [[nodiscard]] const HCSVFile& table(std::string_view fileName);
+    // Reads each of `fileNames` not held yet and parses it on another thread; table() waits for a
+    // parse still under way.
+    void prepare(std::initializer_list<std::string_view> fileNames);
     // Rows of the stage table.
     [[nodiscard]] int stageCount() { return table(kStages).getRows(); }
     // The counter indices (AchievementKinds order) of the tag cells of quest m's first row, in cell
@@ -32,7 +40,9 @@ private:
     struct Entry {
         std::string name;
         HCSVFile table;
+        std::future<void> parsing;  // valid while a prepared table may still be being parsed
     };
+    Entry* entry(std::string_view fileName);
     std::string code_;
     std::deque<Entry> tables_;  // a deque: a table handed out stays where it is while others are added
     std::vector<std::vector<int8_t>> tags_;  // by m - 1, made on first use
