@@ -11,6 +11,7 @@
 #include "engine/services/Files.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/MessageBox.h"
+#include "engine/services/Texture.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
@@ -118,6 +119,8 @@ void Director::tick(float dt) {
     scheduler_.tick(dt);
     if (textures_->isOnFrameClock()) textures_->waitForWorker();
     mainThread_.drain();
+    for (const RefPtr<Texture>& t : textures_->takeDecodedAhead(TextureCache::kUploadAheadBytes))
+        platform_.renderer().prepare(*t);
     watchSaving(dt);
     const bool replaced = next_ != nullptr;
     if (replaced) setNextScene();

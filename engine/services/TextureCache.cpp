@@ -252,10 +252,28 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
     } else {
         texture = placeholderFor(key, "could not be decoded");
     }
+    if (texture->pendingPixels() || !texture->isPlaceholder()) {  // asking a pending one would wait
+        RefPtr<Texture> keep(texture);
+        done = [this, keep, done = std::move(done)](Texture* t) {
+            if (!keep->isPlaceholder()) decodedAhead_.push_back(keep);
+            if (done) done(t);
+        };
+    }
     whenDecoded(texture, std::move(done));
 }
 
+std::vector<RefPtr<Texture>> TextureCache::takeDecodedAhead(size_t maxBytes) {
+    std::vector<RefPtr<Texture>> taken;
+    size_t bytes = 0, n = 0;
+    while (n < decodedAhead_.size() && (n == 0 || bytes + decodedAhead_[n]->byteSize() <= maxBytes))
+        bytes += decodedAhead_[n++]->byteSize();
+    taken.assign(decodedAhead_.begin(), decodedAhead_.begin() + ptrdiff_t(n));
+    decodedAhead_.erase(decodedAhead_.begin(), decodedAhead_.begin() + ptrdiff_t(n));
+    return taken;
+}
+
 void TextureCache::removeAll() {
+    decodedAhead_.clear();
     textures_.clear();
     bytes_ = 0;
     worker_->reported.clear();

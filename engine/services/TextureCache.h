@@ -60,6 +60,11 @@ public:
     // Blocks until every decode asked for so far is done and handed to the main thread (tests,
     // shutdown).
     void waitForWorker();
+    // Textures an asynchronous load or a prefetch decoded, oldest first, for at most `maxBytes` (one
+    // at least, when there is any): the Director has the renderer upload a few a frame, so the frame a
+    // prepared scene first shows has little left to upload. Each is handed out once.
+    [[nodiscard]] std::vector<RefPtr<Texture>> takeDecodedAhead(size_t maxBytes);
+    static constexpr size_t kUploadAheadBytes = size_t(4) << 20;
     // On the frame clock (headless runs), the Director waits for the decodes asked for so far before
     // it drains the main-thread queue, so an asynchronous load completes at the same frame on every
     // run, however long decoding takes.
@@ -76,6 +81,7 @@ private:
         mutable uint64_t lastUse = 0;
     };
     std::unordered_map<std::string, Entry> textures_;
+    std::vector<RefPtr<Texture>> decodedAhead_;
     std::shared_ptr<Worker> worker_;  // shared: a pending texture may ask it to hurry
     RefPtr<Texture> placeholder_;
     size_t bytes_ = 0;
