@@ -35,16 +35,22 @@ public:
     // order; a tag that counts for nothing is left out, one that occurs twice is there twice.
     [[nodiscard]] const std::vector<int8_t>& tagKinds(int m);
 
+    ~ContentTables();
+
 private:
     static constexpr std::string_view kStages = "StageDataNormal.csv";
+    void finishParses();
     struct Entry {
         std::string name;
         HCSVFile table;
-        std::future<void> parsing;  // valid while a prepared table may still be being parsed
+        std::shared_future<void> parsing;  // valid while a prepared table may still be being parsed
     };
     Entry* entry(std::string_view fileName);
     std::string code_;
     std::deque<Entry> tables_;  // a deque: a table handed out stays where it is while others are added
-    std::vector<std::vector<int8_t>> tags_;  // by m - 1, made on first use
+    // The tag kinds of every quest of the quest table, by m - 1: made with a prepared quest table on
+    // its parse thread, else on first use.
+    std::vector<std::vector<int8_t>> tags_;
+    std::future<std::vector<std::vector<int8_t>>> tagsBuilding_;
     bool tagsBuilt_ = false;
 };
