@@ -1,5 +1,6 @@
 #include "game/navigation/LoadingLayer.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/navigation/QuestScene.h"
+#include "game/navigation/StageScene.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
 
@@ -33,7 +35,8 @@ bool isKnownTarget(int target) {
 
 // The rest of what the next scene shows and reads, got ready while the overlay plays (nothing waits
 // for it): the content tables it opens, parsed off the main thread, and the pictures beyond its frame
-// images, decoded behind them: the grid's thirty thumbnails, the board's quest picture.
+// images, decoded behind them: the stage list's first rows, the grid's thirty thumbnails, the board's
+// quest picture.
 void prepareNextScene(int target) {
     namespace cf = ContentFiles;
     GameData& data = *GameData::getInstance();
@@ -44,6 +47,13 @@ void prepareNextScene(int target) {
         content.prepare({cf::kStageFile, cf::kQuestFile, cf::kWordFile, cf::kCategoryFile, cf::kPictureLinkFile,
                          cf::kDescriptionFile});
     engine::TextureCache& cache = engine::Director::getInstance().textureCache();
+    if (target == 1) {
+        const int rows = std::min(content.stageCount(), StageScene::kFirstRows);
+        for (int stage = 1; stage <= rows; ++stage) cache.prefetch(StageScene::stagePicturePath(stage));
+        for (const char* row : {"images/StageScene/ClearBarBg.png", "images/StageScene/ClearBar.png",
+                                "images/StageScene/LockMark.png"})
+            cache.prefetch(row);
+    }
     if (target == 2) {
         const HCSVFile& stages = content.table(cf::kStageFile);
         for (int q = 1; q <= cf::kQuestsPerStage; ++q)

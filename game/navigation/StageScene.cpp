@@ -58,6 +58,10 @@ StageScene* StageScene::create() {
     return nullptr;
 }
 
+std::string StageScene::stagePicturePath(int stage) {
+    return "images/StageScene/StageBtn" + Convert2String(stage) + ".png";
+}
+
 engine::Sprite* StageScene::stageButton(int i) const {
     if (i < 0 || i >= stageCount_) return nullptr;
     if (i < kMaxStages) return stageButtons[static_cast<size_t>(i)];
@@ -132,7 +136,7 @@ void StageScene::buildStageRow(int i) {
     const float W = engine::Director::getInstance().visibleSize().width;
     engine::Node* column = column_;
     const float rowTop = columnHeight_ - StageListLayout::kRowPitch * static_cast<float>(i);
-    auto* button = engine::Sprite::create("images/StageScene/StageBtn" + Convert2String(i + 1) + ".png");
+    auto* button = engine::Sprite::create(stagePicturePath(i + 1));
     button->setPosition(W / 2, rowTop - StageListLayout::kButtonDrop);
     setSpriteTouchListener(button, i);
     column->addChild(button, StageListLayout::kRowZ);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Scene.h"
@@ -28,6 +29,10 @@ public:
 
     static engine::Scene* createScene();
     static StageScene* create();
+    // The picture of stage `stage`'s button (1-based).
+    static std::string stagePicturePath(int stage);
+    // The rows the list shows first, with the top of the list in view (and half a view below it).
+    static constexpr int kFirstRows = 10;
 
     bool init() override;
     void onExit() override;
