@@ -1,13 +1,15 @@
-// The way a player goes, frame by frame: the game launched as the desktop game launches (the desktop
-// host and its banner, the title's logo), on the desktop renderer offscreen, each frame through the
-// real event loop (events polled, the host advanced, the frame drawn and finished, then paced to
-// 60 Hz so the texture cache's worker decodes while the frame waits, as it does in the window). A tap
-// is a finger down and, three frames later, up at a node's centre. Each step runs from its tap until
-// its screen has settled; its figure is the main-thread CPU of its longest frame. The whole way is
-// played twice in one game: first (nothing decoded, no font open) and again.
-// Beside it, in the same program, the bare loop: SDL alone on the same offscreen GL, polling events,
-// filling the visible pixels with one picture, presenting and finishing each frame at the same pace;
-// its figure is its longest frame's main-thread CPU over as many frames.
+// The way a player goes, frame by frame, in the game as the desktop game runs it (bench/LaunchedGame.h:
+// launched through its delegate, the desktop host and its banner, each frame through the real event
+// loop and paced to 60 Hz): title, stage list, quest grid, board, the quest solved, the result, the
+// next board, the confirmation and shop dialogs, back to the grid and the stage list, the
+// achievements (opened, a reward claimed, the list flung up and down, closed), back to the title. A
+// tap is a finger down and, three frames later, up at a node's centre. Each step runs from its tap
+// until its screen has settled; its figure is the main-thread CPU of its longest frame. Played the
+// first time in a game just launched (stages 2 to 4 cleared, nothing decoded, no font open), again in
+// that game, and the first time in a game launched with a 1,000-stage pack.
+// Beside it, in the same program, the bare loop: SDL alone on the same GL, polling events, filling
+// the visible pixels with one picture and presenting each frame at the same pace; its figure is its
+// longest frame's main-thread CPU over as many frames.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -19,16 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/HostOverlays.h"
-#include "app/Launch.h"
-#include "bench/BenchGame.h"
-#include "bench/ProcessStats.h"
+#include "bench/LaunchedGame.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/services/TextureCache.h"
-#include "game/bridge/SDKInterfaceJNI.h"
+#include "game/data/AchievementKinds.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/ContentTables.h"
 #include "game/data/GameData.h"
@@ -43,190 +42,67 @@
 #include "game/rewards/AchievementLayer.h"
 #include "game/rewards/ShopLayer.h"
 #include "game/ui/TopBar.h"
-#include "host/desktop/DesktopHost.h"
 
 using namespace engine;
+using bench::LaunchedGame;
+using bench::Longest;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-using Clock = std::chrono::steady_clock;
-
-// Sleeps out the rest of a 60 Hz frame that began at `start`.
-void pace(Clock::time_point start) {
-    const auto target = std::chrono::duration<double>(kFrame);
-    const auto spent = Clock::now() - start;
-    if (spent < target) std::this_thread::sleep_for(target - spent);
-}
-
-template <class T>
-T* findIn(Node* node) {
-    if (!node) return nullptr;
-    if (auto* t = dynamic_cast<T*>(node)) return t;
-    for (Node* c : node->children())
-        if (T* t = findIn<T>(c)) return t;
-    return nullptr;
-}
+using bench::buttonShowing;
+using bench::centreOf;
 
 Node* findNamed(Node* node, const std::string& name) {
     return node ? node->findByName(name) : nullptr;
 }
 
-ImageButton* buttonShowing(Node* node, const std::string& path) {
-    if (!node) return nullptr;
-    if (auto* b = dynamic_cast<ImageButton*>(node))
-        if (b->isVisible() && b->normalImage() && b->normalImage()->texture() &&
-            b->normalImage()->texture()->path() == path)
-            return b;
-    for (Node* c : node->children())
-        if (ImageButton* b = buttonShowing(c, path)) return b;
+// A finger put down at `from`, moved `dy` a frame for `moves` frames, and lifted: the list coasts on.
+void fling(LaunchedGame& g, Vec2 from, float dy, int moves, Longest* step) {
+    Vec2 at = from;
+    g.touch(TouchPhase::Began, at);
+    g.frame(step);
+    for (int i = 0; i < moves; ++i) {
+        at.y += dy;
+        g.touch(TouchPhase::Moved, at);
+        g.frame(step);
+    }
+    g.touch(TouchPhase::Ended, at);
+    g.frame(step);
+}
+
+// The letters of the quest on the board, tapped in answer order.
+bool solve(LaunchedGame& g, GameScene* board, Longest* step) {
+    GameData& data = *GameData::getInstance();
+    const HCSVFile& quests = ContentTables::of(data.languageCode).table(ContentFiles::kQuestFile);
+    const int m = ContentFiles::globalQuest(data.currentStage, data.currentQuest);
+    for (const std::string& letter : ContentFiles::answerLetters(quests, m)) {
+        int tile = -1;
+        for (int i = 0; i < GameScene::kTiles && tile < 0; ++i)
+            if (board->questBtn[i]->isShown() && board->questLabel[i]->string() == letter) tile = i;
+        if (tile < 0) return false;
+        g.tap(board->questBtn[tile], step);
+    }
+    return true;
+}
+
+// The first reward button of the list showing its claimable picture.
+Sprite* claimableButton(AchievementLayer* dialog) {
+    for (int i = 0; dialog && i < kAchievementCount; ++i) {
+        Sprite* b = dialog->rewardButton(i);
+        if (b && b->texture() && b->texture()->path().find("2_") == std::string::npos) return b;
+    }
     return nullptr;
 }
 
-Vec2 centreOf(const Node* node) {
-    const Size s = node->contentSize();
-    return node->convertToWorldSpace({s.width / 2, s.height / 2});
-}
-
-// The longest frames of one step.
-struct StepFigure {
-    std::string name;
-    double cpuMs = 0;   // main-thread CPU of its longest frame
-    double wallMs = 0;  // wall time of its longest frame, the pacing sleep aside
-    int frames = 0;
-    bool reached = false;
-};
-
-// The game as the desktop game runs it, offscreen.
-class Game {
-public:
-    Game() {
-        platform_ = bench::desktopPlatform(s_);
-        if (!platform_) return;
-        director_ = std::make_unique<Director>(*platform_, s_.services);
-        host::DesktopHostOptions options;
-        options.classPath = AppActivityClassName;
-        options.recording = true;  // the host's delays on the frame clock, as headless runs have them
-        host_ = std::make_unique<host::DesktopHost>(s_.bridge, options, app::paySuccessCallback());
-        overlays_ = std::make_unique<app::HostOverlays>(*host_, options.videoSeconds);
-        platform_->addOverlay(overlays_.get());
-        GameData::getInstance()->resetRunState();
-        ContentTables::reset();
-        ok_ = app::launchGame(*director_);
-    }
-    ~Game() {
-        if (platform_ && overlays_) platform_->removeOverlay(overlays_.get());
-        director_.reset();
-        host_.reset();
-        overlays_.reset();
-        platform_.reset();
-        GameData::getInstance()->resetRunState();
-        ContentTables::reset();
-    }
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
-
-    [[nodiscard]] bool ok() const { return ok_ && director_; }
-    [[nodiscard]] std::string renderer() const { return platform_ ? platform_->rendererName() : "none"; }
-    Scene* scene() const { return director_->runningScene(); }
-    template <class T>
-    T* on() const {
-        return findIn<T>(scene());
-    }
-
-    // One frame through the event loop, timed into `step`, then paced.
-    void frame(StepFigure* step = nullptr) {
-        const auto start = Clock::now();
-        const double cpu = bench::threadCpuSeconds();
-        platform_->pollEvents(*director_);
-        host_->advance(kFrame);
-        director_->tick(kFrame);
-        const double cpuMs = (bench::threadCpuSeconds() - cpu) * 1e3;
-        const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (trace_ && cpuMs > 8) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::fprintf(stderr, "slow %s %.2f ms, ended %ld.%09ld\n", step ? step->name.c_str() : "-", cpuMs,
-                         long(now.tv_sec), long(now.tv_nsec));
-        }
-        if (step) {
-            step->cpuMs = std::max(step->cpuMs, cpuMs);
-            step->wallMs = std::max(step->wallMs, wallMs);
-            ++step->frames;
-        }
-        pace(start);
-    }
-    void frames(int n, StepFigure* step = nullptr) {
-        for (int i = 0; i < n; ++i) frame(step);
-    }
-    // Frames until `ready` (at most five seconds), then `settle` more.
-    bool until(const std::function<bool()>& ready, StepFigure* step, int settle = 30) {
-        bool reached = false;
-        for (int i = 0; i < 300 && !(reached = ready()); ++i) frame(step);
-        frames(settle, step);
-        return reached;
-    }
-
-    void touch(TouchPhase phase, Vec2 at) { platform_->injectTouch(*director_, phase, 0, at); }
-    void tap(Vec2 at, StepFigure* step) {
-        touch(TouchPhase::Began, at);
-        frames(3, step);
-        touch(TouchPhase::Ended, at);
-        frame(step);
-    }
-    bool tap(const Node* node, StepFigure* step) {
-        if (!node) return false;
-        tap(centreOf(node), step);
-        return true;
-    }
-    // A finger put down at `from`, moved `dy` a frame for `moves` frames, and lifted: the list coasts on.
-    void fling(Vec2 from, float dy, int moves, StepFigure* step) {
-        Vec2 at = from;
-        touch(TouchPhase::Began, at);
-        frame(step);
-        for (int i = 0; i < moves; ++i) {
-            at.y += dy;
-            touch(TouchPhase::Moved, at);
-            frame(step);
-        }
-        touch(TouchPhase::Ended, at);
-        frame(step);
-    }
-    // The letters of the quest on the board, tapped in answer order.
-    bool solve(GameScene* board, StepFigure* step) {
-        GameData& data = *GameData::getInstance();
-        const HCSVFile& quests = ContentTables::of(data.languageCode).table(ContentFiles::kQuestFile);
-        const int m = ContentFiles::globalQuest(data.currentStage, data.currentQuest);
-        for (const std::string& letter : ContentFiles::answerLetters(quests, m)) {
-            int tile = -1;
-            for (int i = 0; i < GameScene::kTiles && tile < 0; ++i)
-                if (board->questBtn[i]->isShown() && board->questLabel[i]->string() == letter) tile = i;
-            if (tile < 0) return false;
-            tap(board->questBtn[tile], step);
-        }
-        return true;
-    }
-
-    bench::BenchServices s_;
-
-private:
-    std::unique_ptr<SdlPlatform> platform_;
-    std::unique_ptr<Director> director_;
-    std::unique_ptr<host::DesktopHost> host_;
-    std::unique_ptr<app::HostOverlays> overlays_;
-    bool ok_ = false;
-    bool trace_ = getenv("LUMO_FLOW_TRACE") != nullptr;  // slow frames on stderr, for a profiler
-};
-
 // The whole way once: every step's longest frame, in order.
-std::vector<StepFigure> playTheWay(Game& g) {
-    std::vector<StepFigure> steps;
-    auto step = [&](const char* name) -> StepFigure* {
-        steps.push_back(StepFigure{name});
+std::vector<Longest> playTheWay(LaunchedGame& g) {
+    std::vector<Longest> steps;
+    auto step = [&](const char* name) -> Longest* {
+        steps.push_back(Longest{name});
         return &steps.back();
     };
     // One step at a time: `steps` grows, so each is filled before the next begins.
-    StepFigure* s = nullptr;
+    Longest* s = nullptr;
 
     g.until([&] { return g.on<StartScene>() != nullptr; }, nullptr, 120);  // the logo shows 1.5 s
 
@@ -243,7 +119,7 @@ std::vector<StepFigure> playTheWay(Game& g) {
     s->reached = g.until([&] { return g.on<GameScene>() != nullptr; }, s);
 
     s = step("board_to_result");
-    if (GameScene* board = g.on<GameScene>()) g.solve(board, s);
+    if (GameScene* board = g.on<GameScene>()) solve(g, board, s);
     s->reached = g.until([&] { return g.on<ResultLayer>() != nullptr; }, s, 80);
 
     s = step("result_to_next_board");
@@ -275,11 +151,16 @@ std::vector<StepFigure> playTheWay(Game& g) {
     if (StageScene* stages = g.on<StageScene>()) g.tap(stages->achievementButton(), s);
     s->reached = g.until([&] { return g.on<AchievementLayer>() != nullptr; }, s, 70);
 
+    s = step("achievements_claim");  // the dialog is made again, its counts with it
+    AchievementLayer* before = g.on<AchievementLayer>();
+    s->reached = g.tap(claimableButton(before), s) &&
+                 g.until([&] { return g.on<AchievementLayer>() && g.on<AchievementLayer>() != before; }, s);
+
     s = step("achievements_fling");
     for (int round = 0; round < 2; ++round) {
-        g.fling({360, 300}, 60, 6, s);  // up the list
-        g.frames(80, s);                // it coasts to a stop
-        g.fling({360, 900}, -60, 6, s);
+        fling(g, {360, 300}, 60, 6, s);  // up the list
+        g.frames(80, s);                 // it coasts to a stop
+        fling(g, {360, 900}, -60, 6, s);
         g.frames(80, s);
     }
     s->reached = g.on<AchievementLayer>() != nullptr;
@@ -296,24 +177,46 @@ std::vector<StepFigure> playTheWay(Game& g) {
 }
 
 // Played once and kept, so the second pass plays the same game again.
-std::unique_ptr<Game>& theGame() {
-    static std::unique_ptr<Game> game;
+std::unique_ptr<LaunchedGame>& theGame() {
+    static std::unique_ptr<LaunchedGame> game;
     return game;
 }
 
-// Argument 0: the first time through (the game just launched); 1: the same way again.
+// Stages 2 to 4 cleared, so rewards are there to claim while stage 1 is played.
+void shippedPack(bench::BenchServices& s) {
+    for (int stage = 2; stage <= 4; ++stage)
+        for (int q = 1; q <= ContentFiles::kQuestsPerStage; ++q)
+            s.store->setInt(GameData::questClearKey(ContentFiles::kMode, stage, q), 1);
+    s.store->flush();
+}
+
+// The shipped content multiplied to 1,000 stages by tools/gen_large_pack.py, laid over the asset root,
+// every stage but the first cleared.
+void largePack(bench::BenchServices& s) {
+    const std::string command = "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT
+                                "' '" + s.folder() + "/pack' --lang EN --stages 1000 >/dev/null";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "bench: %s failed\n", command.c_str());
+    s.files.addSearchPath(s.folder() + "/pack", true);
+    for (int stage = 2; stage <= 1000; ++stage)
+        for (int q = 1; q <= ContentFiles::kQuestsPerStage; ++q)
+            s.store->setInt(GameData::questClearKey(ContentFiles::kMode, stage, q), 1);
+    s.store->flush();
+}
+
+// Argument 0: the first time through, the game just launched; 1: the same way again in that game;
+// 2: the first time through a game launched with a 1,000-stage pack.
 void BM_NavigationFlow(benchmark::State& state) {
-    std::unique_ptr<Game>& game = theGame();
-    if (state.range(0) == 0) game = std::make_unique<Game>();
+    std::unique_ptr<LaunchedGame>& game = theGame();
+    if (state.range(0) != 1) game = std::make_unique<LaunchedGame>(state.range(0) == 2 ? largePack : shippedPack);
     if (!game || !game->ok()) {
         state.SkipWithError("no SDL renderer");
         return;
     }
-    std::vector<StepFigure> steps;
+    std::vector<Longest> steps;
     for (auto _ : state) steps = playTheWay(*game);
     int reached = 0;
     double longest = 0;
-    for (const StepFigure& s : steps) {
+    for (const Longest& s : steps) {
         state.counters[s.name + "_ms"] = s.cpuMs;
         state.counters[s.name + "_wall_ms"] = s.wallMs;
         reached += s.reached;
@@ -323,25 +226,22 @@ void BM_NavigationFlow(benchmark::State& state) {
     state.counters["longest_ms"] = longest;
     state.counters["steps_reached"] = reached;
     state.SetLabel(game->renderer());
-    if (state.range(0) == 1) game.reset();
+    if (state.range(0) != 0) game.reset();
 }
-BENCHMARK(BM_NavigationFlow)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavigationFlow)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The reference: SDL alone, polling, filling, presenting and finishing each frame at 60 Hz.
 void BM_BareLoop(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no SDL video");
-        return;
-    }
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 720, 1136, SDL_WINDOW_HIDDEN);
+    SDL_Window* window = bench::bareWindow();
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {
         state.SkipWithError("no SDL renderer");
+        if (window) SDL_DestroyWindow(window);
         SDL_Quit();
         return;
     }
-    auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    // Offscreen, as the game's platform does, each frame is finished before the next.
+    auto finish = bench::inWindow() ? nullptr : reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 1136; ++y)
         for (int x = 0; x < 720; ++x)
@@ -352,7 +252,7 @@ void BM_BareLoop(benchmark::State& state) {
     const int frames = int(state.range(0));
     for (auto _ : state) {
         for (int i = 0; i < frames + 10; ++i) {
-            const auto start = Clock::now();
+            const auto start = bench::Clock::now();
             const double cpu = bench::threadCpuSeconds();
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
@@ -364,9 +264,9 @@ void BM_BareLoop(benchmark::State& state) {
             if (i >= 10) {  // after the first frames, which set up the GL state
                 longest = std::max(longest, (bench::threadCpuSeconds() - cpu) * 1e3);
                 longestWall =
-                    std::max(longestWall, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                    std::max(longestWall, std::chrono::duration<double, std::milli>(bench::Clock::now() - start).count());
             }
-            pace(start);
+            bench::pace(start);
         }
     }
     state.counters["longest_ms"] = longest;
