@@ -1,9 +1,11 @@
 #pragma once
 // What every game benchmark sets up before it measures: the game's services over a throw-away store,
 // the desktop platform offscreen, and a director started as the game starts one.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,12 +70,33 @@ struct BenchServices {
     engine::Services services;
 };
 
-// The desktop platform on SDL's offscreen driver; null where SDL gives no renderer.
+// Whether the benchmarks draw in a real window (LUMO_BENCH_WINDOW=1, as tools/bench_table.py runs
+// them a second time under Xvfb) rather than on SDL's offscreen driver.
+inline bool inWindow() {
+    const char* window = std::getenv("LUMO_BENCH_WINDOW");
+    return window && window[0] == '1';
+}
+
+// The desktop platform on SDL's offscreen driver, or in a 720 x 1136 window; null where SDL gives no
+// renderer.
 inline std::unique_ptr<engine::SdlPlatform> desktopPlatform(BenchServices& s) {
     engine::SdlPlatformOptions options;
-    options.headless = true;
+    options.headless = !inWindow();
+    options.width = 720;
+    options.height = 1136;
     options.files = &s.files;
     return engine::SdlPlatform::create(options);
+}
+
+// SDL alone, for the reference programs: the same driver and size as desktopPlatform. Null window
+// (and SDL quit) where there is none.
+inline SDL_Window* bareWindow() {
+    if (!inWindow()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_Window* window =
+        SDL_CreateWindow("", 0, 0, 720, 1136, inWindow() ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    if (!window) SDL_Quit();
+    return window;
 }
 
 // Runs `measure(platform, services)` on fresh services and the headless platform.

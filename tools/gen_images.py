@@ -144,18 +144,24 @@ def stage_count():
     return len(list((Path(__file__).resolve().parent.parent / "content").glob("stage*.json")))
 
 
+def stage_button(n):
+    """The SVG of images/StageScene/StageBtn<n>.png: stage n's number on its colour (also used by
+    tools/gen_large_pack.py for the stages a large pack adds)."""
+    c = P[STAGE_COLORS[(n - 1) % len(STAGE_COLORS)]]
+    w, h = 640, 140
+    grad = lingrad(f"st{n}", [(0, shade(c, 0.62)), (1, shade(c, 0.32))], vertical=False)
+    body = (f'<g filter="url(#shadow)">{rrect(4, 4, w - 8, h - 14, 28, f"url(#st{n})", c, 3)}</g>'
+            + rrect(10, 9, w - 20, 36, 18, "#ffffff", extra='opacity="0.10"')
+            + f'<circle cx="64" cy="46" r="24" fill="{c}"/>'
+            + text(str(n), 64, 46, 34, 34, family=LATIN_FACE, size=30, weight=700)
+            + icon("note", 150, 40, 26, "#ffffff").replace("<g ", '<g opacity="0.35" ', 1)
+            + icon("star", 575, 34, 18, "#ffffff").replace("<g ", '<g opacity="0.3" ', 1))
+    return svg(w, h, body, grad)
+
+
 def stage_images(items):
     for n in range(1, stage_count() + 1):
-        c = P[STAGE_COLORS[(n - 1) % len(STAGE_COLORS)]]
-        w, h = 640, 140
-        grad = lingrad(f"st{n}", [(0, shade(c, 0.62)), (1, shade(c, 0.32))], vertical=False)
-        body = (f'<g filter="url(#shadow)">{rrect(4, 4, w - 8, h - 14, 28, f"url(#st{n})", c, 3)}</g>'
-                + rrect(10, 9, w - 20, 36, 18, "#ffffff", extra='opacity="0.10"')
-                + f'<circle cx="64" cy="46" r="24" fill="{c}"/>'
-                + text(str(n), 64, 46, 34, 34, family=LATIN_FACE, size=30, weight=700)
-                + icon("note", 150, 40, 26, "#ffffff").replace("<g ", '<g opacity="0.35" ', 1)
-                + icon("star", 575, 34, 18, "#ffffff").replace("<g ", '<g opacity="0.3" ', 1))
-        items[f"images/StageScene/StageBtn{n}.png"] = svg(w, h, body, grad)
+        items[f"images/StageScene/StageBtn{n}.png"] = stage_button(n)
     for scene, (w, h) in (("StageScene", (470, 18)), ("AchievementLayer", (310, 16))):
         bar = lingrad("bar", [(0, P["pink"]), (1, P["gold"])], vertical=False)
         items[f"images/{scene}/ClearBarBg.png"] = svg(w, h, rrect(0, 0, w, h, h / 2, "#0c0822", "#ffffff30", 1))

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Writes a large content pack for benchmarks: a generated content folder (data/<CODE>/*.csv, as the
-game loads it) multiplied to STAGES stages.
+"""Writes a large content pack: a generated content folder (data/<CODE>/*.csv, as the game loads it)
+multiplied to STAGES stages, with the stage list's picture of every stage the source lacks.
 
 Stage s of the pack repeats stage ((s - 1) mod n) + 1 of the source's n stages, with every quest
 number renumbered, so each table keeps its layout (one stage row, three quest rows, two description
 rows, one category row and one picture-link row per quest), every row keeps its tags, answers,
-texts and pictures, and the pack passes `./lumo content check` against the same asset root.
+texts and pictures. The stage list shows images/StageScene/StageBtn<s>.png for stage s: those the
+source has not are drawn as the asset build draws its own (tools/gen_images.py) into
+OUT/images/StageScene/. Laid over the source (OUT first among the game's asset folders), the pack
+passes `./lumo content check OUT` against the same asset root.
 
     tools/gen_large_pack.py SOURCE OUT --stages 1000 [--lang EN ...]
 
 SOURCE is an asset root (or a folder) holding data/<CODE>/; OUT receives data/<CODE>/ for every
-language found (or each --lang).
+language found (or each --lang). Run with /usr/bin/python3 (the pictures' texts are fitted with
+Debian's Pango bindings).
 """
 import argparse
 import sys
@@ -69,6 +73,19 @@ def multiply(folder, out, stages, tables=TABLES):
         (out / "WordData.csv").write_bytes(words.read_bytes())
 
 
+def stage_pictures(source, out, stages):
+    """Draws StageBtn<s>.png into OUT for each stage s whose picture SOURCE lacks; returns how many."""
+    missing = [s for s in range(1, stages + 1)
+               if not (source / "images" / "StageScene" / f"StageBtn{s}.png").is_file()]
+    if not missing:
+        return 0
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    from gen_images import stage_button
+    from svgkit import render_all
+    render_all(out, {f"images/StageScene/StageBtn{s}.png": stage_button(s) for s in missing})
+    return len(missing)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("source", type=Path, help="an asset root or folder holding data/<CODE>/")
@@ -92,7 +109,8 @@ def main():
         (args.out / "data").mkdir(parents=True, exist_ok=True)
         lines = [renumber(rows[m % len(rows)], m + 1) for m in range(args.stages * QUESTS_PER_STAGE)]
         (args.out / "data" / "PicShowsData.csv").write_bytes(b"\n".join(lines) + b"\n")
-    print(f"{args.out}: {args.stages} stages in {', '.join(codes)}")
+    pictures = stage_pictures(args.source, args.out, args.stages)
+    print(f"{args.out}: {args.stages} stages in {', '.join(codes)}, {pictures} stage pictures drawn")
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include "engine/services/Files.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/MessageBox.h"
+#include "engine/services/Texture.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
@@ -119,13 +120,15 @@ void Director::tick(float dt) {
     scheduler_.tick(dt);
     if (textures_->isOnFrameClock()) textures_->waitForWorker();
     mainThread_.drain();
+    for (const RefPtr<Texture>& t : textures_->takeDecodedAhead(TextureCache::kUploadAheadBytes))
+        platform_.renderer().prepare(*t);
     watchSaving(dt);
     const bool replaced = next_ != nullptr;
     if (replaced) setNextScene();
     drawScene();
     AutoreleasePool::current().drain();
-    // The old scene is gone now: what only it showed leaves the cache.
-    if (replaced) textures_->purgeUnused();
+    // The old scene is gone now: what only it showed leaves the cache, but for what was shown last.
+    if (replaced) textures_->purgeUnused(TextureCache::kKeptAfterSceneChange);
     stats_.textureCount = textures_->size();
     stats_.textureBytes = textures_->bytes();
 

@@ -456,10 +456,11 @@ void findCover(const Node* node, const Affine& parentTransform, uint8_t parentOp
         if (!node->clipsChildren()) findCover(children[k], t, opacity, screen, stack, pass);
     };
     for (; i < children.size() && children[i]->localZOrder() < 0; ++i) descend(i);
-    if (node->isOpaque() && opacity == 255 && t.b == 0 && t.c == 0) {
+    if (opacity == 255 && t.b == 0 && t.c == 0) {
+        // The size first: asking a picture whether it is opaque may wait for its pixels.
         const Rect box = worldBox(t, node->contentSize());
         if (box.minX() <= screen.minX() && box.minY() <= screen.minY() && box.maxX() >= screen.maxX() &&
-            box.maxY() >= screen.maxY()) {
+            box.maxY() >= screen.maxY() && node->isOpaque()) {
             pass.cover = node;
             pass.coverPath = stack;
         }

@@ -29,6 +29,7 @@ public:
     // Not owned; the view whose scale maps design units to pixels (null: one design unit a pixel).
     void setView(GLView* view) { view_ = view; }
 
+    void prepare(Texture& texture) final { (void)upload(texture); }
     void drawTexture(Texture& texture, const Affine& transform, Size size, Color4B tint) final;
     // Places the picture's origin on a whole pixel, so what it holds keeps its place among them.
     Affine beginPicture(const void* key, const Affine& transform) override;

@@ -18,6 +18,8 @@ public:
 
     virtual void beginFrame() {}
     virtual void endFrame() {}
+    // Between frames: uploads a decoded texture ahead of its first draw (a backend with uploads).
+    virtual void prepare(Texture& /*texture*/) {}
     virtual void drawTexture(Texture& texture, const Affine& transform, Size size, Color4B tint) = 0;
     virtual void drawLabel(Label& label, const Affine& transform, Color4B tint) = 0;
     // Clip rectangles (world space) nest: drawing is limited to the intersection of all pushed.

@@ -36,6 +36,8 @@ public:
                                                      std::string_view path);
     // The stand-in for a missing image: visible (magenta and black checks on the desktop).
     [[nodiscard]] virtual DecodedImage placeholder() = 0;
+    // Whether decoding costs enough (real pixels) to be done on worker threads while a scene is built.
+    [[nodiscard]] virtual bool decodesOnWorkers() const { return false; }
 
 protected:
     // Called only with bytes whose header passed the limits.

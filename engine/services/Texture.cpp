@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 Texture::Texture(std::string path, DecodedImage image, bool placeholder)
@@ -14,7 +16,45 @@ Texture* Texture::create(std::string path, DecodedImage image, bool placeholder)
     return texture;
 }
 
+Texture* Texture::createPending(std::string path, int width, int height, std::shared_ptr<PendingPixels> pending) {
+    DecodedImage size;
+    size.width = width;
+    size.height = height;
+    Texture* texture = create(std::move(path), std::move(size));
+    texture->pending_ = std::move(pending);
+    return texture;
+}
+
+bool Texture::isDecoded() const {
+    if (!pending_) return true;
+    std::lock_guard lock(pending_->mutex);
+    return pending_->done;
+}
+
+void Texture::takePending() const {
+    const std::shared_ptr<PendingPixels> pending = std::move(pending_);
+    std::unique_lock lock(pending->mutex);
+    if (!pending->done) {
+        lock.unlock();
+        if (pending->hurry) pending->hurry(pending.get());
+        lock.lock();
+        pending->ready.wait(lock, [&] { return pending->done; });
+    }
+    if (pending->image) {
+        const int width = image_.width, height = image_.height;
+        image_ = std::move(*pending->image);
+        // The header's size stands: nodes took it as their content size.
+        image_.width = width;
+        image_.height = height;
+    } else {
+        placeholder_ = true;
+        logError("image drawn as a placeholder: \"%s\" could not be decoded", path_.c_str());
+    }
+    pending->image.reset();
+}
+
 Rect Texture::solidTexels() const {
+    settle();
     if (placeholder_) return {};
     if (image_.opaque) return {0, 0, float(image_.width), float(image_.height)};
     return image_.solid;

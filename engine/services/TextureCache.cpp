@@ -25,33 +25,75 @@ constexpr bool kWorkerThread = true;
 #endif
 }  // namespace
 
-// One decoding thread, started on the first asynchronous request.
+// A few decoding threads, started on the first request that needs one.
 struct TextureCache::Worker {
-    struct Request {
+    struct Job {
         std::string path;
-        std::function<void(Texture*)> done;
+        std::vector<uint8_t> bytes;
+        std::shared_ptr<PendingPixels> pending;
     };
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
-    std::deque<Request> queue;
-    bool busy = false;
+    std::deque<Job> urgent;      // what a scene being built waits for, first come first
+    std::deque<Job> background;  // asynchronous loads and prefetches
+    int busy = 0;
     bool stopping = false;
-    std::thread thread;
+    std::vector<std::thread> threads;
     std::set<std::string, std::less<>> reported;  // main thread only
+
+    // Moves the job of `pending`, if it is still waiting behind others, to the end of the urgent ones.
+    void hurry(const PendingPixels* pending) {
+        std::lock_guard lock(mutex);
+        auto it = std::find_if(background.begin(), background.end(),
+                               [&](const Job& j) { return j.pending.get() == pending; });
+        if (it == background.end()) return;
+        urgent.push_back(std::move(*it));
+        background.erase(it);
+    }
 };
 
+namespace {
+
+// Enough to decode a scene's pictures side by side, few enough to leave the cores to the main thread
+// and the GL driver.
+int workerCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::clamp(cores / 2, 1u, 4u));
+}
+
+// The pixels are in (or could not be decoded): whoever waits is told.
+void complete(PendingPixels& pending, std::optional<DecodedImage> image, MainThreadQueue& mainThread) {
+    std::vector<std::function<void()>> waiters;
+    {
+        std::lock_guard lock(pending.mutex);
+        pending.image = std::move(image);
+        pending.done = true;
+        waiters.swap(pending.waiters);
+    }
+    pending.ready.notify_all();
+    for (std::function<void()>& w : waiters) mainThread.post(std::move(w));
+}
+
+}  // namespace
+
 TextureCache::TextureCache(Files& files, ImageDecoder& decoder, MainThreadQueue& mainThread)
-    : files_(files), decoder_(decoder), mainThread_(mainThread), worker_(std::make_unique<Worker>()) {}
+    : files_(files), decoder_(decoder), mainThread_(mainThread), worker_(std::make_shared<Worker>()) {}
 
 TextureCache::~TextureCache() {
+    std::deque<Worker::Job> dropped;
     {
         std::lock_guard lock(worker_->mutex);
         worker_->stopping = true;
-        worker_->queue.clear();
+        dropped.swap(worker_->urgent);
+        for (Worker::Job& j : worker_->background) dropped.push_back(std::move(j));
+        worker_->background.clear();
     }
     worker_->wake.notify_all();
-    if (worker_->thread.joinable()) worker_->thread.join();
+    for (std::thread& t : worker_->threads)
+        if (t.joinable()) t.join();
+    // A texture still waiting for its pixels is drawn as a placeholder; whoever waits is still told.
+    for (Worker::Job& j : dropped) complete(*j.pending, std::nullopt, mainThread_);
 }
 
 Texture* TextureCache::placeholderFor(const std::string& path, const std::string& why) {
@@ -59,20 +101,6 @@ Texture* TextureCache::placeholderFor(const std::string& path, const std::string
     if (worker_->reported.insert(path).second)
         logError("image drawn as a placeholder: \"%s\" %s", path.c_str(), why.c_str());
     return placeholder_.get();
-}
-
-std::optional<DecodedImage> TextureCache::decodeFile(const std::string& path, std::string& why) const {
-    Files::Read read = files_.tryRead(path);
-    if (!read) {
-        why = read.missing ? "is missing" : read.why;
-        return std::nullopt;
-    }
-    // Checked here as well as in the decoder, so the one line says why.
-    why = pictureRefusal(read.bytes);
-    if (!why.empty()) return std::nullopt;
-    std::optional<DecodedImage> image = decoder_.decode(read.bytes, path);
-    if (!image) why = "could not be decoded";
-    return image;
 }
 
 Texture* TextureCache::find(std::string_view path) const {
@@ -83,11 +111,7 @@ Texture* TextureCache::find(std::string_view path) const {
 }
 
 Texture* TextureCache::insert(const std::string& path, DecodedImage image) {
-    RefPtr<Texture> texture = Texture::create(path, std::move(image));
-    bytes_ += texture->byteSize();
-    textures_.emplace(path, Entry{texture, ++uses_});
-    trimToBudget(texture.get());
-    return texture.get();
+    return insertTexture(path, Texture::create(path, std::move(image)));
 }
 
 void TextureCache::trimToBudget(const Texture* keep) {
@@ -112,37 +136,108 @@ void TextureCache::setBudget(size_t bytes) {
     trimToBudget(nullptr);
 }
 
-size_t TextureCache::purgeUnused() {
-    size_t dropped = 0;
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.texture->referenceCount() == 1) {
-            bytes_ -= it->second.texture->byteSize();
-            it = textures_.erase(it);
-            ++dropped;
-        } else {
-            ++it;
+size_t TextureCache::purgeUnused(size_t keepBytes) {
+    std::vector<std::pair<uint64_t, std::string>> unused;
+    for (const auto& [path, entry] : textures_)
+        if (entry.texture->referenceCount() == 1) unused.emplace_back(entry.lastUse, path);
+    // Most recently used first: those are kept while they fit.
+    std::sort(unused.begin(), unused.end(), std::greater<>());
+    size_t kept = 0, dropped = 0;
+    for (const auto& [use, path] : unused) {
+        auto it = textures_.find(path);
+        const size_t size = it->second.texture->byteSize();
+        if (kept + size <= keepBytes) {
+            kept += size;
+            continue;
         }
+        bytes_ -= size;
+        textures_.erase(it);
+        ++dropped;
     }
     return dropped;
+}
+
+Texture* TextureCache::insertTexture(const std::string& path, Texture* texture) {
+    bytes_ += texture->byteSize();
+    textures_.emplace(path, Entry{RefPtr<Texture>(texture), ++uses_});
+    trimToBudget(texture);
+    return texture;
+}
+
+Texture* TextureCache::decodeLater(const std::string& path, std::vector<uint8_t> bytes, PictureSize size,
+                                   bool urgent) {
+    auto pending = std::make_shared<PendingPixels>();
+    std::weak_ptr<Worker> worker = worker_;
+    pending->hurry = [worker](PendingPixels* p) {
+        if (std::shared_ptr<Worker> w = worker.lock()) w->hurry(p);
+    };
+    Texture* texture = insertTexture(path, Texture::createPending(path, int(size.width), int(size.height), pending));
+    Worker& w = *worker_;
+    {
+        std::lock_guard lock(w.mutex);
+        (urgent ? w.urgent : w.background).push_back({path, std::move(bytes), std::move(pending)});
+        if (w.threads.empty())
+            for (int i = 0; i < workerCount(); ++i) w.threads.emplace_back([this] { work(); });
+    }
+    w.wake.notify_one();
+    return texture;
+}
+
+void TextureCache::work() {
+    Worker& w = *worker_;
+    std::unique_lock lock(w.mutex);
+    for (;;) {
+        w.wake.wait(lock, [&] { return w.stopping || !w.urgent.empty() || !w.background.empty(); });
+        if (w.stopping) return;
+        std::deque<Worker::Job>& from = w.urgent.empty() ? w.background : w.urgent;
+        Worker::Job job = std::move(from.front());
+        from.pop_front();
+        ++w.busy;
+        lock.unlock();
+        // Nobody holds the texture any more (its scene went before it was drawn): nothing to decode.
+        std::optional<DecodedImage> image;
+        if (job.pending.use_count() > 1) image = decoder_.decode(job.bytes, job.path);
+        complete(*job.pending, std::move(image), mainThread_);
+        job = {};
+        lock.lock();
+        --w.busy;
+        if (w.urgent.empty() && w.background.empty() && w.busy == 0) w.idle.notify_all();
+    }
+}
+
+void TextureCache::whenDecoded(Texture* texture, std::function<void(Texture*)> done) {
+    std::function<void()> call = [keep = RefPtr<Texture>(texture), done = std::move(done)] {
+        if (done) done(keep.get());
+    };
+    if (const std::shared_ptr<PendingPixels>& pending = texture->pendingPixels()) {
+        std::lock_guard lock(pending->mutex);
+        if (!pending->done) {
+            pending->waiters.push_back(std::move(call));
+            return;
+        }
+    }
+    // Still at a later drain, so a caller sees the same order whether the image was cached or not.
+    mainThread_.post(std::move(call));
 }
 
 Texture* TextureCache::load(std::string_view path) {
     std::string key(path);
     if (Texture* cached = find(key)) return cached;
-    std::string why;
-    std::optional<DecodedImage> image = decodeFile(key, why);
-    if (!image) return placeholderFor(key, why);
+    Files::Read read = files_.tryRead(key);
+    std::string why = !read ? (read.missing ? "is missing" : read.why) : pictureRefusal(read.bytes);
+    if (!why.empty()) return placeholderFor(key, why);
+    const std::optional<PictureSize> size = readPictureSize(read.bytes);
+    if (kWorkerThread && decoder_.decodesOnWorkers() && size && size->width > 0 && size->height > 0)
+        return decodeLater(key, std::move(read.bytes), *size, true);
+    std::optional<DecodedImage> image = decoder_.decode(read.bytes, key);
+    if (!image) return placeholderFor(key, "could not be decoded");
     return insert(key, std::move(*image));
 }
 
 void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)> done) {
     std::string key(path);
     if (Texture* cached = find(key)) {
-        // Still at a later drain, so a caller sees the same order whether the image was cached or not.
-        RefPtr<Texture> keep(cached);
-        mainThread_.post([keep, done = std::move(done)] {
-            if (done) done(keep.get());
-        });
+        whenDecoded(cached, std::move(done));
         return;
     }
     // A picture still on its way is decoded once it has come, so the frames go on meanwhile.
@@ -152,57 +247,50 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
         });
         return;
     }
-    if (!kWorkerThread) {
-        decodeAndDeliver(std::move(key), std::move(done));
-        return;
+    Files::Read read = files_.tryRead(key);
+    std::string why = !read ? (read.missing ? "is missing" : read.why) : pictureRefusal(read.bytes);
+    const std::optional<PictureSize> size = why.empty() ? readPictureSize(read.bytes) : std::nullopt;
+    Texture* texture = nullptr;
+    if (!why.empty()) {
+        texture = placeholderFor(key, why);
+    } else if (kWorkerThread && size->width > 0 && size->height > 0) {
+        texture = decodeLater(key, std::move(read.bytes), *size, false);
+    } else if (std::optional<DecodedImage> image = decoder_.decode(read.bytes, key)) {
+        texture = insert(key, std::move(*image));
+    } else {
+        texture = placeholderFor(key, "could not be decoded");
     }
-    Worker& w = *worker_;
-    {
-        std::lock_guard queued(w.mutex);
-        w.queue.push_back({std::move(key), std::move(done)});
-        if (!w.thread.joinable()) {
-            w.thread = std::thread([this] {
-                Worker& worker = *worker_;
-                std::unique_lock lock(worker.mutex);
-                for (;;) {
-                    worker.wake.wait(lock, [&] { return worker.stopping || !worker.queue.empty(); });
-                    if (worker.stopping) return;
-                    Worker::Request request = std::move(worker.queue.front());
-                    worker.queue.pop_front();
-                    worker.busy = true;
-                    lock.unlock();
-                    decodeAndDeliver(std::move(request.path), std::move(request.done));
-                    lock.lock();
-                    worker.busy = false;
-                    if (worker.queue.empty()) worker.idle.notify_all();
-                }
-            });
-        }
+    if (texture->pendingPixels() || !texture->isPlaceholder()) {  // asking a pending one would wait
+        RefPtr<Texture> keep(texture);
+        done = [this, keep, done = std::move(done)](Texture* t) {
+            if (!keep->isPlaceholder()) decodedAhead_.push_back(keep);
+            if (done) done(t);
+        };
     }
-    w.wake.notify_one();
+    whenDecoded(texture, std::move(done));
 }
 
-void TextureCache::decodeAndDeliver(std::string path, std::function<void(Texture*)> done) {
-    std::string why;
-    std::optional<DecodedImage> image = decodeFile(path, why);
-    mainThread_.post([this, path = std::move(path), image = std::move(image), why = std::move(why),
-                      done = std::move(done)]() mutable {
-        Texture* texture = find(path);
-        if (!texture && image) texture = insert(path, std::move(*image));
-        if (!texture) texture = placeholderFor(path, why);
-        if (done) done(texture);
-    });
+std::vector<RefPtr<Texture>> TextureCache::takeDecodedAhead(size_t maxBytes) {
+    std::vector<RefPtr<Texture>> taken;
+    size_t bytes = 0, n = 0;
+    while (n < decodedAhead_.size() && (n == 0 || bytes + decodedAhead_[n]->byteSize() <= maxBytes))
+        bytes += decodedAhead_[n++]->byteSize();
+    taken.assign(decodedAhead_.begin(), decodedAhead_.begin() + ptrdiff_t(n));
+    decodedAhead_.erase(decodedAhead_.begin(), decodedAhead_.begin() + ptrdiff_t(n));
+    return taken;
 }
 
 void TextureCache::removeAll() {
+    decodedAhead_.clear();
     textures_.clear();
     bytes_ = 0;
     worker_->reported.clear();
 }
 
 void TextureCache::waitForWorker() {
-    std::unique_lock lock(worker_->mutex);
-    worker_->idle.wait(lock, [&] { return worker_->stopping || (worker_->queue.empty() && !worker_->busy); });
+    Worker& w = *worker_;
+    std::unique_lock lock(w.mutex);
+    w.idle.wait(lock, [&] { return w.stopping || (w.urgent.empty() && w.background.empty() && w.busy == 0); });
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "game/data/ContentTables.h"
 
+#include "engine/scene/Director.h"
+#include "engine/services/Files.h"
+
 #include "game/data/AchievementKinds.h"
 #include "game/data/ContentFiles.h"
 
@@ -10,11 +13,34 @@ ContentTables& instance() {
     return tables;
 }
 
+// A browser build without threads parses a prepared table when it is first asked for.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kParseThread = std::launch::deferred;
+#else
+constexpr std::launch kParseThread = std::launch::async;
+#endif
+
 int tagIndex(std::string_view tag) {
     const auto& kinds = achievementKinds();
     for (size_t k = 0; k < kinds.size(); ++k)
         if (tag == kinds[k].tag) return static_cast<int>(k);
     return -1;
+}
+
+// The counter indices of the tag cells of each quest's first row, for every quest of the table.
+std::vector<std::vector<int8_t>> questTags(const HCSVFile& quests) {
+    std::vector<std::vector<int8_t>> tags(static_cast<size_t>(quests.getRows() / 3));
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const int row = ContentFiles::questRow(static_cast<int>(i) + 1);
+        const int n = quests.getColsFromRow(row);
+        for (int col = 1; col < n; ++col) {
+            const std::string_view cell = *quests.cell(row, col);
+            // getData drops a carriage return (the last cell of a CR LF line); rare, so copy then.
+            const int k = cell.find('\r') == std::string_view::npos ? tagIndex(cell) : tagIndex(quests.getData(row, col));
+            if (k >= 0) tags[i].push_back(static_cast<int8_t>(k));
+        }
+    }
+    return tags;
 }
 
 }  // namespace
@@ -28,39 +54,73 @@ ContentTables& ContentTables::of(std::string_view languageCode) {
     return tables;
 }
 
+ContentTables::~ContentTables() {
+    finishParses();
+}
+
+void ContentTables::finishParses() {
+    // A parse writes into its entry's table: done before any entry goes.
+    if (tagsBuilding_.valid()) tagsBuilding_.wait();
+    for (Entry& e : tables_)
+        if (e.parsing.valid()) e.parsing.wait();
+}
+
 void ContentTables::reset() {
     ContentTables& tables = instance();
+    tables.finishParses();
     tables.code_.clear();
     tables.tables_.clear();
+    tables.tagsBuilding_ = {};
     tables.tags_.clear();
     tables.tagsBuilt_ = false;
 }
 
+ContentTables::Entry* ContentTables::entry(std::string_view fileName) {
+    for (Entry& e : tables_)
+        if (e.name == fileName) return &e;
+    return nullptr;
+}
+
 const HCSVFile& ContentTables::table(std::string_view fileName) {
-    for (const Entry& e : tables_)
-        if (e.name == fileName) return e.table;
-    Entry& e = tables_.emplace_back(Entry{std::string(fileName), HCSVFile(",")});
+    if (Entry* e = entry(fileName)) {
+        if (e->parsing.valid()) {
+            e->parsing.get();
+            e->parsing = {};
+        }
+        return e->table;
+    }
+    Entry& e = tables_.emplace_back(Entry{std::string(fileName), HCSVFile(","), {}});
     e.table.openFile(ContentFiles::path(code_, fileName));
     return e.table;
+}
+
+void ContentTables::prepare(std::initializer_list<std::string_view> fileNames) {
+    for (const std::string_view name : fileNames) {
+        if (entry(name) || !engine::Director::exists()) continue;
+        const std::string path = ContentFiles::path(code_, name);
+        engine::Files::Read read = engine::Director::getInstance().files().tryRead(path);
+        if (!read || read.bytes.empty()) continue;  // table() opens it as usual, and says what is wrong
+        Entry& e = tables_.emplace_back(Entry{std::string(name), HCSVFile(","), {}});
+        // The parse touches nothing but the bytes and its own table, which nothing reads until it is done.
+        std::shared_future<void> parsed =
+            std::async(kParseThread, [table = &e.table, bytes = std::move(read.bytes)] {
+                table->appendText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            }).share();
+        e.parsing = parsed;
+        if (name == ContentFiles::kQuestFile && !tagsBuilt_)
+            tagsBuilding_ = std::async(kParseThread, [parsed, table = &e.table] {
+                parsed.wait();
+                return questTags(*table);
+            });
+    }
 }
 
 const std::vector<int8_t>& ContentTables::tagKinds(int m) {
     if (!tagsBuilt_) {
         tagsBuilt_ = true;
-        const HCSVFile& quests = table(ContentFiles::kQuestFile);
-        const int count = stageCount() * ContentFiles::kQuestsPerStage;
-        tags_.assign(static_cast<size_t>(count), {});
-        for (int q = 1; q <= count; ++q) {
-            const int row = ContentFiles::questRow(q);
-            const int n = quests.getColsFromRow(row);
-            for (int col = 1; col < n; ++col) {
-                const std::string_view cell = *quests.cell(row, col);
-                // getData drops a carriage return (the last cell of a CR LF line); rare, so copy then.
-                const int k = cell.find('\r') == std::string_view::npos ? tagIndex(cell)
-                                                                         : tagIndex(quests.getData(row, col));
-                if (k >= 0) tags_[static_cast<size_t>(q - 1)].push_back(static_cast<int8_t>(k));
-            }
-        }
+        tags_ = tagsBuilding_.valid() ? tagsBuilding_.get() : questTags(table(ContentFiles::kQuestFile));
+        // Quests past the stage table's stages are never counted.
+        tags_.resize(static_cast<size_t>(stageCount() * ContentFiles::kQuestsPerStage));
     }
     static const std::vector<int8_t> kNone;
     return m >= 1 && static_cast<size_t>(m) <= tags_.size() ? tags_[static_cast<size_t>(m - 1)] : kNone;

@@ -178,22 +178,44 @@ int GameData::isStageUnlock(const std::string& mode, int stage) {
     return announced;
 }
 
-int GameData::clearedInStage(int stage) const {
+namespace {
+
+// getIsStageQuestClear over the stage's 30 quests, its keys made in one buffer: a pack of 1,000
+// stages reads 30,000 of them for the stage list and the result dialog.
+int clearedWith(const engine::KeyValueStore& kv, std::string& key, int stage) {
+    key.assign(ContentFiles::kMode);
+    appendDecimal(key, static_cast<long long>(stage) * 100);
+    const size_t stem = key.size();
     int cleared = 0;
-    for (int q = 1; q <= ContentFiles::kQuestsPerStage; ++q)
-        cleared += getIsStageQuestClear(ContentFiles::kMode, stage, q) == 1;
+    for (int q = 1; q <= ContentFiles::kQuestsPerStage; ++q) {
+        key.resize(stem);
+        appendDecimal(key, q);
+        cleared += kv.getInt(key, 0) == 1;
+    }
     return cleared;
 }
 
+}  // namespace
+
+int GameData::clearedInStage(int stage) const {
+    std::string key;
+    return clearedWith(store(), key, stage);
+}
+
 int GameData::clearedInStages(int stages) const {
+    const engine::KeyValueStore& kv = store();
+    std::string key;
+    key.reserve(32);
     int cleared = 0;
-    for (int s = 1; s <= stages; ++s) cleared += clearedInStage(s);
+    for (int s = 1; s <= stages; ++s) cleared += clearedWith(kv, key, s);
     return cleared;
 }
 
 void GameData::markPaidAndAddCoins(const std::string& key, int coins) {
-    // A clear marked here rather than by setStageQuestClear is counted afresh next time.
-    if (store().getInt(key, 0) != 1) countersValid_ = false;
+    // A clear marked here rather than by setStageQuestClear is counted afresh next time; a claim or
+    // an offer paid (keys that are no clears) leaves the counts as they are.
+    const bool clearKey = key.compare(0, std::string_view(ContentFiles::kMode).size(), ContentFiles::kMode) == 0;
+    if (clearKey && store().getInt(key, 0) != 1) countersValid_ = false;
     ProgressBatch batch;
     store().setInt(key, 1);
     flushAndReport("progress: " + key + " paid, stored");

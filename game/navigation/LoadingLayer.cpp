@@ -1,5 +1,6 @@
 #include "game/navigation/LoadingLayer.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -7,6 +8,12 @@
 #include "engine/scene/Director.h"
 #include "engine/services/TextureCache.h"
 #include "game/ui/Creation.h"
+#include "game/data/ContentFiles.h"
+#include "game/data/ContentTables.h"
+#include "game/data/GameData.h"
+#include "game/data/HCSVFile.h"
+#include "game/navigation/QuestScene.h"
+#include "game/navigation/StageScene.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
 
@@ -27,6 +34,39 @@ bool isKnownTarget(int target) {
     return target >= 1 && target <= 3;
 }
 
+// The rest of what the next scene shows and reads, got ready while the overlay plays (nothing waits
+// for it): the content tables it opens, parsed off the main thread, and the pictures beyond its frame
+// images, decoded behind them: the stage list's first rows, the grid's thirty thumbnails, the board's
+// quest picture.
+void prepareNextScene(int target) {
+    namespace cf = ContentFiles;
+    GameData& data = *GameData::getInstance();
+    ContentTables& content = ContentTables::of(data.languageCode);
+    if (target == 1) content.prepare({cf::kStageFile, cf::kQuestFile});  // the list and its badge
+    if (target == 2) content.prepare({cf::kStageFile});
+    if (target == 3)
+        content.prepare({cf::kStageFile, cf::kQuestFile, cf::kWordFile, cf::kCategoryFile, cf::kPictureLinkFile,
+                         cf::kDescriptionFile});
+    engine::TextureCache& cache = engine::Director::getInstance().textureCache();
+    if (target == 1) {
+        const int rows = std::min(content.stageCount(), StageScene::kFirstRows);
+        for (int stage = 1; stage <= rows; ++stage) cache.prefetch(StageScene::stagePicturePath(stage));
+        for (const char* row : {"images/StageScene/ClearBarBg.png", "images/StageScene/ClearBar.png",
+                                "images/StageScene/LockMark.png"})
+            cache.prefetch(row);
+    }
+    if (target == 2) {
+        const HCSVFile& stages = content.table(cf::kStageFile);
+        for (int q = 1; q <= cf::kQuestsPerStage; ++q)
+            cache.prefetch(QuestScene::thumbnailPath(stages.getData(cf::stageRow(data.currentStage), q)));
+    }
+    if (target == 3) {
+        const HCSVFile& stages = content.table(cf::kStageFile);
+        cache.prefetch(cf::picturePath(
+            stages.getData(cf::stageRow(data.currentStage), cf::stagePictureColumn(data.currentQuest))));
+    }
+}
+
 }  // namespace
 
 LoadingLayer* LoadingLayer::createLayer(int target) {
@@ -39,6 +79,7 @@ void LoadingLayer::InitLayer(int t) {
     addLayout(kLayout, 0);
 
     loadStart();
+    if (isKnownTarget(target)) prepareNextScene(target);
     addBackKey(this, {});  // the overlay finishes by itself
     scheduleUpdate();
 }

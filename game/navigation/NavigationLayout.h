@@ -26,10 +26,13 @@ struct StageListLayout {
     static constexpr int kColumnPerStage = 141;
     static constexpr int kColumnExtra = 249;
     static constexpr float kRowPitch = 154;
-    // The rows outgrow that height past 19 stages: a longer list is as tall as its rows.
+    // The host's banner ad lies along the bottom kBannerHeight of the screen, over the list.
+    static constexpr float kBannerHeight = 100;
+    // The rows outgrow that height past 11 stages: a longer list is as tall as its rows and the
+    // banner, so its last row can be scrolled clear of the banner.
     [[nodiscard]] static constexpr float columnHeight(int stages) {
-        const float grown = float(stages * kColumnPerStage + kColumnExtra);
-        const float rows = float(stages) * kRowPitch;
+        const float grown = float(stages) * float(kColumnPerStage) + float(kColumnExtra);
+        const float rows = float(stages) * kRowPitch + kBannerHeight;
         return grown > rows ? grown : rows;
     }
     // Within a row, how far below its top: the stage button's centre, its title, the clear count,

@@ -27,13 +27,22 @@ void playButtonSound() {
     engine::Director::getInstance().audio().playEffect("sound/StageBtn.wav", false, 1.0f, 0.0f, 1.0f);
 }
 
+}  // namespace
+
+std::string QuestScene::thumbnailPath(const std::string& pictureId) {
+    const std::string small = ContentFiles::thumbnailPath(pictureId);
+    if (engine::Director::getInstance().files().exists(small)) return small;
+    return ContentFiles::picturePath(pictureId);
+}
+
+namespace {
+
 // The quest's picture at 0.4. The asset build may add a copy made at that size, which is drawn
 // unscaled in the same place and decodes a sixth of the pixels; without one the picture is scaled.
 engine::Sprite* makeThumbnail(const std::string& pictureId) {
-    const std::string small = ContentFiles::thumbnailPath(pictureId);
-    if (engine::Director::getInstance().files().exists(small)) return engine::Sprite::create(small);
-    auto* pic = engine::Sprite::create(ContentFiles::picturePath(pictureId));
-    pic->setScale(QuestGridLayout::kThumbnailScale);
+    const std::string path = QuestScene::thumbnailPath(pictureId);
+    auto* pic = engine::Sprite::create(path);
+    if (path != ContentFiles::thumbnailPath(pictureId)) pic->setScale(QuestGridLayout::kThumbnailScale);
     return pic;
 }
 

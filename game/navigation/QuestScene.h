@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
@@ -24,6 +25,9 @@ public:
 
     static engine::Scene* createScene();
     static QuestScene* create();
+    // What the grid shows for a quest picture: its thumbnail where the asset build made one, else
+    // the picture itself (drawn at 0.4).
+    static std::string thumbnailPath(const std::string& pictureId);
 
     bool init() override;
     void onExit() override;

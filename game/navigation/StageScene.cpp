@@ -51,8 +51,14 @@ StageScene* StageScene::create() {
     return finishCreate(new StageScene());
 }
 
+std::string StageScene::stagePicturePath(int stage) {
+    return "images/StageScene/StageBtn" + Convert2String(stage) + ".png";
+}
+
 engine::Sprite* StageScene::stageButton(int i) const {
-    return i >= 0 && i < kMaxStages ? stageButtons[static_cast<size_t>(i)] : nullptr;
+    if (i < 0 || i >= stageCount_) return nullptr;
+    if (i < kMaxStages) return stageButtons[static_cast<size_t>(i)];
+    return laterStageButtons_[static_cast<size_t>(i - kMaxStages)];
 }
 
 bool StageScene::init() {
@@ -87,11 +93,9 @@ bool StageScene::init() {
     const int rows = stageFile.getRows();
     totalCleared = data->clearedInStages(rows);
 
-    // The list keeps a fixed array of stage buttons; a longer stage file shows its first stages only.
-    stageCount_ = std::min(rows, kMaxStages);
-    if (rows > kMaxStages)
-        engine::logWarning("data/%s/StageDataNormal.csv: %d stages, the stage list shows the first %d",
-                           code.c_str(), rows, kMaxStages);
+    // Every stage of the file has its row, however many there are.
+    stageCount_ = rows;
+    if (rows > kMaxStages) laterStageButtons_.assign(static_cast<size_t>(rows - kMaxStages), nullptr);
     const int N = stageCount_;
     const float C = StageListLayout::columnHeight(N);
 
@@ -125,11 +129,14 @@ void StageScene::buildStageRow(int i) {
     const float W = engine::Director::getInstance().visibleSize().width;
     engine::Node* column = column_;
     const float rowTop = columnHeight_ - StageListLayout::kRowPitch * static_cast<float>(i);
-    auto* button = engine::Sprite::create("images/StageScene/StageBtn" + Convert2String(i + 1) + ".png");
+    auto* button = engine::Sprite::create(stagePicturePath(i + 1));
     button->setPosition(W / 2, rowTop - StageListLayout::kButtonDrop);
     setSpriteTouchListener(button, i);
     column->addChild(button, StageListLayout::kRowZ);
-    stageButtons[static_cast<size_t>(i)] = button;
+    if (i < kMaxStages)
+        stageButtons[static_cast<size_t>(i)] = button;
+    else
+        laterStageButtons_[static_cast<size_t>(i - kMaxStages)] = button;
 
     auto* label = engine::Label::createWithSystemFont(messageText(kTextStageLabel, code, i + 1), "",
                                                       StageListLayout::kTitleFontSize);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
@@ -18,6 +20,7 @@ class Ref;
 // and the achievement icon, whose badge animates while a reward can be collected.
 class StageScene : public engine::Layer, public engine::ScrollViewDelegate {
 public:
+    // Stage buttons held in the fixed array; a longer stage file keeps the rest beside it.
     static constexpr int kMaxStages = 100;
     static constexpr int kAchievementIndex = 1000;
     // Up to this many stages every row is built with the scene; a longer list builds its rows as
@@ -26,6 +29,10 @@ public:
 
     static engine::Scene* createScene();
     static StageScene* create();
+    // The picture of stage `stage`'s button (1-based).
+    static std::string stagePicturePath(int stage);
+    // The rows the list shows first, with the top of the list in view (and half a view below it).
+    static constexpr int kFirstRows = 10;
 
     bool init() override;
     void onExit() override;
@@ -63,6 +70,7 @@ private:
     int touchBeginY = 0;
     int totalCleared = 0;
     std::array<engine::Sprite*, kMaxStages> stageButtons{};  // in the tree
+    std::vector<engine::Sprite*> laterStageButtons_;         // stages past kMaxStages, in the tree
     engine::Label* coinLabel = nullptr;
     engine::ScrollView* scrollView = nullptr;
     engine::Node* achievementIcon = nullptr;

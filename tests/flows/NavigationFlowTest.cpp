@@ -169,8 +169,9 @@ TEST(NavigationFlowSceneChange, EveryChangeShowsTheNewSceneAtOnce) {
     EXPECT_TRUE(d.errors().empty()) << d.errors().front();
 }
 
-// Every quest grid visited and left, twice: what the grids showed leaves the cache with them, so the
-// second round ends no larger than the first.
+// Every quest grid visited and left, twice: what the grids showed leaves the cache with them but for
+// the most recently shown few, so the cache stays within a bound and the second round ends no larger
+// than the first.
 TEST(NavigationFlowMemory, EveryQuestGridTwiceLeavesTheTextureCacheNoLarger) {
     test::GameDriverOptions options;
     options.launch = false;
@@ -208,7 +209,8 @@ TEST(NavigationFlowMemory, EveryQuestGridTwiceLeavesTheTextureCacheNoLarger) {
             stages = p.waitForScene<StageScene>();
             ASSERT_NE(stages, nullptr);
             d.step(2);
-            EXPECT_EQ(cache.bytes(), listOnly) << "the grid's pictures stay cached after it closed";
+            EXPECT_LE(cache.bytes(), listOnly + engine::TextureCache::kKeptAfterSceneChange)
+                << "the grids' pictures pile up in the cache";
         }
     };
     round();

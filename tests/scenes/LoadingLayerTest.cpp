@@ -2,6 +2,9 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/services/TextureCache.h"
+#include "game/data/ContentFiles.h"
+#include "game/data/ContentTables.h"
+#include "game/data/HCSVFile.h"
 #include "game/navigation/LoadingLayer.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
@@ -76,23 +79,37 @@ TEST(LoadingLayer, SwitchesOnTheFirstFrameWhenEveryImageIsCached) {
     }
 }
 
-// Only the next scene's frame images come through the overlay; the grid's thumbnails are loaded as
-// the grid is built.
+// The overlay waits for the next scene's frame images only; what else that scene shows (the grid's
+// thirty thumbnails, the board's quest picture) is decoded behind them meanwhile, uncounted.
 TEST(LoadingLayer, EachTargetWaitsForItsFrameImagesOnly) {
     struct Case {
         int target;
         int images;
+        int prepared;  // pictures of the next scene asked for beyond its frame images
     };
-    for (const Case& c : {Case{1, 3}, Case{2, 3}, Case{3, 7}}) {
+    for (const Case& c : {Case{1, 3, 0}, Case{2, 3, 30}, Case{3, 7, 1}}) {
         SCOPED_TRACE(c.target);
         nav::Game game;
         game.language("EN");
         GameData::getInstance()->currentStage = 2;
+        GameData::getInstance()->currentQuest = 4;
         game.open(StageScene::createScene());
+        engine::TextureCache& cache = game.harness.director().textureCache();
         auto* loading = LoadingLayer::createLayer(c.target);
         game.find<StageScene>()->addChild(loading, 5);
         EXPECT_EQ(loading->expected(), c.images);
         EXPECT_EQ(loading->loaded(), 0);
+        const HCSVFile& stages = ContentTables::of("EN").table(ContentFiles::kStageFile);
+        int prepared = 0;
+        for (int q = 1; q <= 30; ++q) {
+            const std::string id = stages.getData(1, q);
+            prepared += cache.find(QuestScene::thumbnailPath(id)) != nullptr;
+            prepared += c.target == 3 && cache.find(ContentFiles::picturePath(id)) != nullptr;
+        }
+        EXPECT_EQ(prepared, c.prepared);
+        if (c.target == 3) {
+            EXPECT_NE(cache.find(ContentFiles::picturePath(stages.getData(1, 4))), nullptr);
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/rewards/ShopLayer.h"
 #include "game/ui/TopBar.h"
 #include "tests/scenes/NavigationFixture.h"
+#include "tests/support/LargePack.h"
 
 namespace {
 
@@ -167,29 +168,59 @@ TEST(StageScene, TheCoinsOpenTheShopAndBackReturnsToTheStartScene) {
     EXPECT_EQ(game.effectsPlayed(kStageSound), 1u);
 }
 
-// The list holds 100 stage buttons; a longer stage file shows its first 100 and says so. So long a list
-// makes its rows as they scroll into view.
-TEST(StageScene, AStageFileOfMoreThanAHundredRowsShowsTheFirstHundred) {
-    nav::Fixture content;
-    content.table("data/EN/StageDataNormal.csv", 120, 31,
-                  [](int r, int q) { return q == 0 ? std::to_string(r + 1) : "p" + std::to_string(q); });
-    nav::Game game(nav::options(content.path()));
-    StageScene* stages = openStages(game);
-    EXPECT_EQ(stages->stageCount(), StageScene::kMaxStages);
-    engine::ScrollView* list = stages->stageScrollView();
-    // kColumnPerStage a stage and kColumnExtra more would leave the last seven rows above the list.
-    EXPECT_FLOAT_EQ(list->container()->contentSize().height, 100 * StageListLayout::kRowPitch);
-    EXPECT_TRUE(game.harness.logged("120 stages"));
-    EXPECT_NE(stages->stageButton(0), nullptr);
-    EXPECT_NE(stages->stageButton(7), nullptr);  // half a view below the visible rows
-    EXPECT_EQ(stages->stageButton(50), nullptr);
-    list->setContentOffset(list->maxContainerOffset());  // the end of the list
-    game.harness.step();
-    EXPECT_NE(stages->stageButton(99), nullptr);
-    EXPECT_EQ(stages->stageButton(50), nullptr) << "only rows near the view are made";
-    EXPECT_TRUE(game.showsLabel("Level 100"));
-    EXPECT_GE(stages->stageButton(99)->position().y, 0) << "the last row is inside the list";
-    game.harness.step(5);
+// Packs made by tools/gen_large_pack.py from the shipped content, with enough clears to open every
+// stage: each stage has its row, made as it scrolls near the view and drawn with its own picture; a
+// fling past the end springs back to a last row shown whole above the host's banner, and a tap on it
+// opens that stage's grid.
+TEST(StageScene, EveryStageOfALargePackIsReachedDrawnAndOpened) {
+    for (const int stages : {100, 1000}) {
+        SCOPED_TRACE(stages);
+        test::LargePack pack(stages);
+        ASSERT_TRUE(pack.ok());
+        nav::Game game(nav::options(pack.path()));
+        engine::KeyValueStore& store = game.harness.store();
+        for (int s = 1; s < stages; ++s)
+            for (int q = 1; q <= 15; ++q) store.setInt(GameData::questClearKey("Normal", s, q), 1);
+        store.flush();
+        StageScene* list = openStages(game);
+        ASSERT_EQ(list->stageCount(), stages);
+        EXPECT_EQ(list->stageButton(stages / 2), nullptr) << "rows far from the view are not made yet";
+
+        engine::ScrollView* view = list->stageScrollView();
+        view->setContentOffset({0, view->maxContainerOffset().y - 300});  // a few rows before the end
+        game.harness.step();
+        game.harness.drag({360, 300}, {360, 900}, 10);  // past the end
+        game.harness.step(180);                         // it springs back and rests
+        EXPECT_EQ(view->contentOffset().y, view->maxContainerOffset().y);
+
+        engine::Sprite* last = list->stageButton(stages - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->texture()->path(), "images/StageScene/StageBtn" + std::to_string(stages) + ".png");
+        EXPECT_FALSE(last->texture()->isPlaceholder());
+        EXPECT_TRUE(game.showsLabel("Level " + std::to_string(stages)));
+        EXPECT_TRUE(game.showsLabel("15/30"));
+        const engine::Vec2 bottomLeft = last->convertToWorldSpace({0, 0});
+        const engine::Vec2 topRight = last->convertToWorldSpace({last->contentSize().width, last->contentSize().height});
+        EXPECT_GE(bottomLeft.y, StageListLayout::kBannerHeight) << "the last row ends above the banner";
+        EXPECT_LE(topRight.y, view->viewSize().height) << "and below the top bar";
+        for (int i = 0; i < stages; ++i) {
+            engine::Sprite* row = list->stageButton(i);
+            if (row && row->texture()->isPlaceholder()) ADD_FAILURE() << "stage " << i + 1 << " has no picture";
+        }
+
+        game.tap(last);
+        EXPECT_EQ(GameData::getInstance()->currentStage, stages);
+        auto* quests = [&]() -> QuestScene* {
+            for (int i = 0; i < 60 && !game.find<QuestScene>(); ++i) {
+                game.harness.director().textureCache().waitForWorker();
+                game.harness.step();
+            }
+            return game.find<QuestScene>();
+        }();
+        ASSERT_NE(quests, nullptr);
+        EXPECT_TRUE(game.showsLabel("Level " + std::to_string(stages)));
+        EXPECT_FALSE(quests->questPic(29)->texture()->isPlaceholder());
+    }
 }
 
 TEST(StageScene, AStillListPresentsNothingAfterItsFirstFrames) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LargePack.h"
 #include "tests/support/NoisePicture.h"
 #include "tools/content_check/ContentCheck.h"
 #include "tools/content_check/PictureCheck.h"
@@ -48,6 +49,8 @@ public:
         en_ = root_ / "data" / "EN";
         fs::create_directories(en_);
         fs::create_directories(root_ / "images" / "QuestPic");
+        fs::create_directories(root_ / "images" / "StageScene");
+        test::writeNoisePicture(root_ / "images" / "StageScene" / "StageBtn1.png", 100);
         std::string stage = "Stage 1";
         std::vector<std::string> quests, descriptions, categories, links, shows;
         for (int q = 1; q <= 30; ++q) {
@@ -135,6 +138,9 @@ TEST_F(ContentCheckTest, DamageIsReportedAtItsFileRowAndColumn) {
         {"missing picture",
          [](ContentCheckTest& t) { fs::remove(t.root_ / "images" / "QuestPic" / "p7.png"); },
          "StageDataNormal.csv", 1, 8, Severity::Error},
+        {"missing stage picture",
+         [](ContentCheckTest& t) { fs::remove(t.root_ / "images" / "StageScene" / "StageBtn1.png"); },
+         "StageDataNormal.csv", 1, 1, Severity::Error},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -373,6 +379,23 @@ TEST_F(ContentCheckTest, SaysWhetherTheQuestPicturesHaveThumbnails) {
         EXPECT_EQ(content_check::run(int(argv.size()), argv.data(), out, err), 0);
         EXPECT_NE(err.str().find(std::string(c.summary) + "\n"), std::string::npos) << err.str();
     }
+}
+
+// A pack made by tools/gen_large_pack.py, checked as `./lumo content check PACK --assets ROOT` checks
+// it: accepted with the stage pictures it drew, refused at the stage's row without one.
+TEST(LargePack, PassesTheCheckerWithItsStagePicturesAndIsRefusedWithoutOne) {
+    test::LargePack pack(100);
+    ASSERT_TRUE(pack.ok());
+    const fs::path root(pack.path());
+    const auto accepted = content_check::check(root, LUMO_ASSET_ROOT);
+    EXPECT_EQ(accepted.errors(), 0) << problemsText(accepted).substr(0, 2000);
+    fs::remove(root / "images" / "StageScene" / "StageBtn57.png");
+    const auto refused = content_check::check(root, LUMO_ASSET_ROOT);
+    ASSERT_EQ(refused.errors(), 1) << problemsText(refused).substr(0, 2000);
+    const Problem& p = refused.problems.back();
+    EXPECT_EQ(fs::path(p.file).filename(), "StageDataNormal.csv");
+    EXPECT_EQ(p.row, 57);
+    EXPECT_NE(p.message.find("images/StageScene/StageBtn57.png"), std::string::npos) << p.message;
 }
 
 TEST(ShippedContent, PackPassesTheChecker) {

@@ -53,6 +53,26 @@ TEST_F(ContentTablesTest, TagsAreIndexedByGlobalQuestNumber) {
     EXPECT_TRUE(tables.tagKinds(0).empty());
 }
 
+// Prepared ahead (the loading overlay does it): read at once, parsed on another thread, the same
+// cells when asked for; a file that cannot be read is opened (and reported) as usual when asked for.
+TEST_F(ContentTablesTest, APreparedTableIsTheTableItsFileGives) {
+    std::string quests;
+    for (int m = 1; m <= 3000; ++m) quests += std::to_string(m) + ",songs\n\"A,B\",C\n,\n";
+    content.write("data/EN/QuestDataNormal.csv", quests);
+    content.write("data/EN/StageDataNormal.csv", "1,a\n");
+    ContentTables& tables = ContentTables::of("EN");
+    tables.prepare({ContentFiles::kQuestFile, ContentFiles::kStageFile, ContentFiles::kWordFile});
+    content.write("data/EN/QuestDataNormal.csv", "changed\n");  // read already
+    const HCSVFile& prepared = tables.table(ContentFiles::kQuestFile);
+    HCSVFile opened(",");
+    opened.appendText(quests);
+    EXPECT_EQ(prepared.rows(), opened.rows());
+    EXPECT_EQ(prepared.getData(3 * 2999 + 1, 0), "A,B");
+    EXPECT_EQ(tables.stageCount(), 1);
+    EXPECT_EQ(tables.table(ContentFiles::kWordFile).getRows(), 0);
+    EXPECT_TRUE(h.logged("data/EN/WordData.csv")) << "the missing file is reported when it is asked for";
+}
+
 TEST(HCSVFileSharing, ACopySharesTheCellsAndGrowsApartWhenAppendedTo) {
     HCSVFile table(",");
     table.appendText("a,b\nc\n");

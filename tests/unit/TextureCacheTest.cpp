@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,8 +13,10 @@
 #include "engine/core/RefPtr.h"
 #include "engine/services/AssetArrival.h"
 #include "engine/services/Files.h"
+#include "engine/services/ImageDecoder.h"
 #include "engine/services/Texture.h"
 #include "engine/services/TextureCache.h"
+#include "engine/time/MainThreadQueue.h"
 #include "tests/support/HeadlessHarness.h"
 
 using namespace engine;
@@ -287,6 +291,43 @@ struct Courier : AssetArrival {
     }
 };
 
+// A decoder of real pixels, as the desktop's: it decodes on the cache's workers, each decode held at
+// a gate until the test opens it. "bad" in a path fails the decode after its header passed.
+class GatedDecoder : public ImageDecoder {
+public:
+    DecodedImage placeholder() override { return {64, 64, nullptr}; }
+    [[nodiscard]] bool decodesOnWorkers() const override { return true; }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        gate_.notify_all();
+    }
+    [[nodiscard]] std::vector<std::thread::id> threads() {
+        std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+protected:
+    std::optional<DecodedImage> decodePixels(const std::vector<uint8_t>& bytes, std::string_view path) override {
+        std::unique_lock lock(mutex_);
+        gate_.wait(lock, [&] { return open_; });
+        threads_.push_back(std::this_thread::get_id());
+        if (path.find("bad") != std::string_view::npos) return std::nullopt;
+        DecodedImage image;
+        image.width = int(bytes[19]);  // the low bytes of the header's size
+        image.height = int(bytes[23]);
+        image.pixels = std::make_shared<int>(7);
+        image.opaque = true;
+        return image;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable gate_;
+    bool open_ = false;
+    std::vector<std::thread::id> threads_;
+};
+
 }  // namespace
 
 // A synchronous load of a picture on its way waits for it; an asynchronous one asks for it and decodes
@@ -317,4 +358,44 @@ TEST_F(TextureCacheTest, PicturesOnTheirWayAreWaitedForOrDecodedOnceTheyCome) {
     EXPECT_TRUE(cache.load("images/none.png")->isPlaceholder());
     EXPECT_EQ(courier.waited.size(), 1u) << "only what is on its way is waited for";
     files.setArrival(nullptr);
+}
+
+// Pictures the desktop decodes: load() hands out the size the header gives at once, the pixels are
+// decoded on worker threads, and whatever needs them waits for them; a decode that fails after its
+// header passed leaves a placeholder of that size, said once. A prefetched picture is the same
+// texture when a scene loads it.
+TEST_F(TextureCacheTest, PixelsAreDecodedOnWorkersWhileTheSizeIsThereAtOnce) {
+    writePng(fixtures + "/images/bad.png", 5, 6);
+    Files files;
+    files.addSearchPath(fixtures);
+    GatedDecoder decoder;
+    MainThreadQueue mainThread;
+    {
+        TextureCache cache(files, decoder, mainThread);
+        RefPtr<Texture> a(cache.load("images/a.png"));
+        RefPtr<Texture> bad(cache.load("images/bad.png"));
+        EXPECT_EQ(a->size(), Size(30, 40));
+        EXPECT_EQ(bad->size(), Size(5, 6));
+        EXPECT_FALSE(a->isDecoded());
+        int called = 0;
+        cache.prefetch("images/b.png");
+        cache.loadAsync("images/b.png", [&](Texture* t) { called += t->size() == Size(7, 9); });
+        EXPECT_EQ(cache.load("images/b.png"), cache.find("images/b.png")) << "the prefetched texture";
+        decoder.open();
+        EXPECT_TRUE(a->isOpaque());  // waits for the pixels
+        EXPECT_TRUE(a->isDecoded());
+        EXPECT_NE(a->image().pixels, nullptr);
+        EXPECT_FALSE(a->isPlaceholder());
+        EXPECT_TRUE(bad->isPlaceholder());
+        EXPECT_EQ(bad->size(), Size(5, 6));
+        EXPECT_EQ(bad->image().pixels, nullptr);
+        cache.waitForWorker();
+        EXPECT_EQ(called, 0) << "callbacks only at a drain";
+        mainThread.drain();
+        EXPECT_EQ(called, 1);
+        for (const std::thread::id& id : decoder.threads()) EXPECT_NE(id, std::this_thread::get_id());
+        int said = 0;
+        for (const std::string& e : h.errors()) said += e.find("images/bad.png") != std::string::npos;
+        EXPECT_EQ(said, 1);
+    }
 }

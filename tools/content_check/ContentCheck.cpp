@@ -65,8 +65,9 @@ size_t codePoints(std::string_view text) {
 
 class LanguageChecker {
 public:
-    LanguageChecker(const fs::path& folder, const fs::path& assetRoot, Report& report)
-        : folder_(folder), assetRoot_(assetRoot), report_(report) {}
+    // `packRoot` is the folder above data/, laid over the asset root when the game runs the pack.
+    LanguageChecker(const fs::path& folder, const fs::path& packRoot, const fs::path& assetRoot, Report& report)
+        : folder_(folder), packRoot_(packRoot), assetRoot_(assetRoot), report_(report) {}
 
     void run() {
         for (size_t k = 0; k < kFiles.size(); ++k) load(kFiles[k], tables_[k]);
@@ -155,6 +156,7 @@ private:
                     " not found, expected the asset root (--assets ROOT)");
         for (int s = 1; s <= stages_; ++s) {
             const int row = cf::stageRow(s);
+            checkStagePicture(t, s);
             for (int q = 1; q <= cf::kQuestsPerStage; ++q) {
                 const int col = cf::stagePictureColumn(q);
                 const std::string id = t.csv.getData(row, col);
@@ -181,6 +183,17 @@ private:
                         "found " + inQuotes(t.csv.getData(row, col)) +
                             ", expected nothing after the 30 pictures (never read)");
         }
+    }
+
+    // The stage list draws stage s's row with this picture, found in the pack or under it.
+    void checkStagePicture(Table& t, int s) {
+        const std::string picture = "images/StageScene/StageBtn" + std::to_string(s) + ".png";
+        std::error_code error;
+        for (const fs::path& root : {packRoot_, assetRoot_})
+            if (!root.empty() && fs::is_regular_file(root / picture, error)) return;
+        add(Severity::Error, t, cf::stageRow(s), 0,
+            "found no picture " + picture + " for stage " + std::to_string(s) +
+                ", expected it in the pack or the asset root (the stage list shows it for this row)");
     }
 
     void checkQuests() {
@@ -290,6 +303,7 @@ private:
     }
 
     fs::path folder_;
+    fs::path packRoot_;
     fs::path assetRoot_;
     Report& report_;
     std::array<Table, kFiles.size()> tables_;
@@ -328,18 +342,19 @@ Report check(const fs::path& folder, fs::path assetRoot) {
     Report report;
     std::error_code error;
     if (isLanguageFolder(folder)) {
-        if (assetRoot.empty()) assetRoot = folder.parent_path().parent_path();
-        LanguageChecker(folder, assetRoot, report).run();
+        const fs::path packRoot = folder.parent_path().parent_path();
+        if (assetRoot.empty()) assetRoot = packRoot;
+        LanguageChecker(folder, packRoot, assetRoot, report).run();
         checkLayouts(assetRoot, report);
         return report;
     }
     fs::path languages = folder;
+    fs::path packRoot = folder.parent_path();
     if (fs::is_directory(folder / "data", error)) {
         languages = folder / "data";
-        if (assetRoot.empty()) assetRoot = folder;
-    } else if (assetRoot.empty()) {
-        assetRoot = folder.parent_path();
+        packRoot = folder;
     }
+    if (assetRoot.empty()) assetRoot = packRoot;
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(languages, error))
         if (entry.is_directory(error) && isLanguageFolder(entry.path())) found.push_back(entry.path());
@@ -360,7 +375,7 @@ Report check(const fs::path& folder, fs::path assetRoot) {
             report.problems.push_back(
                 {Severity::Warning, language.string(), 0, 0,
                  "found a folder that is not a language code, expected TW HK CN EN JP KO or DE"});
-        LanguageChecker(language, assetRoot, report).run();
+        LanguageChecker(language, packRoot, assetRoot, report).run();
     }
     checkLayouts(assetRoot, report);
     return report;
@@ -395,7 +410,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         "Each problem is one line, file:row:column: error|warning: what was found, expected what.\n"
         "Rows are 1-based line numbers of the file, columns 1-based cell numbers.\n"
         "Errors: row counts, quest numbers, answers (no letter, over 20 letters, cells past column 10,\n"
-        "unknown @ marks), categories, missing descriptions, fillers and pictures, a quest without a\n"
+        "unknown @ marks), categories, missing descriptions, fillers and pictures, a stage without its\n"
+        "picture images/StageScene/StageBtn<n>.png (in the pack, the folder above data/, or ROOT), a quest without a\n"
         "shows line in data/PicShowsData.csv, two quest pictures the same or nearly the same by a\n"
         "perceptual hash (the distance is reported), an achievement whose first tier no quest count\n"
         "reaches, a rival answer in data/PicRivalsData.csv that fills the slots and that the tiles\n"

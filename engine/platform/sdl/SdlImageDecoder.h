@@ -11,6 +11,7 @@ class SdlImageDecoder : public ImageDecoder {
 public:
     // 64 x 64 magenta and black checks, 8 pixels a square.
     DecodedImage placeholder() override;
+    [[nodiscard]] bool decodesOnWorkers() const override { return true; }
 
 protected:
     std::optional<DecodedImage> decodePixels(const std::vector<uint8_t>& bytes,

@@ -156,6 +156,7 @@ bool SdlPlatform::open() {
         glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, text_);
     renderer_->setClearColor(Color4B{0, 0, 0, 255});
+    renderer_->warmUp();
     text_.setFiles(options_.files);
     if (!options_.systemFontPath.empty()) text_.setSystemFontPath(options_.systemFontPath);
     // Without a label font every label, tile letters included, would be blank: no game to play.

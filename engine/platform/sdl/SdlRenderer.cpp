@@ -246,6 +246,53 @@ bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int 
     return true;
 }
 
+void SdlRenderer::warmUp() {
+    constexpr int kSide = 4;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_FillRect(s, nullptr, 0x80FFFFFFu);
+    SDL_Texture* picture = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kSide, kSide);
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    const SDL_BlendMode modes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, premultipliedOver(), intoPicture()};
+    const SDL_Color white{255, 255, 255, 255}, tinted{200, 180, 160, 128};
+    // The screen's corner, cleared again below: the first frame is drawn whole anyway.
+    const SDL_Rect corner{0, 0, kSide, kSide};
+    for (SDL_Texture* into : {target, static_cast<SDL_Texture*>(nullptr)}) {
+        if (into && SDL_SetRenderTarget(renderer_, into) != 0) continue;
+        SDL_RenderSetClipRect(renderer_, &corner);
+        for (const SDL_BlendMode mode : modes) {
+            for (const SDL_Color& c : {white, tinted}) {
+                const SDL_Vertex v[4] = {{{0, 0}, c, {0, 0}}, {{kSide, 0}, c, {1, 0}},
+                                         {{kSide, kSide}, c, {1, 1}}, {{0, kSide}, c, {0, 1}}};
+                const int indices[6] = {0, 1, 2, 0, 2, 3};
+                for (const bool exact : {true, false}) {
+                    if (!picture) break;
+                    SDL_SetTextureBlendMode(picture, mode);
+                    SDL_SetTextureScaleMode(picture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+                    SDL_RenderGeometry(renderer_, picture, v, 4, indices, 6);
+                }
+                SDL_SetRenderDrawBlendMode(renderer_, mode);
+                SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRect(renderer_, &corner);
+            }
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_RenderFlush(renderer_);
+    }
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (target) SDL_DestroyTexture(target);
+    if (picture) SDL_DestroyTexture(picture);
+    damage_.invalidate();
+}
+
 void SdlRenderer::flush() {
     if (!sent_) {
         sent_ = true;

@@ -38,6 +38,11 @@ public:
     Affine beginPicture(const void* key, const Affine& transform) override;
     void endPicture() override;
 
+    // Draws once, out of sight, with every blend mode, filter and target the frames use, so that a
+    // GL driver that compiles its pipelines on first use (Mesa's llvmpipe does, for several
+    // milliseconds each) does it at start rather than on the frame a screen first shows.
+    void warmUp();
+
     // Sends the frame recorded so far to SDL (before reading pixels or presenting). Drawing after it
     // in the same frame goes out at once, and the next frame is drawn whole.
     void flush();

@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/LineBreak.h"
 #include "engine/core/Log.h"
@@ -15,6 +20,40 @@ namespace engine {
 
 namespace {
 constexpr size_t kMaxOpenFonts = 48;
+}
+
+// A font file's bytes: mapped read-only (pages come in as FreeType touches them), or read whole where
+// it cannot be mapped.
+struct SdlText::MappedFile {
+    const void* data = nullptr;
+    size_t size = 0;
+    bool isMapped = false;
+    std::vector<uint8_t> copy;
+    ~MappedFile() {
+        if (isMapped) munmap(const_cast<void*>(data), size);
+    }
+};
+
+const SdlText::MappedFile* SdlText::mapped(const std::string& file) {
+    auto it = mapped_.find(file);
+    if (it != mapped_.end()) return it->second.get();
+    auto m = std::make_unique<MappedFile>();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        m->size = size_t(st.st_size);
+        void* p = mmap(nullptr, m->size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            m->data = p;
+            m->isMapped = true;
+        } else {
+            m->copy.resize(m->size);
+            if (::pread(fd, m->copy.data(), m->size, 0) == ssize_t(m->size)) m->data = m->copy.data();
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (!m->data) m.reset();
+    return mapped_.emplace(file, std::move(m)).first->second.get();
 }
 
 SdlText::SdlText() {
@@ -36,8 +75,11 @@ TTF_Font* SdlText::open(const std::string& file, int face, int pixelSize) {
     const auto key = std::make_tuple(file, face, pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (failed_[file]) return nullptr;
-    TTF_Font* f = TTF_OpenFontIndex(file.c_str(), pixelSize, face);
+    const MappedFile* bytes = mapped(file);
+    SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data, int(std::min<size_t>(bytes->size, INT32_MAX))) : nullptr;
+    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, face) : nullptr;
     if (!f) {
+        if (!rw) SDL_SetError("cannot read the file");
         logError("%s: cannot open font: %s", file.c_str(), TTF_GetError());
         failed_[file] = true;
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@ namespace engine {
 
 class Files;
 
-// SDL_ttf fonts, opened once per (file, face, pixel size), and the text measurer on top of them.
+// SDL_ttf fonts, opened once per (file, face, pixel size), and the text measurer on top of them. Each
+// font file is mapped into memory once and every size is opened from there: FreeType reads a face
+// through its stream at every glyph, which from a file is a seek and a read each time.
 // Labels without a TTF of their own ("system font" labels) use Noto Sans CJK; its face (0 JP, 1 KR,
 // 2 SC, 3 TC, 4 HK) decides the Han glyph shapes. The faces ship in the asset root as subsets
 // (kShippedFaces); the system's Noto Sans CJK is only the fallback, for an asset root without them
@@ -62,7 +65,12 @@ private:
     TTF_Font* labelFont(std::string_view text, int pixelSize);
     TTF_Font* open(const std::string& file, int face, int pixelSize);
 
+    struct MappedFile;
+    // Null when the file cannot be read (logged by the caller).
+    const MappedFile* mapped(const std::string& file);
+
     Files* files_ = nullptr;
+    std::map<std::string, std::unique_ptr<MappedFile>> mapped_;  // outlives every font opened from it
     std::string systemPath_ = kSystemFontPath;
     int face_ = kJapanese;
     std::map<char32_t, bool> reportedGlyphs_;
