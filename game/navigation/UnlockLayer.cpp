@@ -28,11 +28,7 @@ bool UnlockLayer::initLayer(int stage) {
     bindButtons(kButtons);
     engine::Node* panel = layout->findByName("infoUnlock_panel");
 
-    auto* label = engine::Label::createWithSystemFont(messageText(kTextUnlockNotice, lang, stage), "",
-                                                      InfoPanel::kFontSize, {}, engine::TextHAlign::Left,
-                                                      engine::TextVAlign::Top);
-    label->setPosition(InfoPanel::kNotice);
-    label->setColor(engine::Color3B::kBlack);
+    auto* label = InfoPanel::makeNotice(messageText(kTextUnlockNotice, lang, stage));
     (panel ? panel : layout)->addChild(label, InfoPanel::kTextZ);
 
     addBackKey(this, [this] { menuOnBtnYes(nullptr); });

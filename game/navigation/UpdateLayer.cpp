@@ -29,15 +29,8 @@ bool UpdateLayer::initLayer() {
     engine::Node* layout = addLayout("images/animate/info_" + code + ".csb", InfoPanel::kLayoutZ);
     bindButtons(kButtons);
 
-    if (engine::Node* panel = layout->findByName("info_panel")) {
-        auto* question =
-            engine::Label::createWithSystemFont(messageText(kTextUpdateQuestion, code), "", InfoPanel::kFontSize,
-                                                InfoPanel::kQuestionBox, engine::TextHAlign::Center,
-                                                engine::TextVAlign::Center);
-        question->setPosition(InfoPanel::kQuestion);
-        question->setColor(engine::Color3B::kBlack);
-        panel->addChild(question, InfoPanel::kTextZ);
-    }
+    if (engine::Node* panel = layout->findByName("info_panel"))
+        panel->addChild(InfoPanel::makeQuestion(messageText(kTextUpdateQuestion, code)), InfoPanel::kTextZ);
 
     addBackKey(this, [this] { menuOnBtnNo(nullptr); });
     return true;

@@ -45,11 +45,8 @@ bool MsgLayer::initLayer(int mode) {
     bindButtons(kButtons);
     engine::Node* panel = layout->findByName("info_panel");
 
-    auto* question = engine::Label::createWithSystemFont("", "", InfoPanel::kFontSize, InfoPanel::kQuestionBox,
-                                                         engine::TextHAlign::Center, engine::TextVAlign::Center);
-    if (const MessageTable* table = questionTable(mode)) question->setString(messageText(*table, lang));
-    question->setPosition(InfoPanel::kQuestion);
-    question->setColor(engine::Color3B::kBlack);
+    const MessageTable* table = questionTable(mode);
+    auto* question = InfoPanel::makeQuestion(table ? messageText(*table, lang) : std::string());
     (panel ? panel : layout)->addChild(question, InfoPanel::kTextZ);
 
     addBackKey(this, [this] { menuOnBtnNo(nullptr); });
