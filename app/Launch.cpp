@@ -16,17 +16,7 @@ bool launchGame(engine::Director& /*director*/) {
 }
 
 host::DesktopHost::PaySuccess paySuccessCallback() {
-    return [](int coins) {
-        switch (HostCallbacks::nativePaySuccess(coins)) {
-            case HostCallbacks::Delivery::Recorded:
-                return host::Delivery::Recorded;
-            case HostCallbacks::Delivery::Refused:
-                return host::Delivery::Refused;
-            case HostCallbacks::Delivery::Retry:
-                break;
-        }
-        return host::Delivery::Retry;
-    };
+    return HostCallbacks::nativePaySuccess;
 }
 
 }  // namespace app

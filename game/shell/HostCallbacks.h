@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/services/PurchaseDelivery.h"
+
 // The two callbacks the host activity makes into the game. Both are callable from any thread; the
 // Java host reaches them through the native methods of AppActivity, the desktop host directly.
 namespace HostCallbacks {
@@ -10,11 +12,7 @@ namespace HostCallbacks {
 void MessageBox(const std::string& text, const std::string& title);
 
 // What the host learns of a purchase it delivered.
-enum class Delivery {
-    Recorded,  // on disk: the host may acknowledge it; it is credited exactly once from now on
-    Retry,     // not recorded (the game has not started, or the store cannot write): deliver it again later
-    Refused,   // not an amount a purchase brings (logged): never deliver it again
-};
+using Delivery = engine::PurchaseDelivery;
 
 // The most coins one purchase may bring. The largest pack brings 60000: a credit far beyond that is a
 // host fault or a forged call, and refusing it keeps one call from pushing the balance to its int limit.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/services/NativeHostBridge.h"
+#include "engine/services/PurchaseDelivery.h"
 
 namespace host {
 
@@ -60,11 +61,7 @@ struct HostOverlay {
 };
 
 // What the game answers when the host delivers a purchase.
-enum class Delivery {
-    Recorded,  // stored: acknowledged, never delivered again
-    Retry,     // not stored yet: delivered again later
-    Refused,   // not an amount the game takes: dropped
-};
+using Delivery = engine::PurchaseDelivery;
 
 // The host activity on the desktop: every host method registered natively on a NativeHostBridge.
 // Completed purchases and video rewards reach the game through `paySuccess`, called on the host's own

@@ -229,7 +229,7 @@ TEST(PurchaseInboxTest, APurchaseBeforeTheGameStartedIsDeliveredAgainOnceItCanBe
     host::DesktopHostOptions o;
     o.classPath = AppActivityClassName;
     o.recording = true;
-    host::DesktopHost host(bridge, o, test::GameDriver::paySuccess);
+    host::DesktopHost host(bridge, o, HostCallbacks::nativePaySuccess);
     test::callHost(bridge, "buy945Coins", "()V");
     EXPECT_EQ(host.completePending(), 1u);
     EXPECT_EQ(host.undeliveredCoins(), 945);

@@ -52,20 +52,8 @@ HarnessOptions GameDriver::harnessOptions(const GameDriverOptions& options) {
     return h;
 }
 
-host::Delivery GameDriver::paySuccess(int coins) {
-    switch (HostCallbacks::nativePaySuccess(coins)) {
-        case HostCallbacks::Delivery::Recorded:
-            return host::Delivery::Recorded;
-        case HostCallbacks::Delivery::Refused:
-            return host::Delivery::Refused;
-        case HostCallbacks::Delivery::Retry:
-            break;
-    }
-    return host::Delivery::Retry;
-}
-
 GameDriver::GameDriver(GameDriverOptions options)
-    : harness_(harnessOptions(options)), host_(harness_.bridge(), recordingHost(options.host), paySuccess) {
+    : harness_(harnessOptions(options)), host_(harness_.bridge(), recordingHost(options.host), HostCallbacks::nativePaySuccess) {
     // The game's singletons outlive a test's engine: start every driver from a fresh run.
     GameData::getInstance()->resetRunState();
     if (options.launch) {

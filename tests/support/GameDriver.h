@@ -119,9 +119,6 @@ public:
 
     HeadlessHarness& harness() { return harness_; }
 
-    // The host's purchase callback: HostCallbacks::nativePaySuccess, its answer in the host's terms.
-    static host::Delivery paySuccess(int coins);
-
 private:
     static HarnessOptions harnessOptions(const GameDriverOptions& options);
     // Taps the centre of `node`, or fails the test with `missing` when there is none.
