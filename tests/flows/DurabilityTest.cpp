@@ -33,6 +33,7 @@
 #include "game/quiz/QuizLayout.h"
 #include "game/rewards/RewardsLayout.h"
 #include "game/ui/TopBar.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/GameDriver.h"
 
 namespace fs = std::filesystem;
@@ -391,18 +392,12 @@ TEST_F(DurabilityTest, AKillAtAnyWriteOfAPurchaseAndTwoPassesLeavesTheLedgerBala
         SCOPED_TRACE("killed after write " + std::to_string(killAt));
         const fs::path dir = root_ / ("kill" + std::to_string(killAt));
         fs::create_directories(dir);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            buyAndPass(dir, killAt, fds[1]);
-        }
-        close(fds[1]);
+        const test::ForkedChild forked = test::forkWithPipe([&](int toParent) { buyAndPass(dir, killAt, toParent); });
+        ASSERT_GE(forked.pid, 0);
+        const pid_t child = forked.pid;
         char said = 0;
-        const bool told = read(fds[0], &said, 1) == 1;
-        close(fds[0]);
+        const bool told = read(forked.fromChild, &said, 1) == 1;
+        close(forked.fromChild);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         const bool finished = WIFEXITED(status);

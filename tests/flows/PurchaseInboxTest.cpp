@@ -26,6 +26,7 @@
 #include "game/rewards/RewardsLayout.h"
 #include "game/shell/HostCallbacks.h"
 #include "game/ui/TopBar.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/HeadlessHarness.h"
 #include "tests/support/HostMethods.h"
@@ -119,17 +120,11 @@ TEST(PurchaseInboxTest, AKillBetweenTheHostsCompletionAndTheCreditCreditsExactly
     int beforeCredit = 0;
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            runGame(dir, fds[1]);
-        }
-        close(fds[1]);
+        const test::ForkedChild forked = test::forkWithPipe([&](int toParent) { runGame(dir, toParent); });
+        ASSERT_GE(forked.pid, 0);
+        const pid_t child = forked.pid;
         char said = 0;
-        ASSERT_EQ(read(fds[0], &said, 1), 1) << "the game did not record the purchase";
+        ASSERT_EQ(read(forked.fromChild, &said, 1), 1) << "the game did not record the purchase";
         ASSERT_EQ(said, 'R');
         // Anywhere from at once to after the credit.
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
@@ -137,8 +132,8 @@ TEST(PurchaseInboxTest, AKillBetweenTheHostsCompletionAndTheCreditCreditsExactly
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself: " << status;
-        beforeCredit += read(fds[0], &said, 1) != 1;
-        close(fds[0]);
+        beforeCredit += read(forked.fromChild, &said, 1) != 1;
+        close(forked.fromChild);
 
         // The next launch: every purchase so far, each once, and nothing left in the inbox.
         test::HeadlessHarness harness(inFolder(dir));
@@ -310,18 +305,12 @@ TEST(PurchaseInboxTest, AnAmountNoPurchaseBringsIsRefusedAndLogged) {
 
 TEST(PurchaseInboxTest, AHostThreadEndingTheProcessWhileTheMainThreadCreditsLeavesTheCreditWhole) {
     const std::string dir = makeFolder();
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        creditWhileAHostThreadEndsTheProcess(dir, fds[1]);
-    }
-    close(fds[1]);
+    const test::ForkedChild forked = test::forkWithPipe([&](int toParent) { creditWhileAHostThreadEndsTheProcess(dir, toParent); });
+    ASSERT_GE(forked.pid, 0);
+    const pid_t child = forked.pid;
     char said = 0;
-    EXPECT_EQ(read(fds[0], &said, 1), 1) << "the credit did not finish";
-    close(fds[0]);
+    EXPECT_EQ(read(forked.fromChild, &said, 1), 1) << "the credit did not finish";
+    close(forked.fromChild);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)

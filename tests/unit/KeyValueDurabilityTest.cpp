@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/services/KeyValueStore.h"
+#include "tests/support/ForkedChild.h"
 
 namespace fs = std::filesystem;
 using engine::SqliteKeyValueStore;
@@ -47,22 +48,17 @@ TEST(KeyValueDurabilityTest, KillNineLosesNoReturnedFlush) {
     int kills = 0;
     for (; kills < 120; ++kills) {
         SCOPED_TRACE("kill " + std::to_string(kills));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            writeLoop(path, fds[1], flushed + 1);
-        }
-        close(fds[1]);
+        const test::ForkedChild forked =
+            test::forkWithPipe([&](int toParent) { writeLoop(path, toParent, flushed + 1); });
+        ASSERT_GE(forked.pid, 0);
+        const pid_t child = forked.pid;
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
-        flushed = lastReported(fds[0], flushed);
-        close(fds[0]);
+        flushed = lastReported(forked.fromChild, flushed);
+        close(forked.fromChild);
 
         auto store = SqliteKeyValueStore::open(path);
         ASSERT_NE(store, nullptr);
