@@ -55,6 +55,14 @@ std::optional<std::string> readContentFile(const fs::path& file, const std::vect
     return std::string(read.bytes.begin(), read.bytes.end());
 }
 
+std::optional<HCSVFile> readContentTable(const fs::path& file, const std::vector<fs::path>& roots, std::string& why) {
+    const std::optional<std::string> bytes = readContentFile(file, roots, why);
+    if (!bytes) return std::nullopt;
+    HCSVFile csv{","};
+    csv.appendText(*bytes);
+    return csv;
+}
+
 void checkTextCells(const std::string& text, const std::string& display, Report& report) {
     int line = 1, column = 1;
     size_t cellStart = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/services/Files.h"
+#include "game/data/HCSVFile.h"
 #include "tools/content_check/ContentCheck.h"
 
 namespace content_check {
@@ -23,6 +24,11 @@ inline constexpr size_t kMaxCellBytes = 8192;
                                                          const std::vector<std::filesystem::path>& roots,
                                                          std::string& why,
                                                          std::uintmax_t maxBytes = kMaxFileBytes);
+
+// The same, parsed as the game parses a table (separator ","); nothing when the file was refused.
+[[nodiscard]] std::optional<HCSVFile> readContentTable(const std::filesystem::path& file,
+                                                       const std::vector<std::filesystem::path>& roots,
+                                                       std::string& why);
 
 // Reports, at file:row:column, invalid UTF-8 (the first on each line) and cells longer than
 // kMaxCellBytes, in a table of comma-separated cells.

@@ -18,14 +18,10 @@ namespace {
 
 // Through the safe open, inside the folders the language check allows; what it refuses it has
 // reported already.
-bool readInto(const fs::path& file, HCSVFile& csv) {
+std::optional<HCSVFile> readInLanguage(const fs::path& file) {
     const fs::path language = file.parent_path();
     std::string why;
-    const std::optional<std::string> text =
-        readContentFile(file, {language, language.parent_path().parent_path()}, why);
-    if (!text) return false;
-    csv.appendText(*text);
-    return true;
+    return readContentTable(file, {language, language.parent_path().parent_path()}, why);
 }
 
 }  // namespace
@@ -33,17 +29,18 @@ bool readInto(const fs::path& file, HCSVFile& csv) {
 int checkFillerCover(const fs::path& folder, Report& report) {
     int total = 0;
     for (const fs::path& language : languageFolders(folder)) {
-        HCSVFile quests{","}, words{","};
-        if (!readInto(language / cf::kQuestFile, quests) || !readInto(language / cf::kWordFile, words)) continue;
+        const std::optional<HCSVFile> quests = readInLanguage(language / cf::kQuestFile);
+        const std::optional<HCSVFile> words = quests ? readInLanguage(language / cf::kWordFile) : std::nullopt;
+        if (!words) continue;
         std::set<std::string> fillers;
-        for (int col = 0; col < words.getColsFromRow(0); ++col) fillers.insert(words.getData(0, col));
+        for (int col = 0; col < words->getColsFromRow(0); ++col) fillers.insert(words->getData(0, col));
         int uncovered = 0;
         int first = 0;
         std::string letter;
-        for (int m = 1; m <= quests.getRows() / 3; ++m) {
+        for (int m = 1; m <= quests->getRows() / 3; ++m) {
             bool warned = false;
             for (int i = 0; i < cf::kAnswerCells && !warned; ++i) {
-                const std::string cell = quests.getData(cf::answerRow(m, i), cf::answerColumn(i));
+                const std::string cell = quests->getData(cf::answerRow(m, i), cf::answerColumn(i));
                 if (cell.empty() || cf::specialMarkIndex(cell) >= 0 || fillers.count(cell)) continue;
                 warned = true;
                 if (!uncovered++) {

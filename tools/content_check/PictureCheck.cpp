@@ -22,12 +22,6 @@ namespace cf = ContentFiles;
 constexpr int kGridW = 17;
 constexpr int kGridH = 16;
 
-// Through the one safe open; `why` is what was wrong when it gives no table.
-HCSVFile readTable(const fs::path& file, const std::vector<fs::path>& roots, std::string& why) {
-    HCSVFile csv{","};
-    if (const std::optional<std::string> bytes = readContentFile(file, roots, why)) csv.appendText(*bytes);
-    return csv;
-}
 
 // The folder of language folders and the asset root, inferred as check() does.
 void locate(const fs::path& folder, fs::path& data, fs::path& assetRoot) {
@@ -47,7 +41,8 @@ std::vector<std::string> questPictures(const fs::path& data, const fs::path& ass
     std::vector<std::string> ids;
     for (const fs::path& language : languageFolders(data)) {
         std::string why;  // a refused table is reported by the language check
-        const HCSVFile stages = readTable(language / cf::kStageFile, {language, assetRoot}, why);
+        const HCSVFile stages =
+            readContentTable(language / cf::kStageFile, {language, assetRoot}, why).value_or(HCSVFile{","});
         for (int s = 1; s <= stages.getRows(); ++s)
             for (int q = 1; q <= cf::kQuestsPerStage; ++q)
                 ids.push_back(stages.getData(cf::stageRow(s), cf::stagePictureColumn(q)));
@@ -60,7 +55,7 @@ void checkShows(const fs::path& data, const fs::path& assetRoot, const std::vect
                 Report& report) {
     const fs::path file = data / kShowsFile;
     std::string why;
-    const HCSVFile shows = readTable(file, {data, assetRoot}, why);
+    const HCSVFile shows = readContentTable(file, {data, assetRoot}, why).value_or(HCSVFile{","});
     ++report.files;
     if (why == "missing file") {
         report.problems.push_back({Severity::Error, file.string(), 0, 0,

@@ -95,13 +95,6 @@ std::vector<double> shares(const std::vector<std::string>& answer, const std::ve
     return out;
 }
 
-std::optional<HCSVFile> readTable(const fs::path& file, const std::vector<fs::path>& roots, std::string& why) {
-    std::optional<std::string> bytes = readContentFile(file, roots, why);
-    if (!bytes) return std::nullopt;
-    HCSVFile csv{","};
-    csv.appendText(*bytes);
-    return csv;
-}
 
 // The answer as the board shows it: letters, marks as their signs, spaces.
 std::string shownAnswer(const HCSVFile& quests, int m) {
@@ -149,7 +142,7 @@ std::vector<RivalLanguage> checkRivals(const fs::path& folder, const fs::path& a
     std::error_code error;
     if (!fs::exists(fs::symlink_status(file, error))) return out;
     ++report.files;
-    const std::optional<HCSVFile> rivals = readTable(file, roots, why);
+    const std::optional<HCSVFile> rivals = readContentTable(file, roots, why);
     if (!rivals) {
         report.problems.push_back({Severity::Error, file.string(), 0, 0, why + ", expected a table of rival answers"});
         return out;
@@ -171,9 +164,9 @@ std::vector<RivalLanguage> checkRivals(const fs::path& folder, const fs::path& a
     std::map<std::string, Pack> packs;
     for (const fs::path& language : languages) {
         const std::string code = language.filename().string();
-        std::optional<HCSVFile> quests = readTable(language / cf::kQuestFile, roots, why);
-        std::optional<HCSVFile> words = readTable(language / cf::kWordFile, roots, why);
-        std::optional<HCSVFile> stages = readTable(language / cf::kStageFile, roots, why);
+        std::optional<HCSVFile> quests = readContentTable(language / cf::kQuestFile, roots, why);
+        std::optional<HCSVFile> words = readContentTable(language / cf::kWordFile, roots, why);
+        std::optional<HCSVFile> stages = readContentTable(language / cf::kStageFile, roots, why);
         if (!quests || !words || !stages) continue;  // reported by the language check
         Pack& pack = packs[code];
         pack.quests = *quests;

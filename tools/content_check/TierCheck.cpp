@@ -24,15 +24,12 @@ std::vector<TierReach> checkAchievementTiers(const fs::path& folder, Report& rep
         // has reported already.
         const std::vector<fs::path> roots = {language, language.parent_path().parent_path()};
         std::string why;
-        const std::optional<std::string> questText = readContentFile(file, roots, why);
-        if (!questText) continue;
+        const std::optional<HCSVFile> read = readContentTable(file, roots, why);
+        if (!read) continue;
+        const HCSVFile& quests = *read;
         // A pack shorter than the level achievements cannot hold what they count: a draft, warned.
-        HCSVFile stages{","};
-        if (const auto stageText = readContentFile(language / cf::kStageFile, roots, why))
-            stages.appendText(*stageText);
+        const HCSVFile stages = readContentTable(language / cf::kStageFile, roots, why).value_or(HCSVFile{","});
         const bool full = stages.getRows() >= kLevelAchievements;
-        HCSVFile quests{","};
-        quests.appendText(*questText);
         std::vector<TierReach> reach;
         for (int i = 0; i < kAchievementCount; ++i) {
             const AchievementKind& kind = achievementKinds()[size_t(i)];
