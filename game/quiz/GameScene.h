@@ -99,5 +99,6 @@ private:
     // Typing only: the tile each slot's letter was taken from (-1 when unknown), so Backspace puts a
     // letter back in its own hole. The board's state stays in the labels; taps never read this.
     int slotOrigin_[kMaxSlots] = {};
-    void takeBackLastLetter();
+    // False when no slot holds a letter.
+    bool takeBackLastLetter();
 };

@@ -44,13 +44,7 @@ bool GameScene::onKey(const engine::KeyEvent& event) {
             }
             return false;
         case engine::KeyCode::Backspace:
-            for (int m = answerLength - 1; m >= 0; --m) {
-                if (!ansLabel[m]->string().empty()) {
-                    takeBackLastLetter();
-                    return true;
-                }
-            }
-            return false;
+            return takeBackLastLetter();
         case engine::KeyCode::Escape:
             menuOnBtnBack(nullptr);
             return true;
@@ -59,19 +53,20 @@ bool GameScene::onKey(const engine::KeyEvent& event) {
     }
 }
 
-void GameScene::takeBackLastLetter() {
+bool GameScene::takeBackLastLetter() {
     int m = answerLength - 1;
     while (m >= 0 && ansLabel[m]->string().empty()) --m;
-    if (m < 0) return;
+    if (m < 0) return false;
     const int origin = slotOrigin_[m];
     // Its own hole when that is still free; otherwise wherever a tap on the slot would put it.
     if (origin < 0 || origin >= kTiles || !questLabel[origin]->string().empty()) {
         menuOnBtnUpQuest(nullptr, m);
-        return;
+        return true;
     }
     questLabel[origin]->setString(ansLabel[m]->string());
     ansLabel[m]->setString("");
     ansLabel[m]->setColor(Color3B::kWhite);
     slotOrigin_[m] = -1;
     refreshBtnColor(false);
+    return true;
 }
