@@ -178,6 +178,8 @@ std::vector<Longest> playTheWay(LaunchedGame& g) {
 
 // Played once and kept, so the second pass plays the same game again.
 std::unique_ptr<LaunchedGame>& theGame() {
+    // Made first, so it outlives a game still kept at exit (when only the first pass was asked for).
+    GameData::getInstance();
     static std::unique_ptr<LaunchedGame> game;
     return game;
 }
