@@ -1,5 +1,6 @@
-// getAchievementData over the whole pack with every quest cleared: two files parsed and 240 store
-// lookups per call, as the achievements dialog and the stage scene's badge pay it.
+// getAchievementData over the whole pack with every quest cleared, from cold as a game's first call
+// pays it (the stage list's badge at the first open): the quest and stage tables parsed, the quest
+// tags indexed, 240 store lookups. Later calls follow each clear from the kept counts.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -23,6 +24,8 @@ void BM_AchievementDataAllCleared(benchmark::State& state) {
 
         std::array<int, kAchievementCount> counters{};
         for (auto _ : state) {
+            data.resetRunState();  // no counts kept, no table parsed
+            data.languageCode = "EN";
             counters.fill(0);
             data.getAchievementData(counters);
             benchmark::DoNotOptimize(counters);

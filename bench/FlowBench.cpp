@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -208,6 +209,9 @@ void largePack(bench::BenchServices& s) {
 void BM_NavigationFlow(benchmark::State& state) {
     std::unique_ptr<LaunchedGame>& game = theGame();
     if (state.range(0) != 1) game = std::make_unique<LaunchedGame>(state.range(0) == 2 ? largePack : shippedPack);
+    // A game still kept at exit (only the first pass asked for) goes before the game's singletons do.
+    static const bool ended = std::atexit([] { theGame().reset(); }) == 0;
+    (void)ended;
     if (!game || !game->ok()) {
         state.SkipWithError("no SDL renderer");
         return;

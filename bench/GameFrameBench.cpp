@@ -1,11 +1,15 @@
-// The game on the desktop renderer (offscreen OpenGL, each frame finished before the next), counted
-// for the whole process: the GL driver draws on threads of its own, so the calling thread's CPU alone
-// says little. Beside it, in the same run, a bare SDL program filling the same visible pixels.
-//   - the achievements screen while its list scrolls: process CPU a frame (target: at most 1.2 times
-//     the bare fill);
-//   - a still title screen: process CPU a frame (target: under 5 % of a 60 Hz frame);
-//   - the quest grid opened for the first time: main-thread CPU of the frame that builds and draws it
-//     (target: under 16 ms);
+// The game on the desktop renderer (offscreen OpenGL, each frame finished before the next; or in a
+// window under LUMO_BENCH_WINDOW=1), counted for the whole process: the GL driver draws on threads of
+// its own, so the calling thread's CPU alone says little. Beside it, in the same run, a bare SDL
+// program filling the same visible pixels with one picture a frame.
+//   - the achievements screen during real flings: a finger flicks the list up, lets go, the list
+//     coasts to a stop, and the next flick goes the other way; process CPU a frame (target: at most
+//     1.2 times the bare fill);
+//   - a still title screen in the game's own frame loop (events polled, paced to 60 Hz): process
+//     CPU a frame (target: under 5 % of a 60 Hz frame);
+//   - the quest grid opened the first time: from the tap on its stage, through the loading overlay's
+//     creation and its frames, to the grid drawn, nothing of it cached; the main-thread CPU of the
+//     longest frame (target: under 16 ms);
 //   - peak memory after visiting all eight quest grids, over the peak after the first (target: 1.3);
 //   - peak memory of an hour-long monkey run, over its peak after the first minute (target: 1.1).
 #include <SDL.h>
@@ -15,12 +19,15 @@
 #include <functional>
 #include <memory>
 
+#include "app/FrameLoop.h"
 #include "bench/BenchGame.h"
+#include "bench/LaunchedGame.h"
 #include "bench/ProcessStats.h"
 #include "engine/input/KeyEvent.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ScrollView.h"
+#include "engine/scene/Sprite.h"
 #include "engine/services/TextureCache.h"
 #include "game/data/GameData.h"
 #include "game/navigation/LoadingLayer.h"
@@ -95,22 +102,18 @@ void measureFrames(benchmark::State& state, Frame frame) {
         state.iterations() ? (bench::processCpuSeconds() - start) * 1e3 / double(state.iterations()) : 0;
 }
 
-// The reference: SDL alone, on the same offscreen GL, filling the 720 x 1136 visible pixels once a
-// frame with a full-screen texture, presenting and finishing the frame as the game's loop does.
+// The reference: SDL alone, on the same GL, filling the 720 x 1136 visible pixels once a frame with a
+// full-screen texture, presenting (and, offscreen, finishing) the frame as the game's loop does.
 void BM_BareSdlFill(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no SDL video");
-        return;
-    }
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 720, 1136, SDL_WINDOW_HIDDEN);
+    SDL_Window* window = bench::bareWindow();
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {
         state.SkipWithError("no SDL renderer");
+        if (window) SDL_DestroyWindow(window);
         SDL_Quit();
         return;
     }
-    auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    auto finish = bench::inWindow() ? nullptr : reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 1136; ++y)
         for (int x = 0; x < 720; ++x)
@@ -119,6 +122,9 @@ void BM_BareSdlFill(benchmark::State& state) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     measureFrames(state, [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
@@ -131,62 +137,125 @@ void BM_BareSdlFill(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSdlFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The achievements dialog over the stage list, its list moved a unit each frame so every frame draws.
+// Stages 1 to 4 cleared: the stage list shows open rows and the achievements claimable ones.
+void fourStagesCleared(bench::BenchServices& s) {
+    s.clearStages(4);
+}
+
+// The achievements dialog over the stage list, as the player opens it, flung as a player flings it:
+// the finger put down, moved 60 units a frame for six frames, lifted; the list coasts until it stops,
+// and the next flick goes the other way. Every frame moves the list, so every frame draws.
 void BM_AchievementsScreenFrame(benchmark::State& state) {
-    Game g;
-    if (!g.director) {
+    bench::LaunchedGame g(fourStagesCleared);
+    if (!g.ok()) {
         state.SkipWithError("no SDL renderer");
         return;
     }
-    g.open(StageScene::createScene());
-    AchievementLayer* dialog = AchievementLayer::createLayer();
-    g.director->runningScene()->addChild(dialog, 5);
-    for (int i = 0; i < 70; ++i) g.director->tick(kFrame);  // the opening settles, labels rasterised
+    g.director().replaceScene(StageScene::createScene());
+    g.frames(30);
+    if (!g.tap(g.on<StageScene>() ? g.on<StageScene>()->achievementButton() : nullptr, nullptr)) {
+        state.SkipWithError("no achievements icon");
+        return;
+    }
+    g.frames(90);  // the opening settles, labels rasterised
+    AchievementLayer* dialog = g.on<AchievementLayer>();
+    if (!dialog) {
+        state.SkipWithError("the achievements did not open");
+        return;
+    }
     ScrollView* list = dialog->list();
-    const Vec2 top = list->contentOffset();
-    int n = 0;
+    float dy = 60;
+    int move = 0;  // frames of the flick so far; past 7 the list coasts
+    Vec2 finger{360, 400};
+    float last = list->contentOffset().y;
+    const uint64_t drawn = g.director().frameStats().framesDrawn;
     measureFrames(state, [&] {
-        list->setContentOffset({top.x, top.y + float(++n % 2)});
-        g.director->tick(kFrame);
+        if (move == 0) {
+            finger = {360, dy > 0 ? 300.0f : 900.0f};
+            g.touch(TouchPhase::Began, finger);
+        } else if (move <= 6) {
+            finger.y += dy;
+            g.touch(TouchPhase::Moved, finger);
+        } else if (move == 7) {
+            g.touch(TouchPhase::Ended, finger);
+        }
+        ++move;
+        g.platform().pollEvents(g.director());
+        g.director().tick(bench::kFrame);
+        const float now = list->contentOffset().y;
+        if (move > 8 && now == last) {  // it rests: the next flick, the other way
+            move = 0;
+            dy = -dy;
+        }
+        last = now;
     });
-    state.counters["draws"] = double(g.director->frameStats().lastDrawCalls);
+    state.counters["frames_drawn_percent"] =
+        state.iterations() ? double(g.director().frameStats().framesDrawn - drawn) * 100 / double(state.iterations()) : 0;
+    state.counters["draws"] = double(g.director().frameStats().lastDrawCalls);
     // Rows drawn from their kept pictures, and the share of the screen left undrawn under covers.
-    state.counters["pictures"] = double(g.platform->sdlRenderer().picturesShown());
-    state.counters["hidden_percent"] = g.platform->sdlRenderer().lastHiddenShare() * 100;
+    state.counters["pictures"] = double(g.platform().sdlRenderer().picturesShown());
+    state.counters["hidden_percent"] = g.platform().sdlRenderer().lastHiddenShare() * 100;
+    state.SetLabel(g.renderer());
 }
-BENCHMARK(BM_AchievementsScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AchievementsScreenFrame)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
-// The title screen once its opening has played: nothing changes, so nothing is drawn or presented.
+// The title screen of a launched game once its logo has gone, in the game's own frame loop (events
+// polled, the frame ticked, the rest of the 60 Hz frame slept): nothing changes, so nothing is drawn
+// or presented. Process CPU over the frames.
 void BM_StillTitleFrame(benchmark::State& state) {
-    Game g;
-    if (!g.director) {
+    bench::LaunchedGame g;
+    if (!g.ok()) {
         state.SkipWithError("no SDL renderer");
         return;
     }
-    GameData::getInstance()->isLogoShown = 1;
-    GameData::getInstance()->isUpdateChecked = 1;
-    g.open(StartScene::createScene(), 240);
-    const uint64_t drawn = g.director->frameStats().framesDrawn;
-    measureFrames(state, [&] { g.director->tick(kFrame); });
-    state.counters["frames_drawn"] = double(g.director->frameStats().framesDrawn - drawn);
-    state.counters["budget_percent"] = state.counters["process_ms"] / (1000.0 / 60) * 100;
+    g.frames(150);  // the logo shows for 1.5 s
+    const uint64_t drawn = g.director().frameStats().framesDrawn;
+    long frames = 0;
+    const double start = bench::processCpuSeconds();
+    for (auto _ : state) {
+        app::FrameLoopOptions loop;
+        loop.frames = 60;
+        app::runFrameLoop(g.platform(), g.director(), g.host(), nullptr, loop);
+        frames += loop.frames;
+    }
+    const double ms = frames ? (bench::processCpuSeconds() - start) * 1e3 / double(frames) : 0;
+    state.counters["process_ms"] = ms;
+    state.counters["frames_drawn"] = double(g.director().frameStats().framesDrawn - drawn);
+    state.counters["budget_percent"] = ms / (1000.0 / 60) * 100;
 }
-BENCHMARK(BM_StillTitleFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_StillTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The first opening of a stage's grid: nothing of it cached, the thumbnails decoded as it is built.
+// A stage's grid opened for the first time, as a player opens it: the tap on the stage's row (the
+// frame that makes the loading overlay), the overlay's frames, the grid built and first drawn, each
+// frame through the event loop and paced. Nothing of the grid is cached: each of the eight stages
+// once, the cache emptied before each.
 void BM_QuestGridFirstOpen(benchmark::State& state) {
-    Game g;
-    if (!g.director) {
+    bench::LaunchedGame g(fourStagesCleared);
+    if (!g.ok()) {
         state.SkipWithError("no SDL renderer");
         return;
     }
-    double longest = 0;
+    double longest = 0, longestWall = 0;
     int stage = 0;
     for (auto _ : state) {
-        g.director->textureCache().removeAll();
-        longest = std::max(longest, g.openGrid(stage++ % 8 + 1));
+        g.director().replaceScene(StageScene::createScene());
+        g.frames(20);
+        g.director().textureCache().removeAll();
+        StageScene* stages = g.on<StageScene>();
+        ScrollView* list = stages->stageScrollView();
+        Sprite* row = stages->stageButton(stage++ % 8);
+        // The row brought into the middle of the view, as a player scrolls to it.
+        list->setContentOffset(
+            {0, std::clamp(list->viewSize().height / 2 - row->positionY(), list->minContainerOffset().y, 0.0f)});
+        g.frames(5);
+        bench::Longest open{"grid"};
+        g.tap(row, &open);
+        g.until([&] { return g.on<QuestScene>() != nullptr; }, &open, 5);
+        longest = std::max(longest, open.cpuMs);
+        longestWall = std::max(longestWall, open.wallMs);
     }
-    state.counters["main_thread_ms"] = longest * 1e3;
+    state.counters["main_thread_ms"] = longest;
+    state.counters["wall_ms"] = longestWall;
 }
 BENCHMARK(BM_QuestGridFirstOpen)->Unit(benchmark::kMillisecond)->Iterations(8);
 

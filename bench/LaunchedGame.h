@@ -111,6 +111,7 @@ public:
     [[nodiscard]] engine::Scene* scene() const { return director_->runningScene(); }
     [[nodiscard]] engine::Director& director() { return *director_; }
     [[nodiscard]] engine::SdlPlatform& platform() { return *platform_; }
+    [[nodiscard]] host::DesktopHost& host() { return *host_; }
     template <class T>
     T* on() const {
         return findIn<T>(scene());

@@ -1,8 +1,8 @@
 // Building the navigation scenes (start, stage list, quest grid) and running their first frame,
-// headless, with the shipped pack and with large packs made from it by tools/gen_large_pack.py (100
-// stages, and 1,000 for the reopened board and the achievements dialog), every quest cleared (the
-// most the stage list reads: 30 clear keys per stage twice, every badge key). Targets: each scene
-// under 4 ms; at 1,000 stages a reopened board and the achievements dialog under 2 ms.
+// headless (image sizes from their headers, nothing drawn), with the shipped pack and with a pack of
+// 100 stages made from it by tools/gen_large_pack.py, every quest cleared (the most the stage list
+// reads: 30 clear keys per stage twice, every badge key). Target: each scene under 4 ms. The way a
+// player goes at 1,000 stages, from a cold start, is timed frame by frame in bench/FlowBench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,8 +17,6 @@
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
 #include "game/navigation/StartScene.h"
-#include "game/quiz/GameScene.h"
-#include "game/rewards/AchievementLayer.h"
 
 using namespace engine;
 
@@ -77,36 +75,10 @@ void BM_QuestScene(benchmark::State& state) {
     b.run(state, [] { return QuestScene::createScene(); });
 }
 
-// A board opened again (the next quest) at 1,000 stages: the tables are parsed once for the language.
-void BM_ReopenBoard1000(benchmark::State& state) {
-    Bench b(1000);
-    GameData::getInstance()->currentStage = 1000;
-    GameData::getInstance()->currentQuest = 30;
-    b.run(state, [] { return GameScene::createScene(); });
-}
-
-// The achievements dialog over the stage list at 1,000 stages: counters kept, not recounted.
-void BM_AchievementsDialog1000(benchmark::State& state) {
-    Bench b(1000);
-    Scene* scene = Scene::create();
-    b.director->replaceScene(scene);
-    b.director->tick(1.0f / 60);
-    auto open = [&] {
-        AchievementLayer* dialog = AchievementLayer::createLayer();
-        scene->addChild(dialog, 5);
-        b.director->tick(1.0f / 60);
-        dialog->removeFromParent();
-    };
-    open();
-    for (auto _ : state) open();
-}
-
 // Argument 0: the shipped pack; 1: a generated 100-stage pack, all cleared.
 BENCHMARK(BM_StartScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuestScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReopenBoard1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AchievementsDialog1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,13 +8,21 @@ Targets live in bench/targets.json: a list of {"name", "benchmark", "metric", "u
 higher-is-better, so a ratio at or below 1.0 meets the target.
 
 A row whose figure depends on the machine names its reference, measured in the same run:
-"reference": {"benchmark", "metric", "label"}. The reference figure is shown beside it; with
-"relative": true the target is a multiple of the reference ("≤ 1.2 × ref"). A row with
-"target": null is shown for what it tells, with its multiple of the reference, and has no verdict.
+"reference": {"benchmark", "metric", "label"} (and "unit" when it is not the row's: a ratio's base
+in MB). The reference figure is shown beside it; with "relative": true the target is a multiple of
+the reference ("≤ 1.2 × ref"). A row with "target": null is shown for what it tells, with its multiple
+of the reference, and has no verdict. A metric "a+b" is the sum of two counters.
+
+One entry with "kind": "flow" prints the navigation flow as a table of its own: each step's longest
+frame in each pass of BM_NavigationFlow (bench/FlowBench.cpp) beside the bare loop's longest frame.
+
+Where xvfb-run is installed, the programs in WINDOW_RUNS run a second time in a real window under
+Xvfb (LUMO_BENCH_WINDOW=1); their results are named "window:" + the benchmark's name.
 """
 import json
 import os
 import platform
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,19 +31,31 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
 TIME_SCALE = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+# Programs run again in a window, and the benchmarks of theirs that are.
+WINDOW_RUNS = {"GameFrameBench": "BM_BareSdlFill|BM_AchievementsScreenFrame",
+               "FlowBench": "BM_BareLoop|BM_NavigationFlow/0"}
+XVFB = ["xvfb-run", "-a", "-s", "-screen 0 1280x1280x24"]
 
 
-def run_program(path):
-    out = subprocess.run([str(path), "--benchmark_format=json"], capture_output=True, text=True,
-                         env=dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy"))
+def run_program(path, window_filter=None):
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    command = [str(path), "--benchmark_format=json"]
+    if window_filter:
+        env.update(SDL_VIDEODRIVER="x11", LUMO_BENCH_WINDOW="1")
+        command = XVFB + command + [f"--benchmark_filter={window_filter}"]
+    out = subprocess.run(command, capture_output=True, text=True, env=env)
     if out.returncode != 0:
         print(f"bench: {path.name} failed ({out.returncode}):\n{out.stderr[-2000:]}", file=sys.stderr)
         return []
     try:
-        return json.loads(out.stdout).get("benchmarks", [])
+        results = json.loads(out.stdout).get("benchmarks", [])
     except json.JSONDecodeError:
         print(f"bench: {path.name}: output is not JSON", file=sys.stderr)
         return []
+    if window_filter:
+        for r in results:
+            r["name"] = "window:" + r["name"]
+    return results
 
 
 def time_asset_root():
@@ -67,8 +87,8 @@ def figure(bench, metric, unit):
     if metric in ("real_time", "cpu_time"):
         seconds = bench[metric] * TIME_SCALE[bench.get("time_unit", "ns")]
         return seconds / TIME_SCALE[unit] if unit in TIME_SCALE else seconds
-    value = bench.get(metric)
-    return None if value is None else float(value)
+    values = [bench.get(m) for m in metric.split("+")]
+    return None if any(v is None for v in values) else float(sum(values))
 
 
 def matches(pattern, name):
@@ -84,6 +104,11 @@ def main():
     for program in programs:
         print(f"bench: running {program.name} ...", file=sys.stderr)
         results.extend(run_program(program))
+    if shutil.which("xvfb-run"):
+        for program in programs:
+            if program.name in WINDOW_RUNS:
+                print(f"bench: running {program.name} in a window (Xvfb) ...", file=sys.stderr)
+                results.extend(run_program(program, WINDOW_RUNS[program.name]))
     print("bench: building the asset root from scratch ...", file=sys.stderr)
     results.extend(time_asset_root())
     print("bench: the web build in headless Chromium ...", file=sys.stderr)
@@ -100,7 +125,10 @@ def main():
         return f"{sign} {t['target']:g} × ref" if t.get("relative") else f"{sign} {t['target']:g} {t['unit']}"
 
     rows = []
+    flows = [t for t in targets if t.get("kind") == "flow"]
     for t in targets:
+        if t.get("kind") == "flow":
+            continue
         found = find(t["benchmark"])
         if not found:
             rows.append((t["name"], "not run", "", target_of(t), "", ""))
@@ -109,8 +137,9 @@ def main():
         ref_value, ref_text = None, ""
         if ref:
             ref_found = find(ref["benchmark"])
-            ref_value = figure(ref_found[0], ref["metric"], t["unit"]) if ref_found else None
-            ref_text = (f"{ref_value:.4g} {t['unit']} ({ref['label']})" if ref_value is not None
+            ref_unit = ref.get("unit", t["unit"])
+            ref_value = figure(ref_found[0], ref["metric"], ref_unit) if ref_found else None
+            ref_text = (f"{ref_value:.4g} {ref_unit} ({ref['label']})" if ref_value is not None
                         else f"not run ({ref['label']})")
         for bench in found:
             label = t["name"] if len(found) == 1 else f"{t['name']} [{bench['name'].split('/', 1)[-1]}]"
@@ -135,6 +164,40 @@ def main():
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(6)]
     line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
     print(f"Machine: {platform.node()}, {os.cpu_count()} cores, {platform.platform()}")
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in rows:
+        print(line(r))
+    for flow in flows:
+        print_flow(flow, find)
+
+
+def print_flow(flow, find):
+    """Each step's figure in each pass, beside the bare loop's longest frame of the same run."""
+    passes = flow["passes"]
+    ref = flow["reference"]
+    ref_found = find(ref["benchmark"])
+    ref_value = figure(ref_found[0], ref["metric"], flow["unit"]) if ref_found else None
+    ref_text = f"{ref_value:.3g} {flow['unit']}" if ref_value is not None else "not run"
+    found = {}
+    for key in passes:
+        runs = find(flow["benchmark"] + key + "/*")
+        if runs:
+            found[key] = runs[0]
+    header = ("step", *passes.values(), f"{ref['label']} (same run)", "target", "")
+    rows = []
+    for step, label in flow["steps"]:
+        cells, worst = [], 0.0
+        for key in passes:
+            value = figure(found[key], step + flow["suffix"], flow["unit"]) if key in found else None
+            cells.append("not run" if value is None else f"{value:.3g} {flow['unit']}")
+            worst = max(worst, value or 0.0)
+        verdict = "met" if found and worst <= flow["target"] else "MISSED" if found else ""
+        rows.append((label, *cells, ref_text, f"≤ {flow['target']:g} {flow['unit']}", verdict))
+    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+    print()
+    print(flow["name"])
     print(line(header))
     print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
     for r in rows:

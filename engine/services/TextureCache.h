@@ -65,7 +65,7 @@ public:
     // at least, when there is any): the Director has the renderer upload a few a frame, so the frame a
     // prepared scene first shows has little left to upload. Each is handed out once.
     [[nodiscard]] std::vector<RefPtr<Texture>> takeDecodedAhead(size_t maxBytes);
-    static constexpr size_t kUploadAheadBytes = size_t(4) << 20;
+    static constexpr size_t kUploadAheadBytes = size_t(2) << 20;
     // On the frame clock (headless runs), the Director waits for the decodes asked for so far before
     // it drains the main-thread queue, so an asynchronous load completes at the same frame on every
     // run, however long decoding takes.

@@ -136,6 +136,7 @@ void GameData::setStageQuestClear(const std::string& mode, int stage, int quest)
         stage <= ContentTables::of(languageCode).stageCount()) {
         for (const int8_t k : ContentTables::of(languageCode).tagKinds(ContentFiles::globalQuest(stage, quest)))
             ++counters_[static_cast<size_t>(k)];
+        if (static_cast<size_t>(stage) <= clearsByStage_.size()) ++clearsByStage_[static_cast<size_t>(stage - 1)];
     }
 }
 
@@ -203,6 +204,13 @@ int GameData::clearedInStage(int stage) const {
 }
 
 int GameData::clearedInStages(int stages) const {
+    // A stage file of up to 100 stages is read afresh; a longer one (30,000 lookups at 1,000
+    // stages) is summed from the kept counts while they follow the store.
+    if (stages > 100 && countersFollowStore() && clearsByStage_.size() >= static_cast<size_t>(stages)) {
+        int cleared = 0;
+        for (int s = 0; s < stages; ++s) cleared += clearsByStage_[static_cast<size_t>(s)];
+        return cleared;
+    }
     const engine::KeyValueStore& kv = store();
     std::string key;
     key.reserve(32);
@@ -266,6 +274,7 @@ void GameData::getAchievementData(std::array<int, kAchievementCount>& counters) 
         std::string key;
         key.reserve(32);
         const int stages = stageDataFile->getRows();
+        clearsByStage_.assign(static_cast<size_t>(stages), 0);
         for (int s = 1; s <= stages; ++s) {
             // The stage part of the key is shared by the stage's 30 quests.
             key.assign(mode);
@@ -275,6 +284,7 @@ void GameData::getAchievementData(std::array<int, kAchievementCount>& counters) 
                 key.resize(stem);
                 appendDecimal(key, q);
                 if (kv.getInt(key, 0) != 1) continue;
+                ++clearsByStage_[static_cast<size_t>(s - 1)];
                 for (const int8_t k : content.tagKinds(ContentFiles::globalQuest(s, q)))
                     ++counters_[static_cast<size_t>(k)];
             }

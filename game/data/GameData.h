@@ -119,6 +119,9 @@ private:
     // The achievement counters, counted in full once for a language and a store, then moved by
     // every clear that setStageQuestClear makes.
     std::array<int, kAchievementCount> counters_{};
+    // Clears by stage (index s - 1), counted with the counters and kept as they are: past 100
+    // stages the sums over every stage come from them instead of 30 lookups a stage.
+    std::vector<int> clearsByStage_;
     bool countersValid_ = false;
     std::string countersCode_;
     const engine::KeyValueStore* countersStore_ = nullptr;  // only compared

@@ -7,6 +7,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/services/TextureCache.h"
+#include "game/data/AchievementKinds.h"
 #include "game/ui/Creation.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/ContentTables.h"
@@ -106,7 +107,17 @@ void LoadingLayer::loadingCallBack(engine::Ref*) {
 }
 
 void LoadingLayer::update(float) {
-    if (isKnownTarget(target) && loadedCount == expectedCount) loadSuccess();
+    if (isKnownTarget(target) && loadedCount == expectedCount) {
+        loadSuccess();
+        return;
+    }
+    // A frame spent waiting for the images: the stage list's achievement counts (a sum over every
+    // cleared quest, 30,000 at 1,000 stages) are made now, and the list finds them kept.
+    if (target == 1 && !countsMade_) {
+        countsMade_ = true;
+        std::array<int, kAchievementCount> counts{};
+        GameData::getInstance()->getAchievementData(counts);
+    }
 }
 
 void LoadingLayer::loadSuccess() {

@@ -34,4 +34,5 @@ private:
     int expectedCount = 0;
     int loadedCount = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool countsMade_ = false;
 };

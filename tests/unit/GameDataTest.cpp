@@ -8,6 +8,7 @@
 
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "game/bridge/SDKInterfaceJNI.h"
+#include "game/data/AchievementKinds.h"
 #include "game/data/Base64.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/GameData.h"
@@ -244,6 +245,34 @@ TEST_F(GameDataTest, AchievementCountersFollowEachClear) {
     const std::array<int, kAchievementCount> de = counts();
     EXPECT_EQ(de[16], 1);
     EXPECT_EQ(de[0], 0);
+}
+
+// Past 100 stages the sum over every stage comes from the counts kept with the achievement counters;
+// it stays the store's sum through clears, a clear marked by a payment and a claim paid.
+TEST_F(GameDataTest, ClearsOverALongStageFileFollowTheStore) {
+    std::string stages, quests;
+    for (int s = 1; s <= 120; ++s) stages += std::to_string(s) + "\n";
+    for (int m = 1; m <= 120 * 30; ++m) quests += std::to_string(m) + ",songs\nA\n,\n";
+    write("StageDataNormal.csv", stages);
+    write("QuestDataNormal.csv", quests);
+    for (int s = 1; s <= 120; s += 7) store().setInt(GameData::questClearKey(ContentFiles::kMode, s, s % 30 + 1), 1);
+    store().setInt(GameData::questClearKey(ContentFiles::kMode, 3, 4), 9);  // tampered: no clear
+    auto storeSum = [&] {
+        int n = 0;
+        for (int s = 1; s <= 120; ++s) n += data().clearedInStage(s);
+        return n;
+    };
+    std::array<int, kAchievementCount> counts{};
+    data().getAchievementData(counts);  // the counts are kept from here on
+    EXPECT_EQ(data().clearedInStages(120), storeSum());
+    data().setStageQuestClear(ContentFiles::kMode, 110, 5);
+    data().setStageQuestClear(ContentFiles::kMode, 110, 5);  // again: no second count
+    EXPECT_EQ(data().clearedInStages(120), storeSum());
+    data().markPaidAndAddCoins(GameData::questClearKey(ContentFiles::kMode, 111, 6), 5);
+    EXPECT_EQ(data().clearedInStages(120), storeSum());
+    data().markPaidAndAddCoins("isAchievementsongs50Get", 100);
+    EXPECT_EQ(data().clearedInStages(120), storeSum());
+    EXPECT_EQ(data().clearedInStages(120), 120 / 7 + 1 + 2);
 }
 
 TEST_F(GameDataTest, NetworkStateComesFromTheHost) {

@@ -266,7 +266,8 @@ std::shared_ptr<void> panelSurface() {
 
 // What a later picture paints opaque is left undrawn beneath it, and the frame shows exactly what
 // drawing everything shows: panels at their own size, scaled to a fraction of a pixel, turned, under
-// a clip and under a half-transparent cover.
+// a clip and under a half-transparent cover, and a column of large ones (a list's cards, whose
+// insides are also drawn unblended) over the backdrop and each other.
 void SdlPlatformTest::checkHiddenPixels() {
     SdlRenderer& r = platform_->sdlRenderer();
     (void)platform_->createView("hidden");
@@ -297,6 +298,9 @@ void SdlPlatformTest::checkHiddenPixels() {
             rr.popClip();
             rr.drawTexture(*top, Affine{1, 0, 0, 1, 105, 105}, Size{80, 60}, Color4B{255, 255, 255, 140});
             rr.drawTexture(*top, Affine{1, 0, 0, 1, 600, 900}, Size{40, 30}, Color4B{200, 120, 255, 255});
+            for (int i = 0; i < 12; ++i)
+                rr.drawTexture(*top, Affine{1, 0, 0, 1, 60.0f + float(i % 3) * 7, 450.0f + float(i) * 51.5f},
+                               Size{400, 60}, Color4B{255, 255, 255, 255});
         });
         r.invalidateFrame();
         return out;

@@ -354,62 +354,134 @@ void SdlRenderer::drawRecorded(const DamageTracker::Box* within) {
 
 void SdlRenderer::sendUncovered(size_t command, size_t firstCover, const DamageTracker::Box& clip) {
     // Past this many pieces the scissored calls cost more than the pixels they spare.
-    constexpr size_t kMaxPieces = 24;
+    constexpr size_t kMaxPieces = 64;
     const Recorded& r = recorded_[command];
     const DamageTracker::Box& bounds = r.command.bounds;
-    // Splits pieces_ around `hole` into split_: what of each piece lies left and right of it, whole
-    // height, then above and below it. Holes stacked in a column (a list's rows) leave one strip each
-    // side and one between each two.
-    auto cut = [&](const DamageTracker::Box& hole) {
-        split_.clear();
-        for (const DamageTracker::Box& p : pieces_) {
-            if (!p.intersects(hole)) {
-                split_.push_back(p);
+    // What of `clip` no later cover hides, as few rectangles as bands across it give: the edges of
+    // the holes cut it into bands, each band is the clip's width less the holes across all of it,
+    // and a band that leaves the same spans open as the one above only makes those taller. Cards
+    // stacked in a column (a list's rows) leave a strip each side of each card and one between two.
+    split_.clear();
+    for (size_t k = firstCover; k < covering_.size(); ++k) {
+        const DamageTracker::Box hole = recorded_[covering_[k]].cover.intersection(clip);
+        if (!hole.empty() && hole.intersects(bounds)) split_.push_back(hole);
+    }
+    pieces_.clear();
+    if (split_.empty()) {
+        pieces_.push_back(clip);
+    } else {
+        std::vector<int>& ys = bandEdges_;
+        ys.assign({clip.y0, clip.y1});
+        for (const DamageTracker::Box& h : split_) {
+            ys.push_back(h.y0);
+            ys.push_back(h.y1);
+        }
+        std::sort(ys.begin(), ys.end());
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        std::vector<std::pair<int, int>>& open = openSpans_;  // this band's open spans
+        std::vector<std::pair<int, int>>& covered = coveredSpans_;
+        size_t firstOfBand = 0;  // pieces_ of the band above, which this band may extend
+        for (size_t b = 0; b + 1 < ys.size(); ++b) {
+            const int y0 = ys[b], y1 = ys[b + 1];
+            covered.clear();
+            for (const DamageTracker::Box& h : split_)
+                if (h.y0 <= y0 && h.y1 >= y1) covered.emplace_back(h.x0, h.x1);
+            std::sort(covered.begin(), covered.end());
+            open.clear();
+            int x = clip.x0;
+            for (const auto& [c0, c1] : covered) {
+                if (c0 > x) open.emplace_back(x, c0);
+                x = std::max(x, c1);
+            }
+            if (x < clip.x1) open.emplace_back(x, clip.x1);
+            const size_t above = pieces_.size() - firstOfBand;
+            bool same = above == open.size();
+            for (size_t i = 0; same && i < open.size(); ++i)
+                same = pieces_[firstOfBand + i].x0 == open[i].first && pieces_[firstOfBand + i].x1 == open[i].second &&
+                       pieces_[firstOfBand + i].y1 == y0;
+            if (same && !open.empty()) {
+                for (size_t i = 0; i < open.size(); ++i) pieces_[firstOfBand + i].y1 = y1;
                 continue;
             }
-            const int x0 = std::max(p.x0, hole.x0), x1 = std::min(p.x1, hole.x1);
-            const DamageTracker::Box parts[4] = {{p.x0, p.y0, hole.x0, p.y1},
-                                                 {hole.x1, p.y0, p.x1, p.y1},
-                                                 {x0, p.y0, x1, hole.y0},
-                                                 {x0, hole.y1, x1, p.y1}};
-            for (const DamageTracker::Box& part : parts)
-                if (!part.empty()) split_.push_back(part);
+            firstOfBand = pieces_.size();
+            for (const auto& [x0, x1] : open) pieces_.push_back(DamageTracker::Box{x0, y0, x1, y1});
         }
-    };
-    pieces_.assign(1, clip);
-    for (size_t k = firstCover; k < covering_.size() && !pieces_.empty(); ++k) {
-        const DamageTracker::Box& hole = recorded_[covering_[k]].cover;
-        if (!hole.intersects(bounds)) continue;
-        cut(hole);
-        if (split_.size() > kMaxPieces) break;
-        pieces_.swap(split_);
+        if (pieces_.size() > kMaxPieces) pieces_.assign(1, clip);
     }
     hiddenPixels_ += clip.area();
-    for (const DamageTracker::Box& p : pieces_) {
-        send(command, &p);
-        hiddenPixels_ -= p.area();
-    }
+    for (const DamageTracker::Box& p : pieces_) hiddenPixels_ -= p.area();
+    const DamageTracker::Box* outer = r.clipped || !(clip == bounds) ? &clip : nullptr;
+    sendPieces(command, pieces_, outer);
 }
 
 void SdlRenderer::send(size_t command, const DamageTracker::Box* clip) {
     if (clip && clip->empty()) return;
     const Recorded& r = recorded_[command];
+    const DamageTracker::Box area = clip ? *clip : r.command.bounds;
+    sendPieces(command, {&area, 1}, clip);
+}
+
+void SdlRenderer::sendPieces(size_t command, std::span<const DamageTracker::Box> pieces,
+                             const DamageTracker::Box* outer) {
+    const Recorded& r = recorded_[command];
+    // Where a picture paints fully opaque pixels, blending gives its own pixels at a cost a CPU
+    // rasteriser feels: a large solid part goes out unblended, the rest blended around it.
+    constexpr int64_t kSplitArea = 128 * 64;
+    const bool split = r.texture && !r.opaque && r.cover.area() >= kSplitArea;
+    // Each piece's parts, blended ones first: the parts never overlap, so their order is free.
+    parts_.clear();
+    opaqueParts_.clear();
+    for (const DamageTracker::Box& piece : pieces) {
+        const DamageTracker::Box inner = split ? piece.intersection(r.cover) : DamageTracker::Box{};
+        if (inner.area() < kSplitArea) {
+            (r.opaque ? opaqueParts_ : parts_).push_back(piece);
+            continue;
+        }
+        const DamageTracker::Box around[4] = {{piece.x0, piece.y0, piece.x1, inner.y0},
+                                              {piece.x0, inner.y1, piece.x1, piece.y1},
+                                              {piece.x0, inner.y0, inner.x0, inner.y1},
+                                              {inner.x1, inner.y0, piece.x1, inner.y1}};
+        for (const DamageTracker::Box& part : around)
+            if (!part.empty()) parts_.push_back(part);
+        opaqueParts_.push_back(inner);
+    }
+    // The one piece asked for, left whole: drawn as recorded under the clip given.
+    const bool asGiven = pieces.size() == 1 && pieces[0] == (outer ? *outer : r.command.bounds);
+    for (const bool opaque : {false, true}) {
+        for (const DamageTracker::Box& part : opaque ? opaqueParts_ : parts_) {
+            if (asGiven && part == pieces[0]) {
+                sendPart(command, outer, opaque);
+                continue;
+            }
+            // Under a scissor of its own: the same triangles, so the same pixels.
+            sendPart(command, &part, opaque);
+        }
+    }
+}
+
+void SdlRenderer::sendPart(size_t command, const DamageTracker::Box* clip, bool opaque) {
+    const Recorded& r = recorded_[command];
+    appendToBatch(r, clip, opaque, &frameVertices_[size_t(r.firstVertex)], r.vertexCount,
+                  &frameIndices_[size_t(r.firstIndex)], r.indexCount);
+}
+
+void SdlRenderer::appendToBatch(const Recorded& r, const DamageTracker::Box* clip, bool opaque,
+                                const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount) {
     const bool clipped = clip != nullptr;
-    if (r.texture != batchTexture_ || r.opaque != batchOpaque_ || r.exact != batchExact_ ||
+    if (r.texture != batchTexture_ || opaque != batchOpaque_ || r.exact != batchExact_ ||
         r.premultiplied != batchPremultiplied_ ||
         clipped != batchClipped_ || (clipped && !(*clip == batchClip_))) {
         sendBatch();
         batchTexture_ = r.texture;
-        batchOpaque_ = r.opaque;
+        batchOpaque_ = opaque;
         batchExact_ = r.exact;
         batchPremultiplied_ = r.premultiplied;
         batchClipped_ = clipped;
         batchClip_ = clipped ? *clip : DamageTracker::Box{};
     }
     const int base = int(vertices_.size());
-    vertices_.insert(vertices_.end(), frameVertices_.begin() + r.firstVertex,
-                     frameVertices_.begin() + r.firstVertex + r.vertexCount);
-    for (int k = 0; k < r.indexCount; ++k) indices_.push_back(base + frameIndices_[size_t(r.firstIndex + k)]);
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    for (int k = 0; k < indexCount; ++k) indices_.push_back(base + indices[k]);
 }
 
 void SdlRenderer::sendBatch() {

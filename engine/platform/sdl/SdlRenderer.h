@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -18,8 +19,10 @@ class SdlText;
 // triangles, consecutive quads of one texture under one clip go out as one geometry call. A frame is
 // recorded and sent when it is flushed; on a surface that keeps its pixels between presents only the
 // boxes where this frame's commands differ from the last one's are drawn again (DamageTracker). Pixels
-// that a later command paints fully opaque are left undrawn, and a picture whose texels land one to
-// one on whole pixels is sampled without filtering: the same pixels, for less work on a CPU rasteriser.
+// that a later command paints fully opaque are left undrawn (what is left drawn in bands, as few
+// rectangles as the covers allow), a picture's large opaque inside is drawn without blending, and a
+// picture whose texels land one to one on whole pixels is sampled without filtering: the same pixels,
+// for less work on a CPU rasteriser.
 // A subtree drawn as one picture whose draws stayed the same (moved by whole pixels) two frames running
 // is kept in a render target and drawn from it, one quad, until they change.
 // Engine textures are uploaded lazily (main thread) and kept in Texture::gpu, their decoded pixels
@@ -102,6 +105,12 @@ private:
     void drawRecorded(const DamageTracker::Box* within);
     void clearBox(const DamageTracker::Box* box);
     void send(size_t command, const DamageTracker::Box* clip);
+    // `pieces` of the command (disjoint, inside its bounds) under `outer` (null for none).
+    void sendPieces(size_t command, std::span<const DamageTracker::Box> pieces, const DamageTracker::Box* outer);
+    // The command under `clip`, drawn unblended when `opaque`.
+    void sendPart(size_t command, const DamageTracker::Box* clip, bool opaque);
+    void appendToBatch(const Recorded& r, const DamageTracker::Box* clip, bool opaque, const SDL_Vertex* vertices,
+                       int vertexCount, const int* indices, int indexCount);
     // Sends `command` under `clip` less the covers of the commands drawn after it (covering_ from
     // `firstCover` on).
     void sendUncovered(size_t command, size_t firstCover, const DamageTracker::Box& clip);
@@ -115,7 +124,9 @@ private:
     DamageTracker::Box surface_;  // the drawing surface in pixels, taken when a frame begins
     std::vector<Recorded> recorded_;
     std::vector<size_t> covering_;  // recorded commands with a cover, in drawing order
-    std::vector<DamageTracker::Box> pieces_, split_;
+    std::vector<DamageTracker::Box> pieces_, split_, parts_, opaqueParts_;
+    std::vector<int> bandEdges_;
+    std::vector<std::pair<int, int>> openSpans_, coveredSpans_;
     std::vector<SDL_Vertex> frameVertices_;
     std::vector<int> frameIndices_;
     DamageTracker::Box clip_;  // the clip new commands are drawn under
