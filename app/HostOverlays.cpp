@@ -17,8 +17,9 @@ using engine::TextVAlign;
 bool HostOverlays::needsRedraw() const {
     const host::HostOverlay state = host_.overlay();
     return state.videoShowing || state.bannerVisible != drawn_.bannerVisible ||
-           state.interstitialShowing != drawn_.interstitialShowing || state.videoShowing != drawn_.videoShowing ||
-           state.notice != drawn_.notice || state.noticeOpacity != drawn_.noticeOpacity;
+           state.interstitialShowing != drawn_.interstitialShowing ||
+           state.videoShowing != drawn_.videoShowing || state.notice != drawn_.notice ||
+           state.noticeOpacity != drawn_.noticeOpacity;
 }
 
 void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
@@ -48,8 +49,8 @@ void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
         canvas.fillRect(Rect(0, 0, d.width, d.height), Color4B{16, 18, 30, 250});
         canvas.drawText(ownText(kTextAdBadge), 120, Rect(0, d.height / 2, d.width, 200),
                         Color4B{250, 200, 60, 255});
-        canvas.drawText(ownText(kTextAdFullScreen), 30,
-                        Rect(60, d.height / 2 - 160, d.width - 120, 140), Color4B{220, 220, 230, 255});
+        canvas.drawText(ownText(kTextAdFullScreen), 30, Rect(60, d.height / 2 - 160, d.width - 120, 140),
+                        Color4B{220, 220, 230, 255});
         canvas.fillRoundedRect(Rect(d.width - 100, d.height - 100, 72, 72), 36, Color4B{255, 255, 255, 230});
         canvas.drawText("X", 36, Rect(d.width - 100, d.height - 100, 72, 72), Color4B{16, 18, 30, 255});
     }

@@ -130,7 +130,8 @@ bool openServices(const app::Options& o, GameServices& s) {
         s.store->setInt(kReducedMotionKey, *o.reducedMotion ? 1 : 0);
         s.store->flush();
     }
-    s.random = o.seed ? std::make_unique<engine::SystemRandom>(*o.seed) : std::make_unique<engine::SystemRandom>();
+    s.random =
+        o.seed ? std::make_unique<engine::SystemRandom>(*o.seed) : std::make_unique<engine::SystemRandom>();
     if (o.lang.empty())
         s.locale = std::make_unique<engine::SystemLocale>();
     else
@@ -198,7 +199,8 @@ std::function<void()> fontFollowingLanguage(engine::SdlPlatform& platform, const
         faceCode = code;
         const int face = app::fontFaceFor(code);
         platform.setSystemFontFace(face);
-        engine::logTagged(engine::LogLevel::Info, "lumo", "text: %s glyph shapes, font face %d", code.c_str(), face);
+        engine::logTagged(engine::LogLevel::Info, "lumo", "text: %s glyph shapes, font face %d", code.c_str(),
+                          face);
     };
 }
 

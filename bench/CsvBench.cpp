@@ -101,7 +101,8 @@ void BM_CsvVersusPython(benchmark::State& state) {
     for (auto _ : state) {
         const auto bytes = files.readBytes(relative);
         HCSVFile table(",");
-        if (bytes) table.appendText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        if (bytes)
+            table.appendText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
         benchmark::DoNotOptimize(table.getRows());
         parsed += bytes ? int64_t(bytes->size()) : 0;
     }

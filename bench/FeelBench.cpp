@@ -54,7 +54,8 @@ void busiestFrames(benchmark::State& state, Platform& platform, BenchServices& s
         state.iterations() ? (bench::processCpuSeconds() - start) * 1e3 / double(state.iterations()) : 0;
     state.counters["draw_calls"] = double(drawCalls);
     // How much of the screen a frame drew again, on average (the rest was kept from the last one).
-    if (sdl && state.iterations()) state.counters["drawn_percent"] = drawnShare * 100 / double(state.iterations());
+    if (sdl && state.iterations())
+        state.counters["drawn_percent"] = drawnShare * 100 / double(state.iterations());
 }
 
 void BM_FeelBusiestFrameHeadless(benchmark::State& state) {

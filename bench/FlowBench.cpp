@@ -14,8 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -194,8 +194,9 @@ void shippedPack(bench::BenchServices& s) {
 // The shipped content multiplied to 1,000 stages by tools/gen_large_pack.py, laid over the asset root,
 // every stage but the first cleared.
 void largePack(bench::BenchServices& s) {
-    const std::string command = "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT
-                                "' '" + s.folder() + "/pack' --lang EN --stages 1000 >/dev/null";
+    const std::string command = "/usr/bin/python3 '" LUMO_SOURCE_DIR
+                                "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT "' '" +
+                                s.folder() + "/pack' --lang EN --stages 1000 >/dev/null";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "bench: %s failed\n", command.c_str());
     s.files.addSearchPath(s.folder() + "/pack", true);
     for (int stage = 2; stage <= 1000; ++stage)
@@ -208,7 +209,8 @@ void largePack(bench::BenchServices& s) {
 // 2: the first time through a game launched with a 1,000-stage pack.
 void BM_NavigationFlow(benchmark::State& state) {
     std::unique_ptr<LaunchedGame>& game = theGame();
-    if (state.range(0) != 1) game = std::make_unique<LaunchedGame>(state.range(0) == 2 ? largePack : shippedPack);
+    if (state.range(0) != 1)
+        game = std::make_unique<LaunchedGame>(state.range(0) == 2 ? largePack : shippedPack);
     // A game still kept at exit (only the first pass asked for) goes before the game's singletons do.
     static const bool ended = std::atexit([] { theGame().reset(); }) == 0;
     (void)ended;
@@ -225,7 +227,8 @@ void BM_NavigationFlow(benchmark::State& state) {
         state.counters[s.name + "_wall_ms"] = s.wallMs;
         reached += s.reached;
         longest = std::max(longest, s.cpuMs);
-        if (!s.reached) std::fprintf(stderr, "bench: the flow's step %s did not reach its screen\n", s.name.c_str());
+        if (!s.reached)
+            std::fprintf(stderr, "bench: the flow's step %s did not reach its screen\n", s.name.c_str());
     }
     state.counters["longest_ms"] = longest;
     state.counters["steps_reached"] = reached;
@@ -245,11 +248,13 @@ void BM_BareLoop(benchmark::State& state) {
         return;
     }
     // Offscreen, as the game's platform does, each frame is finished before the next.
-    auto finish = bench::inWindow() ? nullptr : reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    auto finish =
+        bench::inWindow() ? nullptr : reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 1136; ++y)
         for (int x = 0; x < 720; ++x)
-            static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] = 0xFF000000u | uint32_t(x * y);
+            static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] =
+                0xFF000000u | uint32_t(x * y);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     double longest = 0, longestWall = 0;
@@ -268,7 +273,8 @@ void BM_BareLoop(benchmark::State& state) {
             if (i >= 10) {  // after the first frames, which set up the GL state
                 longest = std::max(longest, (bench::threadCpuSeconds() - cpu) * 1e3);
                 longestWall =
-                    std::max(longestWall, std::chrono::duration<double, std::milli>(bench::Clock::now() - start).count());
+                    std::max(longestWall,
+                             std::chrono::duration<double, std::milli>(bench::Clock::now() - start).count());
             }
             bench::pace(start);
         }

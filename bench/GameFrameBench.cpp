@@ -113,7 +113,8 @@ void BM_BareSdlFill(benchmark::State& state) {
         SDL_Quit();
         return;
     }
-    auto finish = bench::inWindow() ? nullptr : reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    auto finish =
+        bench::inWindow() ? nullptr : reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 1136; ++y)
         for (int x = 0; x < 720; ++x)
@@ -190,7 +191,9 @@ void BM_AchievementsScreenFrame(benchmark::State& state) {
         last = now;
     });
     state.counters["frames_drawn_percent"] =
-        state.iterations() ? double(g.director().frameStats().framesDrawn - drawn) * 100 / double(state.iterations()) : 0;
+        state.iterations()
+            ? double(g.director().frameStats().framesDrawn - drawn) * 100 / double(state.iterations())
+            : 0;
     state.counters["draws"] = double(g.director().frameStats().lastDrawCalls);
     // Rows drawn from their kept pictures, and the share of the screen left undrawn under covers.
     state.counters["pictures"] = double(g.platform().sdlRenderer().picturesShown());
@@ -245,8 +248,8 @@ void BM_QuestGridFirstOpen(benchmark::State& state) {
         ScrollView* list = stages->stageScrollView();
         Sprite* row = stages->stageButton(stage++ % 8);
         // The row brought into the middle of the view, as a player scrolls to it.
-        list->setContentOffset(
-            {0, std::clamp(list->viewSize().height / 2 - row->positionY(), list->minContainerOffset().y, 0.0f)});
+        list->setContentOffset({0, std::clamp(list->viewSize().height / 2 - row->positionY(),
+                                              list->minContainerOffset().y, 0.0f)});
         g.frames(5);
         bench::Longest open{"grid"};
         g.tap(row, &open);

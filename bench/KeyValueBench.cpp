@@ -153,13 +153,16 @@ void BM_PurchaseInboxVersusFdatasync(benchmark::State& state) {
             state.SkipWithError("record failed");
             break;
         }
-        inbox.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+        inbox.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
         begin = std::chrono::steady_clock::now();
-        if (::pwrite(fd, page.data(), page.size(), offset) != static_cast<ssize_t>(page.size()) || ::fdatasync(fd) != 0) {
+        if (::pwrite(fd, page.data(), page.size(), offset) != static_cast<ssize_t>(page.size()) ||
+            ::fdatasync(fd) != 0) {
             state.SkipWithError("bare write failed");
             break;
         }
-        bare.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+        bare.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
         // Within a few pages, as the WAL reuses its start after a checkpoint.
         offset = (offset + 4096) % (64 * 4096);
     }
@@ -167,7 +170,8 @@ void BM_PurchaseInboxVersusFdatasync(benchmark::State& state) {
     if (inbox.empty() || bare.empty()) return;
     state.counters["inbox_us"] = median(inbox);
     state.counters["fdatasync_us"] = median(bare);
-    state.counters["ratio"] = state.counters["inbox_us"] / std::max(1e-3, double(state.counters["fdatasync_us"]));
+    state.counters["ratio"] =
+        state.counters["inbox_us"] / std::max(1e-3, double(state.counters["fdatasync_us"]));
 }
 BENCHMARK(BM_PurchaseInboxVersusFdatasync)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 

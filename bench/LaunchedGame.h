@@ -150,7 +150,9 @@ public:
         return reached;
     }
 
-    void touch(engine::TouchPhase phase, engine::Vec2 at) { platform_->injectTouch(*director_, phase, 0, at); }
+    void touch(engine::TouchPhase phase, engine::Vec2 at) {
+        platform_->injectTouch(*director_, phase, 0, at);
+    }
     // A finger down and, three frames later, up.
     void tap(engine::Vec2 at, Longest* into) {
         touch(engine::TouchPhase::Began, at);

@@ -42,8 +42,8 @@ struct Bench {
     // The shipped English content multiplied to `stages` stages, as the content checker accepts it.
     void writeLargePack(int stages) {
         const std::string command =
-            "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT "' '" + s.folder() +
-            "/pack' --lang EN --stages " + std::to_string(stages) + " >/dev/null";
+            "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT "' '" +
+            s.folder() + "/pack' --lang EN --stages " + std::to_string(stages) + " >/dev/null";
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "bench: %s failed\n", command.c_str());
     }
 

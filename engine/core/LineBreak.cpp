@@ -14,7 +14,8 @@ bool setWithoutSpaces(char32_t c) {
 
 // Closing punctuation, small kana and marks that belong to the character before them.
 constexpr std::u32string_view kNeverStartsALine =
-    U"、。，．・：；？！゛゜ヽヾゝゞ々〻ー）］｝〕〉》」』】〙〗〟’”｠»ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+    U"、。，．・：；？！゛゜ヽヾゝゞ々〻ー）］｝〕〉》」』】〙〗〟’”｠»ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャ"
+    U"ュョヮヵヶ"
     U"･｡｣､ｰ)]},.!?:;%";
 // The comma and full stop of CJK text may hang past the box's edge rather than take the character
 // before them to the next line.
@@ -81,9 +82,8 @@ void breakParagraph(std::string_view p, int wrap, const std::function<int(std::s
         size_t lineEnd = i, next = p[i] == ' ' ? skipSpaces(p, i) : i;
         // A space marks where a phrase ends: break there, unless that leaves the line less than a third
         // full while text set without spaces offers a later place (a name before Han, say).
-        const bool spaceFirst = lastSpace != kNone &&
-                                (lastOther == kNone || lastOther < lastSpace ||
-                                 width(p.substr(start, lastSpace - start)) * 3 >= wrap);
+        const bool spaceFirst = lastSpace != kNone && (lastOther == kNone || lastOther < lastSpace ||
+                                                       width(p.substr(start, lastSpace - start)) * 3 >= wrap);
         if (spaceFirst) {
             lineEnd = lastSpace;
             next = afterSpace;

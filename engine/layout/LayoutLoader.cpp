@@ -180,7 +180,8 @@ NodeSpec readNode(const json& v, const std::string& path, std::set<std::string>&
             else if (kind == "label")
                 n.kind = Kind::Label;
             else
-                fail(member(path, "kind"), "expected \"node\", \"sprite\" or \"label\", not \"" + kind + "\"");
+                fail(member(path, "kind"),
+                     "expected \"node\", \"sprite\" or \"label\", not \"" + kind + "\"");
         }
     });
     if (n.kind == Kind::Sprite) {
@@ -211,7 +212,8 @@ NodeSpec readNode(const json& v, const std::string& path, std::set<std::string>&
         });
     }
     orSkip(skipped, [&] {
-        if (const json* f = field(v, "position")) n.position = readPair(*f, member(path, "position"), "[x, y]");
+        if (const json* f = field(v, "position"))
+            n.position = readPair(*f, member(path, "position"), "[x, y]");
     });
     orSkip(skipped, [&] {
         if (const json* f = field(v, "anchor")) n.anchor = readPair(*f, member(path, "anchor"), "[x, y]");
@@ -245,7 +247,8 @@ NodeSpec readNode(const json& v, const std::string& path, std::set<std::string>&
             skipped.push_back({where, "expected an array of nodes"});
         } else {
             for (size_t i = 0; i < f->size(); ++i)
-                orSkip(skipped, [&] { n.children.push_back(readNode((*f)[i], index(where, i), names, skipped)); });
+                orSkip(skipped,
+                       [&] { n.children.push_back(readNode((*f)[i], index(where, i), names, skipped)); });
         }
     }
     return n;
@@ -414,7 +417,8 @@ LayoutSpec readLayout(const std::string& text, Skipped& skipped) {
             }
             for (size_t i = 0; i < tracks->size(); ++i)
                 orSkip(skipped, [&] {
-                    layout.tracks.push_back(readTrack((*tracks)[i], index("timeline.tracks", i), names, skipped));
+                    layout.tracks.push_back(
+                        readTrack((*tracks)[i], index("timeline.tracks", i), names, skipped));
                 });
         }
     }
@@ -457,7 +461,8 @@ std::shared_ptr<const LayoutSpec> layoutAt(std::string_view path) {
             Skipped skipped;
             entry.layout = std::make_shared<const LayoutSpec>(readLayout(*text, skipped));
             for (const LayoutError& e : skipped)
-                logError("%s: %s: %s; skipped, the rest is loaded", name.c_str(), e.where.c_str(), e.what.c_str());
+                logError("%s: %s: %s; skipped, the rest is loaded", name.c_str(), e.where.c_str(),
+                         e.what.c_str());
         } catch (const LayoutError& e) {
             logError("%s: %s: %s", name.c_str(), e.where.c_str(), e.what.c_str());
         } catch (const std::exception& e) {

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "engine/core/Log.h"
-
 #include "engine/scene/Director.h"
 #include "engine/scene/Platform.h"
 #include "engine/scene/Renderer.h"
@@ -43,7 +42,8 @@ void Label::setString(std::string_view text) {
         if (hash == cutSourceHash_ && revision_ > 0) return;
         size_t end = kMaxTextBytes;
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-        logError("label text of %zu bytes cut to %zu: \"%.40s...\"", text.size(), end, std::string(text.substr(0, 40)).c_str());
+        logError("label text of %zu bytes cut to %zu: \"%.40s...\"", text.size(), end,
+                 std::string(text.substr(0, 40)).c_str());
         cutSourceHash_ = hash;
         text_.assign(text.substr(0, end));
         text_ += "\xE2\x80\xA6";  // an ellipsis

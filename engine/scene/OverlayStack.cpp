@@ -68,7 +68,8 @@ void OverlayStack::draw(OverlayCanvas& canvas) {
 
 bool OverlayStack::needsRedraw() const {
     if (messageBox_.isShowing() || boxDrawn_) return true;
-    return std::any_of(overlays_.begin(), overlays_.end(), [](const OverlaySource* o) { return o->needsRedraw(); });
+    return std::any_of(overlays_.begin(), overlays_.end(),
+                       [](const OverlaySource* o) { return o->needsRedraw(); });
 }
 
 }  // namespace engine

@@ -102,7 +102,8 @@ void ScrollView::buildRowsInView() {
     // A builder may scroll or replace the rows; keep this alive and read the count afresh.
     RefPtr<ScrollView> keep(this);
     auto overlaps = [&](const Rect& r) {
-        return r.maxX() > near.minX() && r.minX() < near.maxX() && r.maxY() > near.minY() && r.minY() < near.maxY();
+        return r.maxX() > near.minX() && r.minX() < near.maxX() && r.maxY() > near.minY() &&
+               r.minY() < near.maxY();
     };
     for (size_t i = 0; i < rowsBuilt_.size(); ++i) {
         if (rowsBuilt_[i] || !overlaps(rowRect_(int(i)))) continue;

@@ -14,7 +14,8 @@ public:
     [[nodiscard]] virtual bool isComing(std::string_view relative) = 0;
     // Returns once it is here (true) or cannot come (false); the page goes on meanwhile.
     virtual bool waitFor(std::string_view relative) = 0;
-    // Asks for it first; `done` runs once on the main thread, at a later frame, when it is here or cannot come.
+    // Asks for it first; `done` runs once on the main thread, at a later frame, when it is here or cannot
+    // come.
     virtual void whenHere(std::string_view relative, std::function<void()> done) = 0;
 };
 

@@ -64,7 +64,8 @@ std::optional<PictureSize> webpSize(std::span<const uint8_t> b) {
         return std::nullopt;
     const std::string_view chunk(reinterpret_cast<const char*>(b.data()) + 12, 4);
     if (chunk == "VP8L" && b[20] == 0x2F) {
-        const uint32_t bits = uint32_t(b[21]) | uint32_t(b[22]) << 8 | uint32_t(b[23]) << 16 | uint32_t(b[24]) << 24;
+        const uint32_t bits =
+            uint32_t(b[21]) | uint32_t(b[22]) << 8 | uint32_t(b[23]) << 16 | uint32_t(b[24]) << 24;
         return PictureSize{(bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
     }
     if (chunk == "VP8X") return PictureSize{le24(b, 24) + 1, le24(b, 27) + 1};

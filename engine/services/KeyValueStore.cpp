@@ -9,22 +9,22 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <tuple>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -248,9 +248,10 @@ std::optional<StoredRow> rowFrom(const sqlitepages::Record& r) {
         case Kind::Real: {
             // As SQLite reads a real as an integer: truncated, clamped, NaN as 0.
             const double x = r[1].real;
-            row.value = std::isnan(x) ? 0 : x >= 2147483647.0 ? std::numeric_limits<int>::max()
-                                        : x <= -2147483648.0 ? std::numeric_limits<int>::min()
-                                                             : static_cast<int>(x);
+            row.value = std::isnan(x)        ? 0
+                        : x >= 2147483647.0  ? std::numeric_limits<int>::max()
+                        : x <= -2147483648.0 ? std::numeric_limits<int>::min()
+                                             : static_cast<int>(x);
             break;
         }
         case Kind::Text:
@@ -261,16 +262,19 @@ std::optional<StoredRow> rowFrom(const sqlitepages::Record& r) {
             return std::nullopt;
     }
     if (r.size() == 5 && r[4].kind != Kind::Null) {
-        if (r[2].kind != Kind::Integer || r[3].kind != Kind::Integer || r[4].kind != Kind::Integer) return std::nullopt;
+        if (r[2].kind != Kind::Integer || r[3].kind != Kind::Integer || r[4].kind != Kind::Integer)
+            return std::nullopt;
         row.stamp = Stamp{r[2].integer, r[3].integer, r[4].integer};
     }
     return row;
 }
 
 constexpr const char* kCreateKvSql =
-    "CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v, seq INTEGER, keys INTEGER, crc INTEGER) WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v, seq INTEGER, keys INTEGER, crc INTEGER) WITHOUT "
+    "ROWID";
 constexpr const char* kUpsertSql =
-    "INSERT INTO kv(k, v, seq, keys, crc) VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(k) DO UPDATE SET v = excluded.v, "
+    "INSERT INTO kv(k, v, seq, keys, crc) VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(k) DO UPDATE SET v = "
+    "excluded.v, "
     "seq = excluded.seq, keys = excluded.keys, crc = excluded.crc";
 
 void bindRow(sqlite3_stmt* upsert, const std::string& key, const Value& value, int64_t seq, int64_t keys) {
@@ -289,11 +293,11 @@ std::optional<std::string> notPlainFile(const std::string& path) {
         const std::string p = path + suffix;
         struct stat st {};
         if (::stat(p.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
-        const char* kind = S_ISDIR(st.st_mode)                         ? "a folder"
-                           : S_ISFIFO(st.st_mode)                      ? "a FIFO"
-                           : S_ISSOCK(st.st_mode)                      ? "a socket"
+        const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
+                           : S_ISFIFO(st.st_mode)                       ? "a FIFO"
+                           : S_ISSOCK(st.st_mode)                       ? "a socket"
                            : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                                         : "something else";
+                                                                        : "something else";
         return p + " is " + kind + ", not a plain file";
     }
     return std::nullopt;
@@ -340,7 +344,8 @@ int createStore(const std::string& path, std::string& error) {
         }
     }
     if (rc != SQLITE_OK) {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(draft + suffix, ec);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(draft + suffix, ec);
         return rc;
     }
     syncFolderOf(path);
@@ -434,7 +439,8 @@ OpenFailure openConnection(const std::string& path, Connection& out, std::string
         return OpenFailure::Damaged;
     }
     if ((rc = addCheckColumns(c.db)) != SQLITE_OK) return fail(rc);
-    if ((rc = execute(c.db, "CREATE TABLE IF NOT EXISTS inbox(id INTEGER PRIMARY KEY, amount INTEGER NOT NULL)")) !=
+    if ((rc = execute(c.db,
+                      "CREATE TABLE IF NOT EXISTS inbox(id INTEGER PRIMARY KEY, amount INTEGER NOT NULL)")) !=
         SQLITE_OK) {
         return fail(rc);
     }
@@ -562,9 +568,11 @@ std::vector<StoredRow> salvageRows(sqlite3* db) {
     std::vector<StoredRow> rows;
     // A store from before the check has no stamps to read.
     sqlite3_stmt* probe = nullptr;
-    const bool stamped = sqlite3_prepare_v2(db, "SELECT seq, keys, crc FROM kv", -1, &probe, nullptr) == SQLITE_OK;
+    const bool stamped =
+        sqlite3_prepare_v2(db, "SELECT seq, keys, crc FROM kv", -1, &probe, nullptr) == SQLITE_OK;
     sqlite3_finalize(probe);
-    const std::string select = stamped ? "SELECT k, v, seq, keys, crc FROM kv" : "SELECT k, v, NULL, NULL, NULL FROM kv";
+    const std::string select =
+        stamped ? "SELECT k, v, seq, keys, crc FROM kv" : "SELECT k, v, NULL, NULL, NULL FROM kv";
     struct Gap {
         std::optional<std::string> lo, hi;
     };
@@ -651,23 +659,24 @@ Salvaged chooseRows(std::vector<StoredRow> tree, std::string_view file, std::str
             return row && stampHolds(*row);
         });
     for (const sqlitepages::FoundRecord& found : scan.records)
-        if (std::optional<StoredRow> row = rowFrom(found.fields)) offer(std::move(*row), found.image * 2 + found.current);
+        if (std::optional<StoredRow> row = rowFrom(found.fields))
+            offer(std::move(*row), found.image * 2 + found.current);
 
     Salvaged out;
     int64_t unreadable = 0;
     for (const std::string& key : damaged) unreadable += !best.contains(key);
     for (auto& [key, b] : best) out.values.emplace(key, std::move(b.value));
     const int64_t missing = expected - static_cast<int64_t>(out.values.size());
-    out.lost = static_cast<int>(std::clamp<int64_t>(std::max(unreadable, missing), 0, std::numeric_limits<int>::max()));
+    out.lost = static_cast<int>(
+        std::clamp<int64_t>(std::max(unreadable, missing), 0, std::numeric_limits<int>::max()));
     return out;
 }
 
 // Recorded purchases of a damaged file that can still be read (a lost one cannot be told from none).
 std::vector<std::pair<int64_t, int>> salvageInbox(sqlite3* db) {
     std::vector<std::pair<int64_t, int>> out;
-    execute(db, "SELECT id, amount FROM inbox ORDER BY id", [&](sqlite3_stmt* s) {
-        out.emplace_back(sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1));
-    });
+    execute(db, "SELECT id, amount FROM inbox ORDER BY id",
+            [&](sqlite3_stmt* s) { out.emplace_back(sqlite3_column_int64(s, 0), sqlite3_column_int(s, 1)); });
     return out;
 }
 
@@ -706,7 +715,8 @@ std::vector<AsideCopy> listAside(const std::string& path) {
         AsideCopy c{0, 0, folder / (prefix + rest)};
         const size_t dash = rest.find('-');
         std::from_chars(rest.data(), rest.data() + (dash == std::string::npos ? rest.size() : dash), c.time);
-        if (dash != std::string::npos) std::from_chars(rest.data() + dash + 1, rest.data() + rest.size(), c.n);
+        if (dash != std::string::npos)
+            std::from_chars(rest.data() + dash + 1, rest.data() + rest.size(), c.n);
         copies.push_back(std::move(c));
     }
     // Newest first.
@@ -747,7 +757,8 @@ void pruneAside(const std::string& path) {
     const std::vector<AsideCopy> copies = listAside(path);
     std::error_code ec;
     for (size_t i = kAsideKept; i < copies.size(); ++i)
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copies[i].file.string() + suffix, ec);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(copies[i].file.string() + suffix, ec);
 }
 
 // One process per data folder: an exclusive lock on "<path>.lock", held while the store is open and
@@ -772,7 +783,7 @@ struct SqliteKeyValueStore::Impl {
     // The connection is shared with the host's thread (recordPurchase); the map is main-thread only.
     std::mutex dbMutex;
     Connection connection;
-    StringSet pending;                   // keys changed since the last successful flush
+    StringSet pending;                    // keys changed since the last successful flush
     std::unordered_set<int64_t> settled;  // purchases credited, to be removed by the next flush
 
     void set(std::string_view key, Value value) {
@@ -817,20 +828,22 @@ void SqliteKeyValueStore::Impl::salvage(const std::string& aside) {
     sqlite3* db = connection.db;
     bool ok = execute(db, "BEGIN IMMEDIATE") == SQLITE_OK;
     for (const auto& [id, amount] : purchases) {
-        const std::string sql =
-            "INSERT OR IGNORE INTO inbox(id, amount) VALUES(" + std::to_string(id) + ", " + std::to_string(amount) + ")";
+        const std::string sql = "INSERT OR IGNORE INTO inbox(id, amount) VALUES(" + std::to_string(id) +
+                                ", " + std::to_string(amount) + ")";
         ok = ok && execute(db, sql.c_str()) == SQLITE_OK;
     }
     ok = ok && execute(db, "COMMIT") == SQLITE_OK;
     if (!ok) {
-        logError("key-value store %s: %zu recorded purchases of the damaged file could not be copied (%s); they "
-                 "stay in %s",
-                 path.c_str(), purchases.size(), sqlite3_errmsg(db), aside.c_str());
+        logError(
+            "key-value store %s: %zu recorded purchases of the damaged file could not be copied (%s); they "
+            "stay in %s",
+            path.c_str(), purchases.size(), sqlite3_errmsg(db), aside.c_str());
         if (!sqlite3_get_autocommit(db)) execute(db, "ROLLBACK");
     }
 }
 
-std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::open(const std::string& path, std::string* errorOut) {
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::open(const std::string& path,
+                                                               std::string* errorOut) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     auto refuse = [&](const std::string& why) -> std::unique_ptr<SqliteKeyValueStore> {
@@ -850,13 +863,15 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::open(const std::string
     impl->lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (impl->lock.fd < 0) {
         const int e = errno;
-        return refuse("cannot open " + lockPath + " (" + std::strerror(e) + "); " + adviceFor(SQLITE_CANTOPEN, e));
+        return refuse("cannot open " + lockPath + " (" + std::strerror(e) + "); " +
+                      adviceFor(SQLITE_CANTOPEN, e));
     }
     if (::flock(impl->lock.fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
         if (e == EWOULDBLOCK)
             return refuse("another copy of the game is running with this data folder; close it first");
-        return refuse("cannot lock " + lockPath + " (" + std::strerror(e) + "); " + adviceFor(SQLITE_CANTOPEN, e));
+        return refuse("cannot lock " + lockPath + " (" + std::strerror(e) + "); " +
+                      adviceFor(SQLITE_CANTOPEN, e));
     }
 
     if (const std::optional<std::string> odd = notPlainFile(path))
@@ -875,7 +890,8 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::open(const std::string
                 std::error_code ec;
                 for (const char* suffix : {"", "-wal", "-shm"}) {
                     std::filesystem::remove(path + suffix, ec);
-                    if (pathExists(*aside + suffix)) std::filesystem::rename(*aside + suffix, path + suffix, ec);
+                    if (pathExists(*aside + suffix))
+                        std::filesystem::rename(*aside + suffix, path + suffix, ec);
                 }
             }
             return refuse("it is damaged (" + error + ") and a fresh store cannot be made: " + freshError);
@@ -883,9 +899,10 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::open(const std::string
         if (!aside->empty()) {
             impl->movedAside = *aside;
             impl->salvage(*aside);
-            logError("key-value store %s was damaged (%s): moved aside to %s, %d values kept in a fresh store, %d "
-                     "lost",
-                     path.c_str(), error.c_str(), aside->c_str(), impl->repair->rowsKept, impl->repair->rowsLost);
+            logError(
+                "key-value store %s was damaged (%s): moved aside to %s, %d values kept in a fresh store, %d "
+                "lost",
+                path.c_str(), error.c_str(), aside->c_str(), impl->repair->rowsKept, impl->repair->rowsLost);
             pruneAside(path);
         }
     }
@@ -989,10 +1006,11 @@ std::vector<KeyValueStore::Purchase> SqliteKeyValueStore::recordedPurchases() {
     Impl& s = *impl_;
     std::lock_guard lock(s.dbMutex);
     std::vector<Purchase> out;
-    const int rc = execute(s.connection.db, "SELECT id, amount FROM inbox ORDER BY id", [&](sqlite3_stmt* st) {
-        const int64_t id = sqlite3_column_int64(st, 0);
-        if (!s.settled.contains(id)) out.push_back(Purchase{id, sqlite3_column_int(st, 1)});
-    });
+    const int rc =
+        execute(s.connection.db, "SELECT id, amount FROM inbox ORDER BY id", [&](sqlite3_stmt* st) {
+            const int64_t id = sqlite3_column_int64(st, 0);
+            if (!s.settled.contains(id)) out.push_back(Purchase{id, sqlite3_column_int(st, 1)});
+        });
     if (rc != SQLITE_OK)
         logError("key-value store %s: recorded purchases cannot be read: %s", s.path.c_str(),
                  describe(s.connection.db, rc).c_str());

@@ -91,10 +91,10 @@ struct StoreRepair {
 // read, through SQLite or from the pages by hand, was copied into a fresh store; the three latest
 // moved-aside files are kept. Any other failure (no space, no permission, a store this user may read
 // but not write, a -wal or -shm that is not a plain file, too many open files, another game on the
-// folder) leaves the files untouched: open proves it can write before it returns a store. The store holds "<name>.lock" locked while it is open, so one process
-// at a time uses a data folder; the kernel releases it when the process dies.
-// getInt of a text value parses its leading number (the default when there is none); getString of an
-// int gives its decimal text.
+// folder) leaves the files untouched: open proves it can write before it returns a store. The store holds
+// "<name>.lock" locked while it is open, so one process at a time uses a data folder; the kernel releases it
+// when the process dies. getInt of a text value parses its leading number (the default when there is none);
+// getString of an int gives its decimal text.
 class SqliteKeyValueStore : public KeyValueStore {
 public:
     // Null when the store cannot be used; `error`, if given, then says why and what the player can

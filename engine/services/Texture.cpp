@@ -16,7 +16,8 @@ Texture* Texture::create(std::string path, DecodedImage image, bool placeholder)
     return texture;
 }
 
-Texture* Texture::createPending(std::string path, int width, int height, std::shared_ptr<PendingPixels> pending) {
+Texture* Texture::createPending(std::string path, int width, int height,
+                                std::shared_ptr<PendingPixels> pending) {
     DecodedImage size;
     size.width = width;
     size.height = height;

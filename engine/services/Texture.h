@@ -51,7 +51,8 @@ public:
     // A texture `width` x `height` whose pixels arrive in `pending`: the size is there at once, and
     // whatever needs the pixels (drawing, opacity) waits for them the first time it asks. Pixels that
     // could not be decoded leave it a placeholder of that size, logged once.
-    static Texture* createPending(std::string path, int width, int height, std::shared_ptr<PendingPixels> pending);
+    static Texture* createPending(std::string path, int width, int height,
+                                  std::shared_ptr<PendingPixels> pending);
 
     [[nodiscard]] const std::string& path() const { return path_; }
     [[nodiscard]] Size size() const { return {float(image_.width), float(image_.height)}; }

@@ -171,7 +171,8 @@ Texture* TextureCache::decodeLater(const std::string& path, std::vector<uint8_t>
     pending->hurry = [worker](PendingPixels* p) {
         if (std::shared_ptr<Worker> w = worker.lock()) w->hurry(p);
     };
-    Texture* texture = insertTexture(path, Texture::createPending(path, int(size.width), int(size.height), pending));
+    Texture* texture =
+        insertTexture(path, Texture::createPending(path, int(size.width), int(size.height), pending));
     Worker& w = *worker_;
     {
         std::lock_guard lock(w.mutex);
@@ -242,9 +243,8 @@ void TextureCache::loadAsync(std::string_view path, std::function<void(Texture*)
     }
     // A picture still on its way is decoded once it has come, so the frames go on meanwhile.
     if (AssetArrival* arrival = files_.arrival(); arrival && arrival->isComing(key)) {
-        arrival->whenHere(key, [this, key, done = std::move(done)]() mutable {
-            loadAsync(key, std::move(done));
-        });
+        arrival->whenHere(key,
+                          [this, key, done = std::move(done)]() mutable { loadAsync(key, std::move(done)); });
         return;
     }
     Files::Read read = files_.tryRead(key);
@@ -290,7 +290,8 @@ void TextureCache::removeAll() {
 void TextureCache::waitForWorker() {
     Worker& w = *worker_;
     std::unique_lock lock(w.mutex);
-    w.idle.wait(lock, [&] { return w.stopping || (w.urgent.empty() && w.background.empty() && w.busy == 0); });
+    w.idle.wait(lock,
+                [&] { return w.stopping || (w.urgent.empty() && w.background.empty() && w.busy == 0); });
 }
 
 }  // namespace engine

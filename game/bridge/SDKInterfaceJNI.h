@@ -13,7 +13,7 @@ class SDKInterfaceJNI {
 public:
     static SDKInterfaceJNI* getInstance();
 
-    void CallJavaVoidVoid(const std::string& name);                             // "()V"
+    void CallJavaVoidVoid(const std::string& name);  // "()V"
     // "()V" as CallJavaVoidVoid; true when the host has the method (and it was called).
     [[nodiscard]] bool tryCallVoid(const std::string& name);
     bool CallJavaVoidBool(const std::string& name);                             // "()Z"; false if missing

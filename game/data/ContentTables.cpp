@@ -2,7 +2,6 @@
 
 #include "engine/scene/Director.h"
 #include "engine/services/Files.h"
-
 #include "game/data/AchievementKinds.h"
 #include "game/data/ContentFiles.h"
 
@@ -36,7 +35,8 @@ std::vector<std::vector<int8_t>> questTags(const HCSVFile& quests) {
         for (int col = 1; col < n; ++col) {
             const std::string_view cell = *quests.cell(row, col);
             // getData drops a carriage return (the last cell of a CR LF line); rare, so copy then.
-            const int k = cell.find('\r') == std::string_view::npos ? tagIndex(cell) : tagIndex(quests.getData(row, col));
+            const int k = cell.find('\r') == std::string_view::npos ? tagIndex(cell)
+                                                                    : tagIndex(quests.getData(row, col));
             if (k >= 0) tags[i].push_back(static_cast<int8_t>(k));
         }
     }
@@ -104,7 +104,8 @@ void ContentTables::prepare(std::initializer_list<std::string_view> fileNames) {
         // The parse touches nothing but the bytes and its own table, which nothing reads until it is done.
         std::shared_future<void> parsed =
             std::async(kParseThread, [table = &e.table, bytes = std::move(read.bytes)] {
-                table->appendText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                table->appendText(
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             }).share();
         e.parsing = parsed;
         if (name == ContentFiles::kQuestFile && !tagsBuilt_)

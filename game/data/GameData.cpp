@@ -134,9 +134,11 @@ void GameData::setStageQuestClear(const std::string& mode, int stage, int quest)
     if (first && mode == ContentFiles::kMode && countersFollowStore() && quest >= 1 &&
         quest <= ContentFiles::kQuestsPerStage && stage >= 1 &&
         stage <= ContentTables::of(languageCode).stageCount()) {
-        for (const int8_t k : ContentTables::of(languageCode).tagKinds(ContentFiles::globalQuest(stage, quest)))
+        for (const int8_t k :
+             ContentTables::of(languageCode).tagKinds(ContentFiles::globalQuest(stage, quest)))
             ++counters_[static_cast<size_t>(k)];
-        if (static_cast<size_t>(stage) <= clearsByStage_.size()) ++clearsByStage_[static_cast<size_t>(stage - 1)];
+        if (static_cast<size_t>(stage) <= clearsByStage_.size())
+            ++clearsByStage_[static_cast<size_t>(stage - 1)];
     }
 }
 
@@ -222,7 +224,8 @@ int GameData::clearedInStages(int stages) const {
 void GameData::markPaidAndAddCoins(const std::string& key, int coins) {
     // A clear marked here rather than by setStageQuestClear is counted afresh next time; a claim or
     // an offer paid (keys that are no clears) leaves the counts as they are.
-    const bool clearKey = key.compare(0, std::string_view(ContentFiles::kMode).size(), ContentFiles::kMode) == 0;
+    const bool clearKey =
+        key.compare(0, std::string_view(ContentFiles::kMode).size(), ContentFiles::kMode) == 0;
     if (clearKey && store().getInt(key, 0) != 1) countersValid_ = false;
     ProgressBatch batch;
     store().setInt(key, 1);

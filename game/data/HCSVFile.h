@@ -56,7 +56,9 @@ private:
     [[nodiscard]] bool isSeparator(char c) const;
     [[nodiscard]] const Span* span(int row, int col) const;
     [[nodiscard]] size_t rowEnd(size_t row) const;
-    [[nodiscard]] std::string_view view(const Span& s) const { return {d_->arena.data() + s.offset, s.length}; }
+    [[nodiscard]] std::string_view view(const Span& s) const {
+        return {d_->arena.data() + s.offset, s.length};
+    }
     void appendLine(char* line, size_t n, size_t offset);
 
     struct Data {

@@ -39,7 +39,8 @@ void showOwnMessage(const MessageTable& table, int n) {
 
 std::string saveRepairedText(std::string_view code, int kept, int lost) {
     if (kept >= 2 && lost > 0)
-        return replaced(messageText(kMsgSaveRepairedSomeKeptSomeLost, code, kept), "{lost}", Convert2String(lost));
+        return replaced(messageText(kMsgSaveRepairedSomeKeptSomeLost, code, kept), "{lost}",
+                        Convert2String(lost));
     const MessageTable& table = kept <= 0   ? kMsgSaveRepairedNoneKept
                                 : kept == 1 ? kMsgSaveRepairedOneKept
                                             : kMsgSaveRepairedSomeKept;

@@ -8,13 +8,13 @@
 #include "engine/scene/Director.h"
 #include "engine/services/TextureCache.h"
 #include "game/data/AchievementKinds.h"
-#include "game/ui/Creation.h"
 #include "game/data/ContentFiles.h"
 #include "game/data/ContentTables.h"
 #include "game/data/GameData.h"
 #include "game/data/HCSVFile.h"
 #include "game/navigation/QuestScene.h"
 #include "game/navigation/StageScene.h"
+#include "game/ui/Creation.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/Routes.h"
 
@@ -46,8 +46,8 @@ void prepareNextScene(int target) {
     if (target == 1) content.prepare({cf::kStageFile, cf::kQuestFile});  // the list and its badge
     if (target == 2) content.prepare({cf::kStageFile});
     if (target == 3)
-        content.prepare({cf::kStageFile, cf::kQuestFile, cf::kWordFile, cf::kCategoryFile, cf::kPictureLinkFile,
-                         cf::kDescriptionFile});
+        content.prepare({cf::kStageFile, cf::kQuestFile, cf::kWordFile, cf::kCategoryFile,
+                         cf::kPictureLinkFile, cf::kDescriptionFile});
     engine::TextureCache& cache = engine::Director::getInstance().textureCache();
     if (target == 1) {
         const int rows = std::min(content.stageCount(), StageScene::kFirstRows);

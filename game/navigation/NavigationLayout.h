@@ -16,8 +16,15 @@ struct StartLayout {
 
     // Drawing order: the layout, the more-games panel, the progress and the settings, the logo, the
     // update notice, the loading overlay towards the stage list.
-    enum Z : int { kLayoutZ = 0, kProgressZ = 1, kMoreGamesZ = 1, kSettingsZ = 1, kLogoZ = 2, kUpdateZ = 3,
-                   kLoadingZ = 5 };
+    enum Z : int {
+        kLayoutZ = 0,
+        kProgressZ = 1,
+        kMoreGamesZ = 1,
+        kSettingsZ = 1,
+        kLogoZ = 2,
+        kUpdateZ = 3,
+        kLoadingZ = 5
+    };
 };
 
 // The stage list: a row a stage, scrolling below the top bar.
@@ -80,7 +87,14 @@ struct QuestGridLayout {
 
     // Drawing order: the background, the thumbnails, their marks, the bar's buttons, its labels, the
     // dialogs the grid opens (shop, the loading overlay).
-    enum Z : int { kBackgroundZ = 0, kThumbnailZ = 1, kClearMarkZ = 2, kMenuZ = 3, kLabelZ = 4, kDialogZ = 5 };
+    enum Z : int {
+        kBackgroundZ = 0,
+        kThumbnailZ = 1,
+        kClearMarkZ = 2,
+        kMenuZ = 3,
+        kLabelZ = 4,
+        kDialogZ = 5
+    };
 
     // The first quest's thumbnail on the design size while the grid rests at its top.
     static constexpr engine::Vec2 kFirstQuest{TopBar::kDesignCentre.x + kLeft,

@@ -68,8 +68,8 @@ bool StartScene::init() {
     if (data->languageCode == "NONE") chooseLanguageAtStart();
     const std::string code = data->languageCode;
 
-    auto* progress =
-        engine::Label::createWithTTF(progressText(data), "fonts/ARLRDBD_0.TTF", StartLayout::kProgressFontSize);
+    auto* progress = engine::Label::createWithTTF(progressText(data), "fonts/ARLRDBD_0.TTF",
+                                                  StartLayout::kProgressFontSize);
     progress->setPosition(W / 2 + StartLayout::kProgressOffset.x, H / 2 + StartLayout::kProgressOffset.y);
     progress->setColor(StartLayout::kProgressColour);
     addChild(progress, StartLayout::kProgressZ);

@@ -99,8 +99,8 @@ bool GameScene::init() {
                                           [this, i](Ref* sender) { menuOnBtnDownQuest(sender, i, false); });
         questBtn[i]->setPosition(at);
         menu->addButton(questBtn[i]);
-        questLabel[i] = Label::createWithSystemFont("", "", BoardLayout::kLetterFontSize, {}, TextHAlign::Center,
-                                                    TextVAlign::Top);
+        questLabel[i] = Label::createWithSystemFont("", "", BoardLayout::kLetterFontSize, {},
+                                                    TextHAlign::Center, TextVAlign::Top);
         questLabel[i]->setPosition(at);
         questLabel[i]->setColor(Color3B::kBlack);
         addChild(questLabel[i], BoardLayout::kTileLetterZ);
@@ -109,11 +109,11 @@ bool GameScene::init() {
     const int stage = data().currentStage;
     const int cleared = data().clearedInStage(stage);
 
-    stageClearLabel =
-        Label::createWithSystemFont(decimal(cleared), "", BoardLayout::kClearCountFontSize, {}, TextHAlign::Left,
-                                    TextVAlign::Top);
+    stageClearLabel = Label::createWithSystemFont(decimal(cleared), "", BoardLayout::kClearCountFontSize, {},
+                                                  TextHAlign::Left, TextVAlign::Top);
     stageClearLabel->setAnchorPoint({0, 0.5f});
-    stageClearLabel->setPosition(cx + BoardLayout::kClearCountOffset.x, cy + BoardLayout::kClearCountOffset.y);
+    stageClearLabel->setPosition(cx + BoardLayout::kClearCountOffset.x,
+                                 cy + BoardLayout::kClearCountOffset.y);
     stageClearLabel->setColor(Color3B::kWhite);
     addChild(stageClearLabel, BoardLayout::kMenuZ);
 

@@ -45,7 +45,8 @@ engine::Node* rowIn(const engine::Node* list, int index) {
 }
 engine::Sprite* buttonIn(const engine::Node* list, int index) {
     engine::Node* row = rowIn(list, index);
-    return row ? dynamic_cast<engine::Sprite*>(row->childByTag(AchievementLayer::kButtonTagBase + index)) : nullptr;
+    return row ? dynamic_cast<engine::Sprite*>(row->childByTag(AchievementLayer::kButtonTagBase + index))
+               : nullptr;
 }
 
 // Shows `state` on the reward button of row `index`.
@@ -74,13 +75,15 @@ void AchievementLayer::initLayer() {
     auto* close = engine::ImageButton::create("images/AchievementLayer/Btn_esc2.png",
                                               "images/AchievementLayer/Btn_esc2_click.png",
                                               [this](engine::Ref* s) { menuOnBtnClose(s); });
-    close->setPosition(W / 2 + AchievementsLayout::kCloseOffset.x, H / 2 + AchievementsLayout::kCloseOffset.y);
+    close->setPosition(W / 2 + AchievementsLayout::kCloseOffset.x,
+                       H / 2 + AchievementsLayout::kCloseOffset.y);
     auto* menu = engine::Menu::create({background, close});
     menu->setPosition(0, 0);
     addChild(menu, AchievementsLayout::kMenuZ);
 
     auto* title = engine::Sprite::create("images/AchievementLayer/Achievement_title_" + code + ".png");
-    title->setPosition(W / 2 + AchievementsLayout::kTitleOffset.x, H / 2 + AchievementsLayout::kTitleOffset.y);
+    title->setPosition(W / 2 + AchievementsLayout::kTitleOffset.x,
+                       H / 2 + AchievementsLayout::kTitleOffset.y);
     addChild(title, AchievementsLayout::kTitleZ);
 
     std::array<int, kAchievementCount> counters{};
@@ -119,17 +122,19 @@ void AchievementLayer::initLayer() {
 
         auto* description = engine::Label::createWithSystemFont(
             achievementDescription(static_cast<size_t>(i), code, tier.target), "",
-            AchievementsLayout::kDescriptionFontSize, AchievementsLayout::kDescriptionBox, engine::TextHAlign::Left,
-            engine::TextVAlign::Center);
+            AchievementsLayout::kDescriptionFontSize, AchievementsLayout::kDescriptionBox,
+            engine::TextHAlign::Left, engine::TextVAlign::Center);
         description->setAnchorPoint({0, 0.5f});
         description->setPosition(
             at(W / 2 + AchievementsLayout::kDescriptionLeft, top - AchievementsLayout::kDescriptionDrop));
         description->setColor(AchievementsLayout::kDescriptionColour);
         line->addChild(description, AchievementsLayout::kRowZ);
 
-        auto* progress = engine::Label::createWithSystemFont(
-            Convert2String(counter) + "/" + Convert2String(tier.target), "", AchievementsLayout::kProgressFontSize);
-        progress->setPosition(at(W / 2 + AchievementsLayout::kProgressX, top - AchievementsLayout::kProgressDrop));
+        auto* progress =
+            engine::Label::createWithSystemFont(Convert2String(counter) + "/" + Convert2String(tier.target),
+                                                "", AchievementsLayout::kProgressFontSize);
+        progress->setPosition(
+            at(W / 2 + AchievementsLayout::kProgressX, top - AchievementsLayout::kProgressDrop));
         progress->setColor(AchievementsLayout::kProgressColour);
         line->addChild(progress, AchievementsLayout::kRowZ);
 

@@ -32,14 +32,16 @@ Delivery nativePaySuccess(int amount) {
         return Delivery::Refused;
     }
     if (!engine::Director::exists()) {
-        engine::logWarning("purchase: %d coins arrived before the game started; not recorded, to be delivered again",
-                           amount);
+        engine::logWarning(
+            "purchase: %d coins arrived before the game started; not recorded, to be delivered again",
+            amount);
         return Delivery::Retry;
     }
     engine::Director& director = engine::Director::getInstance();
     // Credited only from the inbox: a credit held in memory alone would be lost at exit or a kill.
     if (!director.store().recordPurchase(amount)) {
-        engine::logWarning("purchase: %d coins could not be recorded; not credited, to be delivered again", amount);
+        engine::logWarning("purchase: %d coins could not be recorded; not credited, to be delivered again",
+                           amount);
         return Delivery::Retry;
     }
     director.runOnMainThread(creditRecordedPurchases);

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/Action.h"
 #include "engine/scene/Tween.h"
 
 namespace {

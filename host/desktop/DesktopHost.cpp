@@ -62,9 +62,10 @@ DesktopHost::~DesktopHost() {
         bridge_.unregister(options_.classPath, name, signature);
     }
     if (undeliveredCoins_ > 0)
-        engine::logError("host: %d coins of completed purchases were never stored by the game; a real store "
-                         "delivers them again at the next launch",
-                         undeliveredCoins_);
+        engine::logError(
+            "host: %d coins of completed purchases were never stored by the game; a real store "
+            "delivers them again at the next launch",
+            undeliveredCoins_);
 }
 
 double DesktopHost::now() const {
@@ -128,8 +129,8 @@ void DesktopHost::deliver(int coins, double retrySeconds, bool again) {
         }
         return;
     }
-    engine::logWarning("host: the game could not store the credit of %d coins; delivering it again in %g s", coins,
-                       retrySeconds);
+    engine::logWarning("host: the game could not store the credit of %d coins; delivering it again in %g s",
+                       coins, retrySeconds);
     if (!again) {
         {
             std::lock_guard lock(mutex_);
@@ -155,7 +156,8 @@ bool DesktopHost::takeDue(double until, Task& task, uint64_t before) {
     auto first = tasks_.end();
     for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
         if (it->order >= before) continue;
-        if (first == tasks_.end() || it->due < first->due || (it->due == first->due && it->order < first->order))
+        if (first == tasks_.end() || it->due < first->due ||
+            (it->due == first->due && it->order < first->order))
             first = it;
     }
     if (first == tasks_.end() || first->due > until) {
@@ -226,7 +228,8 @@ size_t DesktopHost::advance(double seconds) {
                 virtualTime_ = until;
                 return ran;
             }
-            // A task runs at its own time, so what it schedules (a purchase delivered again) keeps its spacing.
+            // A task runs at its own time, so what it schedules (a purchase delivered again) keeps its
+            // spacing.
             virtualTime_ = std::max(from, task.due);
         }
         task.run();

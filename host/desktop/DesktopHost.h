@@ -31,7 +31,7 @@ struct DesktopHostOptions {
     double loginSeconds = 0.5;         // Facebook login
     double interstitialSeconds = 3.0;  // shown until tapped or this long
     double videoSeconds = 2.0;
-    int videoReward = 10;        // coins credited when a video ad has played
+    int videoReward = 10;  // coins credited when a video ad has played
     // A purchase the game could not store is delivered again after this long, then after twice as
     // long each time, up to a minute: a real store re-delivers what was not acknowledged.
     double redeliverSeconds = 2.0;

@@ -32,8 +32,9 @@ constexpr uid_t kOrdinaryUser = 65534;  // nobody
 // Starts the game headless on `dataDir`; its output goes to `log`.
 pid_t startGame(const fs::path& dataDir, const fs::path& log, int frames, bool asOrdinaryUser = false) {
     const std::string lumo = (fs::path(LUMO_BINARY_DIR) / "app" / "lumo").string();
-    const std::vector<std::string> args = {lumo,         "--headless", "--data-dir", dataDir.string(), "--assets",
-                                           LUMO_ASSET_ROOT, "--lang",  "en",         "--frames",       std::to_string(frames)};
+    const std::vector<std::string> args = {lumo,       "--headless",          "--data-dir", dataDir.string(),
+                                           "--assets", LUMO_ASSET_ROOT,       "--lang",     "en",
+                                           "--frames", std::to_string(frames)};
     const pid_t pid = fork();
     if (pid == 0) {
         const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -91,7 +92,8 @@ TEST(DataFolderTest, ASecondGameOnTheSameFolderSaysSoAndLeavesTheFirstOneAlone) 
     EXPECT_EQ(exitStatus(second), 1);
     std::ifstream in(root / "second.log");
     const std::string said{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_NE(said.find("another copy of the game is running with this data folder"), std::string::npos) << said;
+    EXPECT_NE(said.find("another copy of the game is running with this data folder"), std::string::npos)
+        << said;
 
     // Killed, the first game leaves no lock: the next one starts and finds everything.
     ASSERT_EQ(kill(first, SIGKILL), 0);
@@ -108,18 +110,19 @@ TEST(DataFolderTest, ASecondGameOnTheSameFolderSaysSoAndLeavesTheFirstOneAlone) 
 TEST(DataFolderTest, AStoreTheGameCannotUseStopsItWithAMessageAndStaysAsItWas) {
     struct Case {
         const char* name;
-        std::function<void(const fs::path& data)> block, unblock;
+        std::function<void(const fs::path&data)> block, unblock;
         const char* said;  // what the message says the matter is
         bool asOrdinaryUser = false;
     };
     const auto removeWal = [](const fs::path& d) { fs::remove(d / "progress.db-wal"); };
     const Case kCases[] = {
-        {"a -wal that is a folder", [](const fs::path& d) { fs::create_directory(d / "progress.db-wal"); }, removeWal,
-         "-wal is a folder, not a plain file"},
+        {"a -wal that is a folder", [](const fs::path& d) { fs::create_directory(d / "progress.db-wal"); },
+         removeWal, "-wal is a folder, not a plain file"},
         {"a -shm that is a folder", [](const fs::path& d) { fs::create_directory(d / "progress.db-shm"); },
          [](const fs::path& d) { fs::remove(d / "progress.db-shm"); }, "-shm is a folder, not a plain file"},
-        {"a -wal that is a FIFO", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "progress.db-wal").c_str(), 0644), 0); },
-         removeWal, "-wal is a FIFO, not a plain file"},
+        {"a -wal that is a FIFO",
+         [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "progress.db-wal").c_str(), 0644), 0); }, removeWal,
+         "-wal is a FIFO, not a plain file"},
         {"a file the player may only read",
          [](const fs::path& d) {
              if (geteuid() == 0) {
@@ -127,9 +130,12 @@ TEST(DataFolderTest, AStoreTheGameCannotUseStopsItWithAMessageAndStaysAsItWas) {
                  for (const fs::path& p : {d, d / "progress.db", d / "progress.db.lock"})
                      ASSERT_EQ(chown(p.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
              }
-             fs::permissions(d / "progress.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             fs::permissions(d / "progress.db",
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         [](const fs::path& d) { fs::permissions(d / "progress.db", fs::perms::owner_write, fs::perm_options::add); },
+         [](const fs::path& d) {
+             fs::permissions(d / "progress.db", fs::perms::owner_write, fs::perm_options::add);
+         },
          "may read it but not write it", true},
     };
     for (const Case& c : kCases) {

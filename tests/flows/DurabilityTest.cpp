@@ -207,8 +207,10 @@ protected:
         const int nx = static_cast<int>(next_.x), ny = static_cast<int>(next_.y);
         // The board's coin box, the 300 pack, the host's 0.4 s, OK on the purchase message (a message
         // box takes every key and touch while it shows), the shop's close button.
-        s << "wait 15\n" << tapAt(TopBar::kCoinBox) << "wait 2\n" << tapAt(ShopLayout::kFirstPack)
-          << "wait 30\nkey Enter\nwait 2\n" << tapAt(ShopLayout::kClose) << "wait 2\n";
+        s << "wait 15\n"
+          << tapAt(TopBar::kCoinBox) << "wait 2\n"
+          << tapAt(ShopLayout::kFirstPack) << "wait 30\nkey Enter\nwait 2\n"
+          << tapAt(ShopLayout::kClose) << "wait 2\n";
         for (size_t i = 0; i < quests.size(); ++i) {
             const auto [stage, quest] = quests[i];
             if (i > 0) {
@@ -326,7 +328,9 @@ class KillAfterWrites : public engine::KeyValueStore {
 public:
     KillAfterWrites(std::unique_ptr<engine::SqliteKeyValueStore> store, int writes)
         : store_(std::move(store)), left_(writes) {}
-    int getInt(std::string_view key, int defaultValue) const override { return store_->getInt(key, defaultValue); }
+    int getInt(std::string_view key, int defaultValue) const override {
+        return store_->getInt(key, defaultValue);
+    }
     std::string getString(std::string_view key, std::string_view defaultValue) const override {
         return store_->getString(key, defaultValue);
     }
@@ -392,7 +396,8 @@ TEST_F(DurabilityTest, AKillAtAnyWriteOfAPurchaseAndTwoPassesLeavesTheLedgerBala
         SCOPED_TRACE("killed after write " + std::to_string(killAt));
         const fs::path dir = root_ / ("kill" + std::to_string(killAt));
         fs::create_directories(dir);
-        const test::ForkedChild forked = test::forkWithPipe([&](int toParent) { buyAndPass(dir, killAt, toParent); });
+        const test::ForkedChild forked =
+            test::forkWithPipe([&](int toParent) { buyAndPass(dir, killAt, toParent); });
         ASSERT_GE(forked.pid, 0);
         const pid_t child = forked.pid;
         char said = 0;
@@ -416,7 +421,8 @@ TEST_F(DurabilityTest, AKillAtAnyWriteOfAPurchaseAndTwoPassesLeavesTheLedgerBala
         EXPECT_LE(marks, 2);
         // coins = start + rewards of the stored marks + credits - spends, where each stored mark is a
         // first clear that a pass bought: its reward and its charge stand with it or not at all.
-        const int credits = disk.coins + inbox - (GameData::kStartingCoins + marks * kFirstClear - marks * kPassPrice);
+        const int credits =
+            disk.coins + inbox - (GameData::kStartingCoins + marks * kFirstClear - marks * kPassPrice);
         EXPECT_TRUE(credits == kPack || (credits == 0 && !told))
             << disk.coins << " coins and " << inbox << " to credit with " << marks << " quests cleared"
             << (told ? ", the host told the purchase was recorded" : "");

@@ -127,7 +127,8 @@ TEST(PurchaseInboxTest, AKillBetweenTheHostsCompletionAndTheCreditCreditsExactly
         ASSERT_EQ(read(forked.fromChild, &said, 1), 1) << "the game did not record the purchase";
         ASSERT_EQ(said, 'R');
         // Anywhere from at once to after the credit.
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -250,14 +251,10 @@ TEST(PurchaseInboxTest, AnAmountNoPurchaseBringsIsRefusedAndLogged) {
     };
     using D = HostCallbacks::Delivery;
     const Case cases[] = {
-        {-300, D::Refused},
-        {0, D::Refused},
-        {INT_MIN, D::Refused},
-        {HostCallbacks::kMaxPurchaseCoins + 1, D::Refused},
-        {INT_MAX, D::Refused},
-        {1, D::Recorded},
-        {60000, D::Recorded},
-        {HostCallbacks::kMaxPurchaseCoins, D::Recorded},
+        {-300, D::Refused},    {0, D::Refused},
+        {INT_MIN, D::Refused}, {HostCallbacks::kMaxPurchaseCoins + 1, D::Refused},
+        {INT_MAX, D::Refused}, {1, D::Recorded},
+        {60000, D::Recorded},  {HostCallbacks::kMaxPurchaseCoins, D::Recorded},
     };
     test::HeadlessHarness harness;
     GameData* data = GameData::getInstance();
@@ -305,7 +302,8 @@ TEST(PurchaseInboxTest, AnAmountNoPurchaseBringsIsRefusedAndLogged) {
 
 TEST(PurchaseInboxTest, AHostThreadEndingTheProcessWhileTheMainThreadCreditsLeavesTheCreditWhole) {
     const std::string dir = makeFolder();
-    const test::ForkedChild forked = test::forkWithPipe([&](int toParent) { creditWhileAHostThreadEndsTheProcess(dir, toParent); });
+    const test::ForkedChild forked =
+        test::forkWithPipe([&](int toParent) { creditWhileAHostThreadEndsTheProcess(dir, toParent); });
     ASSERT_GE(forked.pid, 0);
     const pid_t child = forked.pid;
     char said = 0;

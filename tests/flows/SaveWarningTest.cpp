@@ -12,10 +12,10 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/bridge/SDKInterfaceJNI.h"
 #include "game/data/Base64.h"
 #include "game/data/GameData.h"
 #include "game/data/OwnTexts.h"
-#include "game/bridge/SDKInterfaceJNI.h"
 #include "tests/support/GameDriver.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +29,8 @@ std::string coinsOnDisk(const std::string& folder) {
     if (sqlite3_open_v2((folder + "/progress.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, "SELECT v FROM kv WHERE k = 'iUserCoin'", -1, &stmt, nullptr);
-        if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);
@@ -62,7 +63,8 @@ TEST(SaveWarningTest, AFullDiskIsShownUntilTheProgressIsSavedAgain) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
 
     engine::JavaMethodInfo info;
-    ASSERT_TRUE(driver.harness().bridge().getStaticMethodInfo(info, AppActivityClassName, "buy300Coins", "()V"));
+    ASSERT_TRUE(
+        driver.harness().bridge().getStaticMethodInfo(info, AppActivityClassName, "buy300Coins", "()V"));
     info.env->callStaticVoidMethod(info.classId, info.methodId);
     info.env->deleteLocalRef(info.classId);
     driver.completeHost();

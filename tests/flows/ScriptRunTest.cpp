@@ -191,16 +191,17 @@ std::string fileBytes(const fs::path& path) {
 // Loading overlays wait for decoded images; headless they finish on the frame clock, so one script
 // gives the same pictures however busy the machine is.
 TEST_F(ScriptRunTest, OneScriptTwiceGivesTheSameShots) {
-    writeScript("wait 3\n"
-                "shot list\n" +
-                tapAt(StageListLayout::kFirstStage) +
-                "shot early_grid\n"
-                "wait 4\n"
-                "shot grid\n" +
-                tapAt(QuestGridLayout::kFirstQuest) +
-                "shot board_overlay\n"
-                "wait 6\n"
-                "shot board\n");
+    writeScript(
+        "wait 3\n"
+        "shot list\n" +
+        tapAt(StageListLayout::kFirstStage) +
+        "shot early_grid\n"
+        "wait 4\n"
+        "shot grid\n" +
+        tapAt(QuestGridLayout::kFirstQuest) +
+        "shot board_overlay\n"
+        "wait 6\n"
+        "shot board\n");
     const char* const kShots[] = {"list.png", "early_grid.png", "grid.png", "board_overlay.png", "board.png"};
     std::string first[5];
     for (int pass = 0; pass < 2; ++pass) {
@@ -236,7 +237,8 @@ double differingShare(const fs::path& a, const fs::path& b) {
             const auto* p = static_cast<const uint8_t*>(xs->pixels) + row * xs->pitch;
             const auto* q = static_cast<const uint8_t*>(ys->pixels) + row * ys->pitch;
             for (int i = 0; i < xs->w * 4; i += 4)
-                if (std::abs(p[i] - q[i]) > 8 || std::abs(p[i + 1] - q[i + 1]) > 8 || std::abs(p[i + 2] - q[i + 2]) > 8)
+                if (std::abs(p[i] - q[i]) > 8 || std::abs(p[i + 1] - q[i + 1]) > 8 ||
+                    std::abs(p[i + 2] - q[i + 2]) > 8)
                     ++differ;
         }
         share = double(differ) / (double(xs->w) * xs->h);
@@ -251,17 +253,19 @@ double differingShare(const fs::path& a, const fs::path& b) {
 // A full-screen video ad takes the keys, as a phone's ad screen does: the back key pressed while it
 // plays leaves the board under it where it was.
 TEST_F(ScriptRunTest, TheBackKeyDuringAVideoAdStaysWithTheAd) {
-    writeScript("wait 90\n"
-                "shot board\n" +
-                tapAt(BoardLayout::kVideoAds) +
-                "wait 10\n"
-                "key Escape\n"
-                "wait 240\n"  // the video ends; its reward message shows
-                "key Enter\n"
-                "wait 90\n"
-                "shot after\n");
-    const ProcessResult r = run(base() + "--headless --lang en --start-at game --stage 1 --quest 1 --script " +
-                                quoted(dir_ / "run.txt") + " --shots " + quoted(dir_ / "shots"));
+    writeScript(
+        "wait 90\n"
+        "shot board\n" +
+        tapAt(BoardLayout::kVideoAds) +
+        "wait 10\n"
+        "key Escape\n"
+        "wait 240\n"  // the video ends; its reward message shows
+        "key Enter\n"
+        "wait 90\n"
+        "shot after\n");
+    const ProcessResult r =
+        run(base() + "--headless --lang en --start-at game --stage 1 --quest 1 --script " +
+            quoted(dir_ / "run.txt") + " --shots " + quoted(dir_ / "shots"));
     ASSERT_EQ(r.status, 0) << r.output;
     // Only the coin count changed (the reward); had the key gone through, the quest grid would show.
     EXPECT_LT(differingShare(dir_ / "shots" / "board.png", dir_ / "shots" / "after.png"), 0.02);

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/headless/HeadlessPlatform.h"

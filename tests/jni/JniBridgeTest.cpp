@@ -496,7 +496,8 @@ TEST_F(JniBridgeTest, TheJavaHostsTimerDeliversAgainOnItsOwn) {
     EXPECT_EQ(purchaseCompleted(1725), kPayRetry);
     ASSERT_TRUE(store.executeForTesting("PRAGMA query_only=0"));
     // No frame runs meanwhile: recording needs none, only the credit waits for one.
-    for (int i = 0; i < 10000 && pendingPurchases() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 10000 && pendingPurchases() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(pendingPurchases(), 0) << "the timer did not deliver it again";
     harness.step();
     EXPECT_EQ(data->getUserCoin(), start + 1725);

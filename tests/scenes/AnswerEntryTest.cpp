@@ -133,7 +133,8 @@ TEST_F(Board, BackspacePutsTheLastLetterBackInItsOwnHole) {
         SCOPED_TRACE(::testing::PrintToString(typed));
         Quiz quiz({.code = "EN", .fixtureFolder = fx.root()});
         quiz.open();
-        for (size_t k = 0; k + 1 < typed.size(); ++k) quiz.harness->key({engine::KeyCode::Character, typed[k]});
+        for (size_t k = 0; k + 1 < typed.size(); ++k)
+            quiz.harness->key({engine::KeyCode::Character, typed[k]});
         const auto tilesBefore = quiz.tiles();
         const auto slotsBefore = quiz.slots();
         quiz.harness->key({engine::KeyCode::Character, typed.back()});

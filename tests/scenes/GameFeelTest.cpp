@@ -313,7 +313,8 @@ TEST(FeelNotes, GreyedFreeCoinRowsSayWhyAndNoNoteCoversAWord) {
     EXPECT_EQ(game.calls("IsDownloadProjectBirch"), 0u) << "asked on closing only";
     std::vector<engine::Sprite*> notes;
     for (const char* note : {"NoteClaimed", "NoteTomorrow", "NoteNotInstalled", "NoteDone"})
-        for (engine::Sprite* s : game.sprites(std::string("images/Feel/") + note + "_EN.png")) notes.push_back(s);
+        for (engine::Sprite* s : game.sprites(std::string("images/Feel/") + note + "_EN.png"))
+            notes.push_back(s);
     EXPECT_EQ(notes.size(), 2u) << "pressing adds no note";
     std::vector<engine::Label*> labels;
     rewards::Game::collect(game.find<FreeCoinLayer>(), labels);

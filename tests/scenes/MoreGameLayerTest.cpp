@@ -54,8 +54,8 @@ TEST(MoreGameLayer, OnTheDesktopEachButtonSaysBrieflyWhatAPhoneWouldOpen) {
     game.driver.tap(panelButton(3));
     game.driver.tap(panelButton(0));  // already waiting: not shown twice
     // One at a time, in order, each for a few seconds; then nothing covers the screen.
-    for (const char* shown : {"Would open the store page of Alder",
-                              "Would open the store's list of the maker's games", ""}) {
+    for (const char* shown :
+         {"Would open the store page of Alder", "Would open the store's list of the maker's games", ""}) {
         SCOPED_TRACE(shown);
         EXPECT_EQ(host.overlay().notice, shown);
         host.advance(3.0);

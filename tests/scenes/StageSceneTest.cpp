@@ -200,12 +200,14 @@ TEST(StageScene, EveryStageOfALargePackIsReachedDrawnAndOpened) {
         EXPECT_TRUE(game.showsLabel("Level " + std::to_string(stages)));
         EXPECT_TRUE(game.showsLabel("15/30"));
         const engine::Vec2 bottomLeft = last->convertToWorldSpace({0, 0});
-        const engine::Vec2 topRight = last->convertToWorldSpace({last->contentSize().width, last->contentSize().height});
+        const engine::Vec2 topRight =
+            last->convertToWorldSpace({last->contentSize().width, last->contentSize().height});
         EXPECT_GE(bottomLeft.y, StageListLayout::kBannerHeight) << "the last row ends above the banner";
         EXPECT_LE(topRight.y, view->viewSize().height) << "and below the top bar";
         for (int i = 0; i < stages; ++i) {
             engine::Sprite* row = list->stageButton(i);
-            if (row && row->texture()->isPlaceholder()) ADD_FAILURE() << "stage " << i + 1 << " has no picture";
+            if (row && row->texture()->isPlaceholder())
+                ADD_FAILURE() << "stage " << i + 1 << " has no picture";
         }
 
         game.tap(last);

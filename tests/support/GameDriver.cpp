@@ -53,7 +53,8 @@ HarnessOptions GameDriver::harnessOptions(const GameDriverOptions& options) {
 }
 
 GameDriver::GameDriver(GameDriverOptions options)
-    : harness_(harnessOptions(options)), host_(harness_.bridge(), recordingHost(options.host), HostCallbacks::nativePaySuccess) {
+    : harness_(harnessOptions(options)),
+      host_(harness_.bridge(), recordingHost(options.host), HostCallbacks::nativePaySuccess) {
     // The game's singletons outlive a test's engine: start every driver from a fresh run.
     GameData::getInstance()->resetRunState();
     if (options.launch) {

@@ -14,9 +14,9 @@ class LargePack {
 public:
     explicit LargePack(int stages) {
         if (folder_.path().empty()) return;
-        const std::string command = "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT
-                                    "' '" + folder_.path() + "' --lang EN --stages " + std::to_string(stages) +
-                                    " >/dev/null";
+        const std::string command =
+            "/usr/bin/python3 '" LUMO_SOURCE_DIR "/tools/gen_large_pack.py' '" LUMO_ASSET_ROOT "' '" +
+            folder_.path() + "' --lang EN --stages " + std::to_string(stages) + " >/dev/null";
         ok_ = std::system(command.c_str()) == 0;
     }
     [[nodiscard]] bool ok() const { return ok_; }

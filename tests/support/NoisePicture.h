@@ -14,8 +14,8 @@ namespace test {
 inline bool writeNoisePicture(const std::filesystem::path& file, unsigned seed, int changed = 0) {
     constexpr int kBlocks = 24;
     constexpr int kBlock = 4;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kBlocks * kBlock, kBlocks * kBlock, 32,
-                                                    SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, kBlocks * kBlock, kBlocks * kBlock, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
     std::mt19937 random(seed);
     for (int by = 0; by < kBlocks; ++by)

@@ -12,8 +12,8 @@
 #include "tests/support/LargePack.h"
 #include "tests/support/NoisePicture.h"
 #include "tools/content_check/ContentCheck.h"
-#include "tools/content_check/PictureCheck.h"
 #include "tools/content_check/FillerCheck.h"
+#include "tools/content_check/PictureCheck.h"
 #include "tools/content_check/TierCheck.h"
 
 namespace {
@@ -286,8 +286,7 @@ TEST_F(ContentCheckTest, LayoutsParseHoldTheNodesTheGameNeedsAndTheirPictures) {
         {"name": "achievement_icon"})");
     for (const char* pattern : {"index_", "Result_", "info_", "infoUnlock_", "Setting"})
         for (const char* code : {"TW", "HK", "CN", "EN", "JP", "KO", "DE"})
-            writeLines(animate / (std::string(pattern) + code + ".csb"),
-                       {fine});
+            writeLines(animate / (std::string(pattern) + code + ".csb"), {fine});
     writeLines(animate / "LoadinfPage2.csb", {fine});
     writeLines(animate / "achievement_icon.csb", {fine});
     const auto clean = content_check::check(en_);
@@ -301,8 +300,10 @@ TEST_F(ContentCheckTest, LayoutsParseHoldTheNodesTheGameNeedsAndTheirPictures) {
     writeLines(animate / "info_DE.csb", {"{ not json"});
     writeLines(animate / "index_KO.csb", {deep});
     fs::remove(animate / "SettingJP.csb");
-    writeLines(animate / "infoUnlock_TW.csb",
-               {layout(R"({"name": "YesBtn", "kind": "sprite", "image": "images/gone.png"}, {"name": "infoUnlock_panel"})")});
+    writeLines(
+        animate / "infoUnlock_TW.csb",
+        {layout(
+            R"({"name": "YesBtn", "kind": "sprite", "image": "images/gone.png"}, {"name": "infoUnlock_panel"})")});
     // Inside the folder, but a path the game refuses to look up.
     writeLines(
         animate / "infoUnlock_HK.csb",

@@ -1,11 +1,11 @@
 // What a kept frame must draw again, from two frames' command lists.
-#include "engine/scene/DamageTracker.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/scene/DamageTracker.h"
 
 using namespace engine;
 using Box = DamageTracker::Box;
@@ -63,25 +63,53 @@ TEST(DamageTrackerTest, RedrawsExactlyWhereTheCommandsDiffer) {
     };
     const std::vector<Case> cases = {
         {"nothing changed", {base, base, nullptr, false, {}, 0}},
-        {"one moved", {base, {bg, at(10, 10), at(310, 300), at(600, 1000)}, nullptr, false,
-                       {Box{300, 300, 340, 340}, Box{310, 300, 350, 340}}, 50 * 40}},
-        {"one added in the middle", {base, {bg, at(10, 10), at(100, 100), at(300, 300), at(600, 1000)}, nullptr,
-                                     false, {Box{100, 100, 140, 140}}, 40 * 40}},
-        {"one removed", {base, {bg, at(10, 10), at(600, 1000)}, nullptr, false, {Box{300, 300, 340, 340}},
-                         40 * 40}},
+        {"one moved",
+         {base,
+          {bg, at(10, 10), at(310, 300), at(600, 1000)},
+          nullptr,
+          false,
+          {Box{300, 300, 340, 340}, Box{310, 300, 350, 340}},
+          50 * 40}},
+        {"one added in the middle",
+         {base,
+          {bg, at(10, 10), at(100, 100), at(300, 300), at(600, 1000)},
+          nullptr,
+          false,
+          {Box{100, 100, 140, 140}},
+          40 * 40}},
+        {"one removed",
+         {base, {bg, at(10, 10), at(600, 1000)}, nullptr, false, {Box{300, 300, 340, 340}}, 40 * 40}},
         // Only where they overlap does the order show.
-        {"two overlapping swapped", {{bg, at(300, 300), at(320, 320)}, {bg, at(320, 320), at(300, 300)}, nullptr,
-                                     false, {Box{320, 320, 340, 340}}, 60 * 60}},
+        {"two overlapping swapped",
+         {{bg, at(300, 300), at(320, 320)},
+          {bg, at(320, 320), at(300, 300)},
+          nullptr,
+          false,
+          {Box{320, 320, 340, 340}},
+          60 * 60}},
         {"same picture, a texture made again under a freed one's name",
-         {base, base, [](DamageTracker& t) { t.markFresh(1); }, false,
-          {Box{10, 10, 50, 50}, Box{300, 300, 340, 340}, Box{600, 1000, 640, 1040}}, 3 * 40 * 40}},
+         {base,
+          base,
+          [](DamageTracker& t) { t.markFresh(1); },
+          false,
+          {Box{10, 10, 50, 50}, Box{300, 300, 340, 340}, Box{600, 1000, 640, 1040}},
+          3 * 40 * 40}},
         {"the kept pixels were lost", {base, base, [](DamageTracker& t) { t.invalidate(); }, true, {}, 0}},
         {"most of the screen changed",
-         {base, {Command{9, 98, kSurface, kSurface}, at(10, 10), at(300, 300), at(600, 1000)}, nullptr, true, {}, 0}},
-        {"a clip changed", {base, {bg, at(10, 10), Command{1, at(300, 300).shape, Box{0, 0, 320, 320},
-                                                           Box{300, 300, 320, 320}},
-                                   at(600, 1000)},
-                            nullptr, false, {Box{300, 300, 340, 340}}, 40 * 40}},
+         {base,
+          {Command{9, 98, kSurface, kSurface}, at(10, 10), at(300, 300), at(600, 1000)},
+          nullptr,
+          true,
+          {},
+          0}},
+        {"a clip changed",
+         {base,
+          {bg, at(10, 10), Command{1, at(300, 300).shape, Box{0, 0, 320, 320}, Box{300, 300, 320, 320}},
+           at(600, 1000)},
+          nullptr,
+          false,
+          {Box{300, 300, 340, 340}},
+          40 * 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +122,8 @@ TEST(DamageTrackerTest, RedrawsExactlyWhereTheCommandsDiffer) {
         for (const Box& want : c.frames.covered) EXPECT_TRUE(covers(d.boxes, want));
         for (size_t a = 0; a < d.boxes.size(); ++a)
             for (size_t b = a + 1; b < d.boxes.size(); ++b)
-                EXPECT_FALSE(d.boxes[a].intersects(d.boxes[b])) << "a pixel in two boxes would be blended twice";
+                EXPECT_FALSE(d.boxes[a].intersects(d.boxes[b]))
+                    << "a pixel in two boxes would be blended twice";
     }
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Action.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/TextureCache.h"
-#include "engine/scene/Action.h"
 #include "tests/support/HeadlessHarness.h"
 
 using namespace engine;
@@ -21,7 +21,8 @@ class Probe : public Sprite {
 public:
     static Probe* make(Size size = {64, 64}, Texture* texture = nullptr) {
         auto* p = new Probe();
-        p->initWithTexture(texture ? texture : Director::getInstance().textureCache().load("images/none.png"));
+        p->initWithTexture(texture ? texture
+                                   : Director::getInstance().textureCache().load("images/none.png"));
         p->setScale(size.width / 64, size.height / 64);
         p->autorelease();
         return p;

@@ -25,14 +25,16 @@ TEST(FillerCheckTest, AnswerLettersMissingFromTheFillersAreWarnedPerLanguage) {
         SCOPED_TRACE(c.name);
         test::ContentFolder folder;
         folder.write("data/TW/StageDataNormal.csv", "Stage 1\n");
-        folder.write("data/TW/QuestDataNormal.csv", "1,songs\nC,@S,A,B,,,,,,\n,,,,,,,,,\n2,songs\n,,,,蘇,妮\n,,,,,,,,,\n");
+        folder.write("data/TW/QuestDataNormal.csv",
+                     "1,songs\nC,@S,A,B,,,,,,\n,,,,,,,,,\n2,songs\n,,,,蘇,妮\n,,,,,,,,,\n");
         folder.write("data/TW/WordData.csv", std::string(c.fillers) + "\n");
         content_check::Report report;
         EXPECT_EQ(content_check::checkFillerCover(folder.path(), report), c.warned);
         ASSERT_EQ(report.warnings(), c.warned ? 1 : 0);
         EXPECT_EQ(report.errors(), 0);
         if (c.warned) {
-            EXPECT_NE(report.problems[0].message.find(c.said), std::string::npos) << report.problems[0].message;
+            EXPECT_NE(report.problems[0].message.find(c.said), std::string::npos)
+                << report.problems[0].message;
         }
     }
 }

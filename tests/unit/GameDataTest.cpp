@@ -255,7 +255,8 @@ TEST_F(GameDataTest, ClearsOverALongStageFileFollowTheStore) {
     for (int m = 1; m <= 120 * 30; ++m) quests += std::to_string(m) + ",songs\nA\n,\n";
     write("StageDataNormal.csv", stages);
     write("QuestDataNormal.csv", quests);
-    for (int s = 1; s <= 120; s += 7) store().setInt(GameData::questClearKey(ContentFiles::kMode, s, s % 30 + 1), 1);
+    for (int s = 1; s <= 120; s += 7)
+        store().setInt(GameData::questClearKey(ContentFiles::kMode, s, s % 30 + 1), 1);
     store().setInt(GameData::questClearKey(ContentFiles::kMode, 3, 4), 9);  // tampered: no clear
     auto storeSum = [&] {
         int n = 0;

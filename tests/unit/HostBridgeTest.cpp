@@ -159,7 +159,8 @@ TEST_F(HostBridge, PurchasesFromHostThreadsWhileFramesRunBalanceTheLedger) {
         for (int i = 0; i < kEach; ++i) credits += 1 + (t + i) % 9;
         hosts.emplace_back([t, &paying, &recorded] {
             for (int i = 0; i < kEach; ++i)
-                recorded += HostCallbacks::nativePaySuccess(1 + (t + i) % 9) == HostCallbacks::Delivery::Recorded;
+                recorded +=
+                    HostCallbacks::nativePaySuccess(1 + (t + i) % 9) == HostCallbacks::Delivery::Recorded;
             --paying;
         });
     }

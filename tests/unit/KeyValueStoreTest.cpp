@@ -198,7 +198,8 @@ TEST_F(KeyValueStoreTest, MissingDataFolderIsCreated) {
 // A real store with enough rows that half the file loses pages.
 std::string makeRealStore(const std::string& path) {
     auto store = SqliteKeyValueStore::open(path);
-    for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    for (int i = 0; i < 400; ++i)
+        store->setString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
     EXPECT_TRUE(store->flush());
     store.reset();
     return readFile(path);
@@ -254,7 +255,8 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndReplaced) {
                 const std::string key = "key" + std::to_string(i);
                 if (!store->contains(key)) continue;
                 ++kept;
-                EXPECT_EQ(store->getString(key, ""), std::string(200, static_cast<char>('a' + i % 26))) << key;
+                EXPECT_EQ(store->getString(key, ""), std::string(200, static_cast<char>('a' + i % 26)))
+                    << key;
             }
             EXPECT_EQ(store->repair()->rowsKept, kept);
             EXPECT_EQ(kept > 0, c.real) << kept << " kept";

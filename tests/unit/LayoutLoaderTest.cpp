@@ -193,8 +193,8 @@ TEST_F(LayoutLoaderTest, TimelinePlaysOnTheLoadedTree) {
 TEST_F(LayoutLoaderTest, AProblemIsLoggedOnceAndOnlyAnUnreadableDocumentLoadsEmpty) {
     struct BadCase {
         const char* name;
-        const char* text;   // null: no file at all
-        const char* where;  // what the error line must name
+        const char* text;    // null: no file at all
+        const char* where;   // what the error line must name
         bool whole = false;  // the document cannot be read: an empty node
     };
     const BadCase kCases[] = {
@@ -279,7 +279,8 @@ TEST_F(LayoutLoaderTest, ABadValueCostsOnlyItself) {
         if (e.find("Result_XX.csb") != std::string::npos) lines.push_back(e);
     ASSERT_EQ(lines.size(), std::size(kSkipped));
     for (size_t i = 0; i < lines.size(); ++i)
-        EXPECT_NE(lines[i].find(std::string("Result_XX.csb: ") + kSkipped[i] + ":"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(std::string("Result_XX.csb: ") + kSkipped[i] + ":"), std::string::npos)
+            << lines[i];
     engine::AutoreleasePool::current().drain();
 }
 
@@ -294,7 +295,8 @@ TEST_F(LayoutLoaderTest, ADeeplyNestedLayoutIsRefusedWithoutRecursing) {
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->children().empty());
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find("deep.csb: line 1: nested deeper than 200 levels"), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find("deep.csb: line 1: nested deeper than 200 levels"), std::string::npos)
+        << errors_[0];
     engine::AutoreleasePool::current().drain();
 }
 

@@ -34,7 +34,8 @@ public:
             return c == 0 ? m : c == 1 ? "p" + m : "\"A thing, and its name\"";
         });
         fs::create_directories(root() / "images/QuestPic");
-        for (int q = 1; q <= 30; ++q) ASSERT_TRUE(test::writeNoisePicture(picture("p" + std::to_string(q)), q));
+        for (int q = 1; q <= 30; ++q)
+            ASSERT_TRUE(test::writeNoisePicture(picture("p" + std::to_string(q)), q));
     }
     fs::path root() const { return folder_.path(); }
     fs::path picture(const std::string& id) const { return root() / "images/QuestPic" / (id + ".png"); }

@@ -31,12 +31,19 @@ TEST(PictureSizeTest, WebpHeadersGiveTheirSizeAndTheLimitsHold) {
         uint32_t width, height;  // 0 x 0: no size
     };
     const Case kCases[] = {
-        {"lossless", webp("VP8L", {0x2F, uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)}),
+        {"lossless",
+         webp("VP8L", {0x2F, uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)}),
          720, 1136},
         {"extended", webp("VP8X", {0x10, 0, 0, 0, 0x1F, 0x20, 0x00, 0x3F, 0x1F, 0x00}), 8224, 8000},
         {"lossy", webp("VP8 ", {0, 0, 0, 0x9D, 0x01, 0x2A, 0x90, 0x01, 0xC8, 0x00}), 400, 200},
         {"lossless without its signature", webp("VP8L", {0x2E, 0, 0, 0, 0}), 0, 0},
-        {"another RIFF", [] { auto b = webp("VP8L", {0x2F}); b[8] = 'A'; return b; }(), 0, 0},
+        {"another RIFF",
+         [] {
+             auto b = webp("VP8L", {0x2F});
+             b[8] = 'A';
+             return b;
+         }(),
+         0, 0},
         {"cut short", std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'}, 0, 0},
     };
     for (const Case& c : kCases) {

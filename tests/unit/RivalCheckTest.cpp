@@ -44,7 +44,10 @@ TEST(RivalCheckTest, SharesFollowTheGameFillerRule) {
         {"every filler the missing letter", {"O"}, {"C", "O", "T"}, 1.0},
         {"one filler in 200", rare, {"C", "O", "T"}, 1 - std::pow(199.0 / 200, 18)},
         {"one filler in 20", common, {"C", "O", "T"}, 1 - std::pow(19.0 / 20, 18)},
-        {"two of a rare letter", common, {"O", "O", "T"}, 1 - std::pow(0.95, 18) - 18 * 0.05 * std::pow(0.95, 17)},
+        {"two of a rare letter",
+         common,
+         {"O", "O", "T"},
+         1 - std::pow(0.95, 18) - 18 * 0.05 * std::pow(0.95, 17)},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +68,8 @@ TEST(RivalCheckTest, ASpellableRivalOfTheSlotCountIsRefusedAndNamed) {
     const Case kCases[] = {
         {"a rival the fillers cannot spell", "COT", "X,Y", 0, "COT"},
         {"a rare extra letter stays under the limit", "COT", repeated("X", 199) + ",O", 0, "COT"},
-        {"a common extra letter", "COT", repeated("X", 19) + ",O", 1, "the rival \"COT\" fills the 3 slots of CAT"},
+        {"a common extra letter", "COT", repeated("X", 19) + ",O", 1,
+         "the rival \"COT\" fills the 3 slots of CAT"},
         {"an anagram", "DOG,ACT", "X", 1, "quest 1 (p1) EN: the rival \"ACT\""},
         {"a rival of another slot count is never checked", "COAT,DOG", "O", 0, "DOG"},
     };
@@ -73,7 +77,8 @@ TEST(RivalCheckTest, ASpellableRivalOfTheSlotCountIsRefusedAndNamed) {
         SCOPED_TRACE(c.name);
         test::ContentFolder folder;
         folder.write("data/EN/StageDataNormal.csv", "Stage 1,p1,p2\n");
-        folder.write("data/EN/QuestDataNormal.csv", "1,songs\n,,,C,A,T\n,,,,,,,,,\n2,songs\n,,,,D,O,G\n,,,,,,,,,\n");
+        folder.write("data/EN/QuestDataNormal.csv",
+                     "1,songs\n,,,C,A,T\n,,,,,,,,,\n2,songs\n,,,,D,O,G\n,,,,,,,,,\n");
         folder.write("data/EN/WordData.csv", c.fillers + "\n");
         folder.write("data/PicRivalsData.csv", std::string("1,p1,EN,") + c.rivals + "\n");
         content_check::Report report;
@@ -82,7 +87,8 @@ TEST(RivalCheckTest, ASpellableRivalOfTheSlotCountIsRefusedAndNamed) {
         EXPECT_EQ(languages[0].refused, c.refused);
         ASSERT_EQ(report.errors(), c.refused) << problemsText(report);
         if (c.refused) {
-            EXPECT_NE(report.problems[0].message.find(c.said), std::string::npos) << report.problems[0].message;
+            EXPECT_NE(report.problems[0].message.find(c.said), std::string::npos)
+                << report.problems[0].message;
             EXPECT_EQ(report.problems[0].row, 1);
         } else {
             ASSERT_EQ(languages[0].weakest.size(), 1u);
@@ -107,7 +113,8 @@ TEST(RivalCheckTest, RowsThatDoNotNameAQuestOfTheTablesAreRefused) {
         SCOPED_TRACE(c.row);
         test::ContentFolder folder;
         folder.write("data/EN/StageDataNormal.csv", "Stage 1,p1,p2\n");
-        folder.write("data/EN/QuestDataNormal.csv", "1,songs\n,,,C,A,T\n,,,,,,,,,\n2,songs\n,,,,D,O,G\n,,,,,,,,,\n");
+        folder.write("data/EN/QuestDataNormal.csv",
+                     "1,songs\n,,,C,A,T\n,,,,,,,,,\n2,songs\n,,,,D,O,G\n,,,,,,,,,\n");
         folder.write("data/EN/WordData.csv", "X\n");
         folder.write("data/PicRivalsData.csv", std::string(c.row) + "\n");
         content_check::Report report;

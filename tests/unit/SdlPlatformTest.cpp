@@ -275,7 +275,8 @@ void SdlPlatformTest::checkHiddenPixels() {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = 0xFF000000u | uint32_t(x * 7 + y * 3);
+                static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+                    0xFF000000u | uint32_t(x * 7 + y * 3);
         return std::shared_ptr<void>(s, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
     };
     auto draw = [&](bool knowsInside) {
@@ -291,8 +292,10 @@ void SdlPlatformTest::checkHiddenPixels() {
         SDL_Surface* out = frame([&](SdlRenderer& rr) {
             rr.drawTexture(*back, Affine{}, Size{kW, kH}, Color4B{255, 255, 255, 255});
             rr.drawTexture(*top, Affine{1, 0, 0, 1, 100, 100}, Size{40, 30}, Color4B{255, 255, 255, 255});
-            rr.drawTexture(*top, Affine{1, 0, 0, 1, 110.3f, 112.6f}, Size{97, 71}, Color4B{255, 255, 255, 255});
-            rr.drawTexture(*top, Affine{0.8f, 0.6f, -0.6f, 0.8f, 300, 300}, Size{80, 60}, Color4B{255, 255, 255, 255});
+            rr.drawTexture(*top, Affine{1, 0, 0, 1, 110.3f, 112.6f}, Size{97, 71},
+                           Color4B{255, 255, 255, 255});
+            rr.drawTexture(*top, Affine{0.8f, 0.6f, -0.6f, 0.8f, 300, 300}, Size{80, 60},
+                           Color4B{255, 255, 255, 255});
             rr.pushClip(Rect(400, 400, 50, 50));
             rr.drawTexture(*top, Affine{1, 0, 0, 1, 380, 390}, Size{120, 90}, Color4B{255, 255, 255, 255});
             rr.popClip();
@@ -357,7 +360,8 @@ TEST_F(SdlPlatformTest, ARowKeptAsOnePictureLooksAsItsPieces) {
             Affine at{1, 0, 0, 1, 100, step.y};
             // Drawn piece by piece, at the same whole-pixel place.
             at = asPicture ? rr.beginPicture(&key, at) : rr.QuadRenderer::beginPicture(&key, at);
-            rr.drawTexture(*card, at * Affine{2, 0, 0, 2, 0, 0}, Size{40, 30}, Color4B{255, 255, 255, step.alpha});
+            rr.drawTexture(*card, at * Affine{2, 0, 0, 2, 0, 0}, Size{40, 30},
+                           Color4B{255, 255, 255, step.alpha});
             rr.drawTexture(*dot, at * Affine{1, 0, 0, 1, step.dotX, 20}, Size{10, 10},
                            Color4B{255, 255, 255, step.alpha});
             if (asPicture) rr.endPicture();
@@ -394,7 +398,8 @@ TEST_F(SdlPlatformTest, APictureAtItsOwnSizeShowsItsTexelsAndScaledItIsFiltered)
     SDL_Surface* two = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     static_cast<uint32_t*>(two->pixels)[0] = 0xFF000000u;
     static_cast<uint32_t*>(two->pixels)[1] = 0xFFFFFFFFu;
-    DecodedImage image{2, 1, std::shared_ptr<void>(two, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); })};
+    DecodedImage image{
+        2, 1, std::shared_ptr<void>(two, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); })};
     image.opaque = true;
     RefPtr<Texture> t = Texture::create("two", image);
     SDL_Surface* s = frame([&](SdlRenderer& r) {
@@ -450,7 +455,9 @@ TEST_F(SdlPlatformTest, HugeTextIsCutAndATextThatCannotBeDrawnIsNotRetried) {
     label->setStyle(TextStyle{"", 40, Size{}, TextHAlign::Left, TextVAlign::Top});
     label->setString(std::string(2000, 'W'));
     for (int i = 0; i < 3; ++i)
-        SDL_FreeSurface(frame([&](SdlRenderer& rr) { rr.drawLabel(*label, at, Color4B{255, 255, 255, 255}); }));
+        SDL_FreeSurface(frame([&](SdlRenderer& rr) {
+            rr.drawLabel(*label, at, Color4B{255, 255, 255, 255});
+        }));
     EXPECT_EQ(r.textRasterisations(), once + 1);
 }
 
@@ -653,7 +660,8 @@ void SdlPlatformTest::checkKeptFrames() {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = uint32_t(255 - x * 12) << 24 | rgb;
+                static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+                    uint32_t(255 - x * 12) << 24 | rgb;
         return std::shared_ptr<void>(s, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
     };
     std::vector<RefPtr<Texture>> textures;
@@ -668,8 +676,14 @@ void SdlPlatformTest::checkKeptFrames() {
     std::mt19937 random(11);
     auto roll = [&](int n) { return int(random() % uint32_t(n)); };
     auto make = [&] {
-        return Item{roll(3), float(roll(600)), float(roll(1000)), float(20 + roll(200)), float(20 + roll(200)),
-                    float(roll(4)) * 0.3f, uint8_t(100 + roll(156)), roll(4) == 0};
+        return Item{roll(3),
+                    float(roll(600)),
+                    float(roll(1000)),
+                    float(20 + roll(200)),
+                    float(20 + roll(200)),
+                    float(roll(4)) * 0.3f,
+                    uint8_t(100 + roll(156)),
+                    roll(4) == 0};
     };
     std::vector<Item> items;
     for (int i = 0; i < 30; ++i) items.push_back(make());
@@ -690,17 +704,31 @@ void SdlPlatformTest::checkKeptFrames() {
         for (int k = 0; k < 1 + roll(3); ++k) {
             Item& it = items[size_t(roll(int(items.size())))];
             switch (roll(6)) {
-                case 0: it.x += float(roll(9) - 4); it.y += float(roll(9) - 4); break;
-                case 1: it.alpha = uint8_t(100 + roll(156)); break;
-                case 2: items.insert(items.begin() + roll(int(items.size())), make()); break;
-                case 3: if (items.size() > 5) items.erase(items.begin() + roll(int(items.size()))); break;
-                case 4: std::swap(it, items[size_t(roll(int(items.size())))]); break;
-                case 5: it.clipped = !it.clipped; break;
+                case 0:
+                    it.x += float(roll(9) - 4);
+                    it.y += float(roll(9) - 4);
+                    break;
+                case 1:
+                    it.alpha = uint8_t(100 + roll(156));
+                    break;
+                case 2:
+                    items.insert(items.begin() + roll(int(items.size())), make());
+                    break;
+                case 3:
+                    if (items.size() > 5) items.erase(items.begin() + roll(int(items.size())));
+                    break;
+                case 4:
+                    std::swap(it, items[size_t(roll(int(items.size())))]);
+                    break;
+                case 5:
+                    it.clipped = !it.clipped;
+                    break;
             }
         }
         if (f % 17 == 16) {
             const int t = roll(3);
-            textures[size_t(t)] = Texture::create("soft", DecodedImage{16, 16, soft(0x10FF10u + uint32_t(f))});
+            textures[size_t(t)] =
+                Texture::create("soft", DecodedImage{16, 16, soft(0x10FF10u + uint32_t(f))});
         }
         SDL_Surface* kept = frame(draw);
         ASSERT_NE(kept, nullptr);

@@ -131,10 +131,23 @@ const Fixed kFixed[] = {
 // Every table of our own texts.
 std::vector<const MessageTable*> ownTables() {
     std::vector<const MessageTable*> out = {
-        &kTextSaveWarning,       &kTextMessageBoxOk,       &kMsgSaveRepairedNoneKept, &kMsgSaveRepairedOneKept,
-        &kMsgSaveRepairedSomeKept, &kMsgSaveRepairedSomeKeptSomeLost, &kMsgOpenInAnotherTab,  &kMsgNoBrowserStorage,     &kMsgBrowserSaveDamaged,
-        &kTextAdBadge,           &kTextAdBanner,           &kTextAdFullScreen,        &kTextAdVideo,
-        &kPageLoading,           &kPageNeedsJavaScript,    &kPageNoWebAssembly,       &kPageStopped,
+        &kTextSaveWarning,
+        &kTextMessageBoxOk,
+        &kMsgSaveRepairedNoneKept,
+        &kMsgSaveRepairedOneKept,
+        &kMsgSaveRepairedSomeKept,
+        &kMsgSaveRepairedSomeKeptSomeLost,
+        &kMsgOpenInAnotherTab,
+        &kMsgNoBrowserStorage,
+        &kMsgBrowserSaveDamaged,
+        &kTextAdBadge,
+        &kTextAdBanner,
+        &kTextAdFullScreen,
+        &kTextAdVideo,
+        &kPageLoading,
+        &kPageNeedsJavaScript,
+        &kPageNoWebAssembly,
+        &kPageStopped,
         &kPageWaitingForNetwork,
     };
     for (const HostTextRow& row : kHostTexts) out.push_back(row.table);
@@ -192,14 +205,18 @@ TEST(OwnTexts, ADamagedSaveSaysHowMuchWasKeptAndThatTheRestIsLost) {
         const char* english;
     };
     const Case cases[] = {
-        {0, 0, "Your saved progress was damaged and none of it could be read. All of it is lost, and the game "
-               "starts from the beginning."},
-        {1, 0, "Your saved progress was damaged. Only 1 saved item (a cleared quest, your coins or a setting) "
-               "could still be read and is kept. Anything else it held could not be read and is lost."},
-        {14, 0, "Your saved progress was damaged. 14 saved items (cleared quests, coins, settings) could still be "
-                "read and are kept. Anything else it held could not be read and is lost."},
-        {249, 2, "Your saved progress was damaged. 249 saved items (cleared quests, coins, settings) could still "
-                 "be read and are kept; 2 could not be read and are lost."},
+        {0, 0,
+         "Your saved progress was damaged and none of it could be read. All of it is lost, and the game "
+         "starts from the beginning."},
+        {1, 0,
+         "Your saved progress was damaged. Only 1 saved item (a cleared quest, your coins or a setting) "
+         "could still be read and is kept. Anything else it held could not be read and is lost."},
+        {14, 0,
+         "Your saved progress was damaged. 14 saved items (cleared quests, coins, settings) could still be "
+         "read and are kept. Anything else it held could not be read and is lost."},
+        {249, 2,
+         "Your saved progress was damaged. 249 saved items (cleared quests, coins, settings) could still "
+         "be read and are kept; 2 could not be read and are lost."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kept);
@@ -208,7 +225,8 @@ TEST(OwnTexts, ADamagedSaveSaysHowMuchWasKeptAndThatTheRestIsLost) {
             const std::string text = saveRepairedText(code, c.kept, c.lost);
             ASSERT_FALSE(text.empty()) << code;
             // The numbers are told where there are some; "0 kept" is never said as if it were a repair.
-            EXPECT_EQ(text.find(std::to_string(c.kept)) != std::string::npos, c.kept > 0) << code << ": " << text;
+            EXPECT_EQ(text.find(std::to_string(c.kept)) != std::string::npos, c.kept > 0)
+                << code << ": " << text;
             if (c.lost > 0) {
                 EXPECT_NE(text.find(std::to_string(c.lost)), std::string::npos) << code << ": " << text;
             }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -189,8 +189,8 @@ TEST_F(TextureCacheTest, OverTheBudgetTheLeastRecentlyUsedUnheldTexturesGoFirst)
     writePng(fixtures + "/images/c.png", 10, 10);
     TextureCache& cache = h.director().textureCache();
     RefPtr<Texture> held(cache.load("images/a.png"));  // 4,800 bytes, in use
-    (void)cache.load("images/b.png");                       // 252 bytes
-    (void)cache.load("images/c.png");                       // 400 bytes
+    (void)cache.load("images/b.png");                  // 252 bytes
+    (void)cache.load("images/c.png");                  // 400 bytes
     h.step();
     (void)cache.find("images/b.png");  // b is now used more recently than c
     cache.setBudget(30 * 40 * 4 + 7 * 9 * 4);
@@ -308,7 +308,8 @@ public:
     }
 
 protected:
-    std::optional<DecodedImage> decodePixels(const std::vector<uint8_t>& bytes, std::string_view path) override {
+    std::optional<DecodedImage> decodePixels(const std::vector<uint8_t>& bytes,
+                                             std::string_view path) override {
         std::unique_lock lock(mutex_);
         gate_.wait(lock, [&] { return open_; });
         threads_.push_back(std::this_thread::get_id());

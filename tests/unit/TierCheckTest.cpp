@@ -40,16 +40,16 @@ TEST(TierCheckTest, EveryFirstTierReachableIsCleanAndReachIsCounted) {
     test::ContentFolder folder;
     folder.write("data/EN/StageDataNormal.csv", kEightStages);
     folder.write("data/EN/QuestDataNormal.csv", questTable(240, [](int m) {
-        return m <= 60 ? enough(m) : "songs,level" + std::to_string((m - 1) / 30 + 1);
-    }));
+                     return m <= 60 ? enough(m) : "songs,level" + std::to_string((m - 1) / 30 + 1);
+                 }));
     Report report;
     const auto reach = content_check::checkAchievementTiers(folder.path(), report);
     EXPECT_EQ(report.errors(), 0);
     ASSERT_EQ(reach.size(), 17u);
     EXPECT_EQ(reach[0].tag, "songs");
     EXPECT_EQ(reach[0].quests, 230);
-    EXPECT_EQ(reach[0].reachable, 4);  // 50, 100, 150, 200 of 20 tiers
-    EXPECT_EQ(reach[1].reachable, 2);  // 10 groups: 5 and 10
+    EXPECT_EQ(reach[0].reachable, 4);   // 50, 100, 150, 200 of 20 tiers
+    EXPECT_EQ(reach[1].reachable, 2);   // 10 groups: 5 and 10
     EXPECT_EQ(reach[16].reachable, 1);  // level8: 30 of 30
 }
 
@@ -71,15 +71,16 @@ TEST(TierCheckTest, AnAchievementThatCannotBeEarnedIsRefusedPerLanguage) {
         test::ContentFolder folder;
         folder.write("data/EN/StageDataNormal.csv", kEightStages);
         folder.write("data/EN/QuestDataNormal.csv", questTable(240, [&](int m) {
-            return m <= 60 ? c.tags(m) : "level" + std::to_string((m - 1) / 30 + 1);
-        }));
+                         return m <= 60 ? c.tags(m) : "level" + std::to_string((m - 1) / 30 + 1);
+                     }));
         folder.write("data/KO/StageDataNormal.csv", kEightStages);
         folder.write("data/KO/QuestDataNormal.csv", questTable(240, [](int m) {
-            return m <= 60 ? enough(m) : "level" + std::to_string((m - 1) / 30 + 1);
-        }));
+                         return m <= 60 ? enough(m) : "level" + std::to_string((m - 1) / 30 + 1);
+                     }));
         Report report;
         (void)content_check::checkAchievementTiers(folder.path(), report);
-        ASSERT_EQ(report.errors(), 1) << report.problems[0].message << " / " << report.problems.back().message;
+        ASSERT_EQ(report.errors(), 1)
+            << report.problems[0].message << " / " << report.problems.back().message;
         EXPECT_NE(report.problems[0].file.find("EN"), std::string::npos) << report.problems[0].file;
         EXPECT_NE(report.problems[0].message.find(c.said), std::string::npos) << report.problems[0].message;
     }
@@ -88,7 +89,8 @@ TEST(TierCheckTest, AnAchievementThatCannotBeEarnedIsRefusedPerLanguage) {
 TEST(TierCheckTest, APackShorterThanTheLevelsIsOnlyWarned) {
     test::ContentFolder folder;
     folder.write("data/EN/StageDataNormal.csv", "Stage 1\n");
-    folder.write("data/EN/QuestDataNormal.csv", questTable(30, [](int) { return std::string("songs,level1"); }));
+    folder.write("data/EN/QuestDataNormal.csv",
+                 questTable(30, [](int) { return std::string("songs,level1"); }));
     Report report;
     (void)content_check::checkAchievementTiers(folder.path(), report);
     EXPECT_EQ(report.errors(), 0);

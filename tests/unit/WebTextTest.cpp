@@ -43,7 +43,8 @@ constexpr Case kCases[] = {
     {"Japanese wrapped", 0, "", 28, "ネットワーク接続を確認してから、もう一度やり直してください。", 300},
     // Korean breaks at spaces, between words, as on the desktop.
     {"Hangul message box", 1, "", 28,
-     "이 브라우저에서는 게임 진행 상황을 저장할 수 없어요(시크릿 창이거나 저장 기능이 꺼져 있거나 저장 공간이 "
+     "이 브라우저에서는 게임 진행 상황을 저장할 수 없어요(시크릿 창이거나 저장 기능이 꺼져 있거나 저장 "
+     "공간이 "
      "가득 찼어요). 플레이는 할 수 있지만 페이지를 닫으면 진행 상황이 사라져요.",
      496},
 };
@@ -117,7 +118,8 @@ TEST_P(WebTextTest, BreaksLinesWhereTheDesktopDoes) {
         return (reinterpret_cast<const uint32_t*>(row)[x] >> 24) > 64;
     });
     SDL_FreeSurface(desktop);
-    const engine::TextBitmap browser = web.render(c.text, c.font, int(c.size), int(c.box), engine::TextHAlign::Left);
+    const engine::TextBitmap browser =
+        web.render(c.text, c.font, int(c.size), int(c.box), engine::TextHAlign::Left);
     const std::vector<int> browserEnds = lineEnds(browser.width, browser.height, [&](int x, int y) {
         return browser.alpha[size_t(y) * size_t(browser.width) + size_t(x)] > 64;
     });

@@ -14,11 +14,11 @@
 #include "game/data/HCSVFile.h"
 #include "game/data/Language.h"
 #include "tools/content_check/FileSafety.h"
+#include "tools/content_check/FillerCheck.h"
 #include "tools/content_check/LayoutCheck.h"
 #include "tools/content_check/PictureCheck.h"
 #include "tools/content_check/RivalCheck.h"
 #include "tools/content_check/TierCheck.h"
-#include "tools/content_check/FillerCheck.h"
 
 namespace content_check {
 namespace {
@@ -66,7 +66,8 @@ size_t codePoints(std::string_view text) {
 class LanguageChecker {
 public:
     // `packRoot` is the folder above data/, laid over the asset root when the game runs the pack.
-    LanguageChecker(const fs::path& folder, const fs::path& packRoot, const fs::path& assetRoot, Report& report)
+    LanguageChecker(const fs::path& folder, const fs::path& packRoot, const fs::path& assetRoot,
+                    Report& report)
         : folder_(folder), packRoot_(packRoot), assetRoot_(assetRoot), report_(report) {}
 
     void run() {
@@ -411,7 +412,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         "Rows are 1-based line numbers of the file, columns 1-based cell numbers.\n"
         "Errors: row counts, quest numbers, answers (no letter, over 20 letters, cells past column 10,\n"
         "unknown @ marks), categories, missing descriptions, fillers and pictures, a stage without its\n"
-        "picture images/StageScene/StageBtn<n>.png (in the pack, the folder above data/, or ROOT), a quest without a\n"
+        "picture images/StageScene/StageBtn<n>.png (in the pack, the folder above data/, or ROOT), a quest "
+        "without a\n"
         "shows line in data/PicShowsData.csv, two quest pictures the same or nearly the same by a\n"
         "perceptual hash (the distance is reported), an achievement whose first tier no quest count\n"
         "reaches, a rival answer in data/PicRivalsData.csv that fills the slots and that the tiles\n"

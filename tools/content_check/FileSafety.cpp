@@ -55,7 +55,8 @@ std::optional<std::string> readContentFile(const fs::path& file, const std::vect
     return std::string(read.bytes.begin(), read.bytes.end());
 }
 
-std::optional<HCSVFile> readContentTable(const fs::path& file, const std::vector<fs::path>& roots, std::string& why) {
+std::optional<HCSVFile> readContentTable(const fs::path& file, const std::vector<fs::path>& roots,
+                                         std::string& why) {
     const std::optional<std::string> bytes = readContentFile(file, roots, why);
     if (!bytes) return std::nullopt;
     HCSVFile csv{","};
@@ -69,7 +70,8 @@ void checkTextCells(const std::string& text, const std::string& display, Report&
     bool lineReported = false;
     int reported = 0;
     auto add = [&](int row, int col, std::string message) {
-        if (++reported <= 20) report.problems.push_back({Severity::Error, display, row, col, std::move(message)});
+        if (++reported <= 20)
+            report.problems.push_back({Severity::Error, display, row, col, std::move(message)});
     };
     auto endCell = [&](size_t end) {
         if (end - cellStart > kMaxCellBytes)

@@ -30,7 +30,8 @@ int checkFillerCover(const fs::path& folder, Report& report) {
     int total = 0;
     for (const fs::path& language : languageFolders(folder)) {
         const std::optional<HCSVFile> quests = readInLanguage(language / cf::kQuestFile);
-        const std::optional<HCSVFile> words = quests ? readInLanguage(language / cf::kWordFile) : std::nullopt;
+        const std::optional<HCSVFile> words =
+            quests ? readInLanguage(language / cf::kWordFile) : std::nullopt;
         if (!words) continue;
         std::set<std::string> fillers;
         for (int col = 0; col < words->getColsFromRow(0); ++col) fillers.insert(words->getData(0, col));
@@ -52,8 +53,9 @@ int checkFillerCover(const fs::path& folder, Report& report) {
         if (uncovered > 0)
             report.problems.push_back(
                 {Severity::Warning, (language / cf::kWordFile).string(), 1, 0,
-                 "found " + std::to_string(uncovered) + " answers with a letter never drawn as a filler (first: \"" +
-                     letter + "\" of quest " + std::to_string(first) +
+                 "found " + std::to_string(uncovered) +
+                     " answers with a letter never drawn as a filler (first: \"" + letter + "\" of quest " +
+                     std::to_string(first) +
                      "), expected every answer letter among the fillers so that the answer's tiles do not "
                      "stand out"});
         total += uncovered;

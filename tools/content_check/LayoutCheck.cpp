@@ -1,7 +1,6 @@
 #include "tools/content_check/LayoutCheck.h"
 
 #include <nlohmann/json.hpp>
-
 #include <set>
 #include <string>
 #include <utility>
@@ -41,7 +40,9 @@ const std::vector<NeededLayout>& neededLayouts() {
 void checkLayout(const fs::path& assetRoot, const fs::path& file, const std::vector<std::string>& needed,
                  Report& report) {
     const std::string display = file.string();
-    auto add = [&](std::string message) { report.problems.push_back({Severity::Error, display, 0, 0, std::move(message)}); };
+    auto add = [&](std::string message) {
+        report.problems.push_back({Severity::Error, display, 0, 0, std::move(message)});
+    };
     ++report.files;
     std::string why;
     // Opened with the game's own limit for layouts.

@@ -22,7 +22,6 @@ namespace cf = ContentFiles;
 constexpr int kGridW = 17;
 constexpr int kGridH = 16;
 
-
 // The folder of language folders and the asset root, inferred as check() does.
 void locate(const fs::path& folder, fs::path& data, fs::path& assetRoot) {
     std::error_code error;
@@ -69,7 +68,8 @@ void checkShows(const fs::path& data, const fs::path& assetRoot, const std::vect
     }
     int reported = 0;
     auto add = [&](int row, int col, std::string message) {
-        if (++reported <= 50) report.problems.push_back({Severity::Error, file.string(), row, col, std::move(message)});
+        if (++reported <= 50)
+            report.problems.push_back({Severity::Error, file.string(), row, col, std::move(message)});
     };
     for (size_t i = 0; i < ids.size(); ++i) {
         const int m = int(i) + 1;
@@ -80,11 +80,13 @@ void checkShows(const fs::path& data, const fs::path& assetRoot, const std::vect
             continue;
         }
         if (shows.getData(row, 1) != ids[i])
-            add(row + 1, 2, "found \"" + shows.getData(row, 1) + "\", expected the picture " + ids[i] +
-                                " of quest " + std::to_string(m));
+            add(row + 1, 2,
+                "found \"" + shows.getData(row, 1) + "\", expected the picture " + ids[i] + " of quest " +
+                    std::to_string(m));
         if (shows.getData(row, 2).find_first_not_of(" \t\r") == std::string::npos)
-            add(row + 1, 3, "found no shows line for quest " + std::to_string(m) + " (" + ids[i] +
-                                "), expected what the picture shows and why it leads to the answer");
+            add(row + 1, 3,
+                "found no shows line for quest " + std::to_string(m) + " (" + ids[i] +
+                    "), expected what the picture shows and why it leads to the answer");
     }
 }
 
@@ -132,8 +134,8 @@ std::optional<PictureHash> pictureHash(const fs::path& png, const fs::path& root
         for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
             const double a = double(p >> 24) / 255.0;
-            const double grey = 0.299 * double((p >> 16) & 0xFF) + 0.587 * double((p >> 8) & 0xFF) +
-                                0.114 * double(p & 0xFF);
+            const double grey =
+                0.299 * double((p >> 16) & 0xFF) + 0.587 * double((p >> 8) & 0xFF) + 0.114 * double(p & 0xFF);
             const size_t cell = size_t(gy * kGridW + x * kGridW / w);
             sum[cell] += grey * a;  // over black, so a transparent corner reads dark
             ++count[cell];
@@ -196,8 +198,8 @@ PictureSummary checkPictures(const fs::path& folder, fs::path assetRoot, Report&
                 report.problems.push_back(
                     {Severity::Error, (pictures / (hashes[j].first + ".png")).string(), 0, 0,
                      "found the picture " + (d == 0 ? std::string("the same as ") : "nearly the same as ") +
-                         hashes[i].first + ".png (perceptual hash distance " + std::to_string(d) + " of 256), " +
-                         "expected every quest picture to differ by more than " +
+                         hashes[i].first + ".png (perceptual hash distance " + std::to_string(d) +
+                         " of 256), " + "expected every quest picture to differ by more than " +
                          std::to_string(kNearlySameBits)});
         }
     return summary;

@@ -27,8 +27,8 @@ using PictureHash = std::array<uint64_t, 4>;
 [[nodiscard]] int hashDistance(const PictureHash& a, const PictureHash& b);
 
 struct PictureSummary {
-    int pictures = 0;                     // distinct picture ids hashed
-    std::string closestA, closestB;       // the two most alike pictures, if two or more
+    int pictures = 0;                // distinct picture ids hashed
+    std::string closestA, closestB;  // the two most alike pictures, if two or more
     int closestDistance = -1;
 };
 
@@ -36,6 +36,7 @@ struct PictureSummary {
 [[nodiscard]] std::vector<std::filesystem::path> languageFolders(const std::filesystem::path& folder);
 
 // `folder` and `assetRoot` as for check(). Adds problems to `report`.
-PictureSummary checkPictures(const std::filesystem::path& folder, std::filesystem::path assetRoot, Report& report);
+PictureSummary checkPictures(const std::filesystem::path& folder, std::filesystem::path assetRoot,
+                             Report& report);
 
 }  // namespace content_check

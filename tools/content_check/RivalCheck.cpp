@@ -95,11 +95,10 @@ std::vector<double> shares(const std::vector<std::string>& answer, const std::ve
     return out;
 }
 
-
 // The answer as the board shows it: letters, marks as their signs, spaces.
 std::string shownAnswer(const HCSVFile& quests, int m) {
     static constexpr std::string_view kShown[] = {" ", "、", "・", "＆", "：", "．", "－", "★", "。",
-                                                  "…", "，", "？", "！", "／", "@", "～", "♥", "♪"};
+                                                  "…", "，", "？", "！", "／", "@",  "～", "♥", "♪"};
     std::string text;
     for (const cf::AnswerCell& cell : cf::answerCells(quests, m)) {
         if (cell.kind == cf::CellKind::Letter) text += cell.text;
@@ -144,7 +143,8 @@ std::vector<RivalLanguage> checkRivals(const fs::path& folder, const fs::path& a
     ++report.files;
     const std::optional<HCSVFile> rivals = readContentTable(file, roots, why);
     if (!rivals) {
-        report.problems.push_back({Severity::Error, file.string(), 0, 0, why + ", expected a table of rival answers"});
+        report.problems.push_back(
+            {Severity::Error, file.string(), 0, 0, why + ", expected a table of rival answers"});
         return out;
     }
     int reported = 0;
@@ -171,7 +171,8 @@ std::vector<RivalLanguage> checkRivals(const fs::path& folder, const fs::path& a
         Pack& pack = packs[code];
         pack.quests = *quests;
         pack.summary.language = code;
-        for (int col = 0; col < words->getColsFromRow(0); ++col) pack.fillers.push_back(words->getData(0, col));
+        for (int col = 0; col < words->getColsFromRow(0); ++col)
+            pack.fillers.push_back(words->getData(0, col));
         for (int s = 1; s <= stages->getRows(); ++s)
             for (int q = 1; q <= cf::kQuestsPerStage; ++q)
                 pack.pictures.push_back(stages->getData(cf::stageRow(s), cf::stagePictureColumn(q)));
@@ -182,21 +183,24 @@ std::vector<RivalLanguage> checkRivals(const fs::path& folder, const fs::path& a
         const std::string code = rivals->getData(row, 2);
         const auto found = packs.find(code);
         if (found == packs.end()) {
-            add(row, 2, "found the language \"" + code + "\", expected one of the checked language folders" +
-                            (isLanguageCode(code) ? "" : " (TW HK CN EN JP KO DE)"));
+            add(row, 2,
+                "found the language \"" + code + "\", expected one of the checked language folders" +
+                    (isLanguageCode(code) ? "" : " (TW HK CN EN JP KO DE)"));
             continue;
         }
         Pack& pack = found->second;
         const int m = std::atoi(number.c_str());
         const int quests = std::min(static_cast<int>(pack.pictures.size()), pack.quests.getRows() / 3);
         if (std::to_string(m) != number || m < 1 || m > quests) {
-            add(row, 0, "found \"" + number + "\", expected a quest number from 1 to " + std::to_string(quests));
+            add(row, 0,
+                "found \"" + number + "\", expected a quest number from 1 to " + std::to_string(quests));
             continue;
         }
         const std::string& picture = pack.pictures[static_cast<size_t>(m - 1)];
         if (rivals->getData(row, 1) != picture) {
-            add(row, 1, "found \"" + rivals->getData(row, 1) + "\", expected the picture " + picture +
-                            " of quest " + std::to_string(m));
+            add(row, 1,
+                "found \"" + rivals->getData(row, 1) + "\", expected the picture " + picture + " of quest " +
+                    std::to_string(m));
             continue;
         }
         const std::vector<std::string> answer = cf::answerLetters(pack.quests, m);
@@ -209,8 +213,9 @@ std::vector<RivalLanguage> checkRivals(const fs::path& folder, const fs::path& a
             ++pack.summary.rivals;
             const std::vector<std::string> letters = rivalLetters(rival);
             if (letters == answer) {
-                add(row, col, "found the rival \"" + rival + "\" of quest " + std::to_string(m) + " " + code +
-                                  ", expected a rival other than the answer " + answerText);
+                add(row, col,
+                    "found the rival \"" + rival + "\" of quest " + std::to_string(m) + " " + code +
+                        ", expected a rival other than the answer " + answerText);
                 continue;
             }
             if (letters.size() != answer.size()) continue;  // it cannot fill the slots
@@ -219,7 +224,8 @@ std::vector<RivalLanguage> checkRivals(const fs::path& folder, const fs::path& a
             columns.push_back(col);
         }
         if (checked.empty()) continue;
-        const std::vector<double> share = shares(answer, pack.fillers, checked, kRivalBoards, seedOf(code, m));
+        const std::vector<double> share =
+            shares(answer, pack.fillers, checked, kRivalBoards, seedOf(code, m));
         size_t top = 0;
         for (size_t r = 0; r < share.size(); ++r) {
             if (share[r] > share[top]) top = r;
@@ -227,9 +233,9 @@ std::vector<RivalLanguage> checkRivals(const fs::path& folder, const fs::path& a
                 add(row, columns[r],
                     "quest " + std::to_string(m) + " (" + picture + ") " + code + ": the rival \"" +
                         rivals->getData(row, columns[r]) + "\" fills the " + std::to_string(answer.size()) +
-                        " slots of " + answerText + " and the tiles spell it on " + percent(share[r]) + " of " +
-                        std::to_string(kRivalBoards) + " boards, expected at most " + percent(kRivalShareLimit) +
-                        " (redraw the picture or rename the answer)");
+                        " slots of " + answerText + " and the tiles spell it on " + percent(share[r]) +
+                        " of " + std::to_string(kRivalBoards) + " boards, expected at most " +
+                        percent(kRivalShareLimit) + " (redraw the picture or rename the answer)");
         }
         pack.summary.refused += share[top] > kRivalShareLimit;
         pack.worst.push_back({code, m, picture, rivals->getData(row, columns[top]), share[top]});

@@ -26,7 +26,8 @@ inline constexpr int kBoardTiles = 21;
 
 // Share of `boards` boards for `answer` (its letters) on which the tiles also spell `rival`.
 // Deterministic for a seed.
-[[nodiscard]] double rivalShare(const std::vector<std::string>& answer, const std::vector<std::string>& fillers,
+[[nodiscard]] double rivalShare(const std::vector<std::string>& answer,
+                                const std::vector<std::string>& fillers,
                                 const std::vector<std::string>& rival, int boards, uint64_t seed);
 
 struct RivalShare {
@@ -47,8 +48,8 @@ struct RivalLanguage {
 
 // Checks every language folder under `folder` (as for check()) against the rivals file beside them;
 // refusals and malformed rows go to `report`. No rivals file: nothing is listed, nothing refused.
-std::vector<RivalLanguage> checkRivals(const std::filesystem::path& folder, const std::filesystem::path& assetRoot,
-                                       Report& report);
+std::vector<RivalLanguage> checkRivals(const std::filesystem::path& folder,
+                                       const std::filesystem::path& assetRoot, Report& report);
 
 // One line per language: rivals listed and checked, quests refused, and the weakest quests.
 void printRivals(const std::vector<RivalLanguage>& languages, std::ostream& out);

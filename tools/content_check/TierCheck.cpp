@@ -28,7 +28,8 @@ std::vector<TierReach> checkAchievementTiers(const fs::path& folder, Report& rep
         if (!read) continue;
         const HCSVFile& quests = *read;
         // A pack shorter than the level achievements cannot hold what they count: a draft, warned.
-        const HCSVFile stages = readContentTable(language / cf::kStageFile, roots, why).value_or(HCSVFile{","});
+        const HCSVFile stages =
+            readContentTable(language / cf::kStageFile, roots, why).value_or(HCSVFile{","});
         const bool full = stages.getRows() >= kLevelAchievements;
         std::vector<TierReach> reach;
         for (int i = 0; i < kAchievementCount; ++i) {

@@ -23,7 +23,6 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-
     void playMusic(std::string_view path, bool loop) override;
     void stopMusic() override;
     void pauseMusic() override;

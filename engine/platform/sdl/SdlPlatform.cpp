@@ -14,8 +14,8 @@
 #include "engine/core/DesignSize.h"
 #include "engine/core/Log.h"
 #include "engine/input/KeyEvent.h"
-#include "engine/scene/Application.h"
 #include "engine/platform/sdl/WindowShape.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -208,7 +208,8 @@ GLView* SdlPlatform::createView(std::string_view title) {
     }
     renderer_->setKeepsFrames(surfaceKeepsFrames());
     if (renderer_->keepsFrames())
-        logTagged(LogLevel::Info, "lumo", "platform: the surface keeps its pixels; a frame draws again only what changed");
+        logTagged(LogLevel::Info, "lumo",
+                  "platform: the surface keeps its pixels; a frame draws again only what changed");
     auto* view = new View(title, pixelSize());
     view_ = view;
     renderer_->setView(view);
@@ -223,7 +224,8 @@ bool SdlPlatform::surfaceKeepsFrames() {
         using GetString = const unsigned char* (*)(unsigned);
         constexpr unsigned kGlRenderer = 0x1F01;
         auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        const unsigned char* name = getString && SDL_GL_GetCurrentContext() ? getString(kGlRenderer) : nullptr;
+        const unsigned char* name =
+            getString && SDL_GL_GetCurrentContext() ? getString(kGlRenderer) : nullptr;
         const std::string_view gl = name ? reinterpret_cast<const char*>(name) : "";
         const bool software = gl.find("llvmpipe") != std::string_view::npos ||
                               gl.find("softpipe") != std::string_view::npos ||
@@ -234,12 +236,14 @@ bool SdlPlatform::surfaceKeepsFrames() {
     // present shows the other colour (or nothing) at least once.
     const SDL_Rect pixel{0, 0, 1, 1};
     for (const uint32_t colour : {0xFF203040u, 0xFF000000u}) {
-        SDL_SetRenderDrawColor(sdlRenderer_, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), 255);
+        SDL_SetRenderDrawColor(sdlRenderer_, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour),
+                               255);
         SDL_RenderSetClipRect(sdlRenderer_, nullptr);
         SDL_RenderClear(sdlRenderer_);
         if (window_ && !surface_) SDL_RenderPresent(sdlRenderer_);
         uint32_t read = 0;
-        if (SDL_RenderReadPixels(sdlRenderer_, &pixel, SDL_PIXELFORMAT_ARGB8888, &read, 4) != 0 || read != colour)
+        if (SDL_RenderReadPixels(sdlRenderer_, &pixel, SDL_PIXELFORMAT_ARGB8888, &read, 4) != 0 ||
+            read != colour)
             return false;
     }
     return true;
@@ -250,8 +254,7 @@ void SdlPlatform::keepWindowShape(int width, int height) {
     const WindowSize before = shapedSize_;
     shapedSize_ = after;
     // A maximised or full-screen window is the window manager's size to keep.
-    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)))
-        return;
+    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) return;
     WindowSize bounds;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) == 0) {
@@ -307,11 +310,13 @@ bool SdlPlatform::pollEvents(Director& director) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepRunning = false;
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     windowChanged_ = true;
                     renderer_->invalidateFrame();
                 }
-                if (e.window.event == SDL_WINDOWEVENT_RESIZED) keepWindowShape(e.window.data1, e.window.data2);
+                if (e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    keepWindowShape(e.window.data1, e.window.data2);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     if (window_) SDL_GetWindowSize(window_, &shapedSize_.width, &shapedSize_.height);
                     updateFrameSize();
@@ -405,11 +410,11 @@ void SdlPlatform::drawStats(Director& director) {
     if (!director.isDisplayStats()) return;
     const FrameStats& s = director.frameStats();
     char line[128];
-    std::snprintf(line, sizeof line, "%.1f fps  %.2f ms  %llu draws  %.0f%% drawn  frame %llu  %zu tex %.1f MB",
-                  smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0, s.lastFrameSeconds * 1000.0,
-                  static_cast<unsigned long long>(s.lastDrawCalls), renderer_->lastRedrawShare() * 100,
-                  static_cast<unsigned long long>(s.frames), s.textureCount,
-                  double(s.textureBytes) / double(1 << 20));
+    std::snprintf(
+        line, sizeof line, "%.1f fps  %.2f ms  %llu draws  %.0f%% drawn  frame %llu  %zu tex %.1f MB",
+        smoothedFrame_ > 0 ? 1.0 / smoothedFrame_ : 0.0, s.lastFrameSeconds * 1000.0,
+        static_cast<unsigned long long>(s.lastDrawCalls), renderer_->lastRedrawShare() * 100,
+        static_cast<unsigned long long>(s.frames), s.textureCount, double(s.textureBytes) / double(1 << 20));
     renderer_->fillRect(Rect(0, 0, 640, 40), Color4B{0, 0, 0, 170});
     renderer_->drawText(line, 22, Rect(8, 0, 0, 40), Color4B{120, 255, 140, 255}, TextHAlign::Left,
                         TextVAlign::Center);

@@ -123,7 +123,7 @@ private:
     int screenshotWidth_ = 0;
     int screenshotHeight_ = 0;
     bool screenshotOk_ = false;
-    bool windowChanged_ = true;  // exposed, resized or restored since the last present
+    bool windowChanged_ = true;     // exposed, resized or restored since the last present
     void (*glFinish_)() = nullptr;  // headless GL: each frame is finished before the next starts
     uint64_t lastPresent_ = 0;
     double smoothedFrame_ = 0;

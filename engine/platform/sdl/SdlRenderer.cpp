@@ -69,8 +69,10 @@ void SdlRenderer::beginFrame() {
     frameIndices_.clear();
     sent_ = false;
     // What lies under every command: a change of clear colour or of cover redraws the whole frame.
-    const uint64_t background = (uint64_t(clear_.r) << 24 | uint64_t(clear_.g) << 16 | uint64_t(clear_.b) << 8 |
-                                 uint64_t(clear_.a)) << 1 | uint64_t(isFrameCovered());
+    const uint64_t background =
+        (uint64_t(clear_.r) << 24 | uint64_t(clear_.g) << 16 | uint64_t(clear_.b) << 8 | uint64_t(clear_.a))
+            << 1 |
+        uint64_t(isFrameCovered());
     const Size pixels = outputPixels();
     surface_ = DamageTracker::Box{0, 0, int(pixels.width), int(pixels.height)};
     damage_.begin(surface_, background);
@@ -195,9 +197,10 @@ bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int 
     if (picture.texture) SDL_QueryTexture(picture.texture.get(), nullptr, nullptr, &tw, &th);
     if (tw != w || th != h) {
         picture.texture.reset();
-        SDL_Texture* t = SDL_RenderTargetSupported(renderer_)
-                             ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
-                             : nullptr;
+        SDL_Texture* t =
+            SDL_RenderTargetSupported(renderer_)
+                ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
+                : nullptr;
         if (!t || SDL_SetTextureBlendMode(t, premultipliedOver()) != 0) {
             // No render targets or no custom blending here: subtrees are drawn as they come.
             if (t) SDL_DestroyTexture(t);
@@ -224,7 +227,8 @@ bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int 
     DamageTracker::Box cover;
     for (size_t k = start; k < end; ++k) {
         const Recorded& r = recorded_[k];
-        vertices.assign(frameVertices_.begin() + r.firstVertex, frameVertices_.begin() + r.firstVertex + r.vertexCount);
+        vertices.assign(frameVertices_.begin() + r.firstVertex,
+                        frameVertices_.begin() + r.firstVertex + r.vertexCount);
         for (SDL_Vertex& v : vertices) {
             v.position.x -= float(ox);
             v.position.y -= float(oy);
@@ -256,7 +260,8 @@ void SdlRenderer::warmUp() {
     SDL_Texture* target =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kSide, kSide);
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    const SDL_BlendMode modes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, premultipliedOver(), intoPicture()};
+    const SDL_BlendMode modes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, premultipliedOver(),
+                                   intoPicture()};
     const SDL_Color white{255, 255, 255, 255}, tinted{200, 180, 160, 128};
     // The screen's corner, cleared again below: the first frame is drawn whole anyway.
     const SDL_Rect corner{0, 0, kSide, kSide};
@@ -265,8 +270,10 @@ void SdlRenderer::warmUp() {
         SDL_RenderSetClipRect(renderer_, &corner);
         for (const SDL_BlendMode mode : modes) {
             for (const SDL_Color& c : {white, tinted}) {
-                const SDL_Vertex v[4] = {{{0, 0}, c, {0, 0}}, {{kSide, 0}, c, {1, 0}},
-                                         {{kSide, kSide}, c, {1, 1}}, {{0, kSide}, c, {0, 1}}};
+                const SDL_Vertex v[4] = {{{0, 0}, c, {0, 0}},
+                                         {{kSide, 0}, c, {1, 0}},
+                                         {{kSide, kSide}, c, {1, 1}},
+                                         {{0, kSide}, c, {0, 1}}};
                 const int indices[6] = {0, 1, 2, 0, 2, 3};
                 for (const bool exact : {true, false}) {
                     if (!picture) break;
@@ -338,9 +345,9 @@ void SdlRenderer::drawRecorded(const DamageTracker::Box* within) {
         while (nextCover < covering_.size() && covering_[nextCover] <= i) ++nextCover;
         const Recorded& r = recorded_[i];
         if (within && !r.command.bounds.intersects(*within)) continue;
-        const bool covered = std::any_of(covering_.begin() + ptrdiff_t(nextCover), covering_.end(), [&](size_t j) {
-            return recorded_[j].cover.intersects(r.command.bounds);
-        });
+        const bool covered =
+            std::any_of(covering_.begin() + ptrdiff_t(nextCover), covering_.end(),
+                        [&](size_t j) { return recorded_[j].cover.intersects(r.command.bounds); });
         if (covered) {
             sendUncovered(i, nextCover, within ? r.command.bounds.intersection(*within) : r.command.bounds);
         } else if (!within) {
@@ -397,8 +404,8 @@ void SdlRenderer::sendUncovered(size_t command, size_t firstCover, const DamageT
             const size_t above = pieces_.size() - firstOfBand;
             bool same = above == open.size();
             for (size_t i = 0; same && i < open.size(); ++i)
-                same = pieces_[firstOfBand + i].x0 == open[i].first && pieces_[firstOfBand + i].x1 == open[i].second &&
-                       pieces_[firstOfBand + i].y1 == y0;
+                same = pieces_[firstOfBand + i].x0 == open[i].first &&
+                       pieces_[firstOfBand + i].x1 == open[i].second && pieces_[firstOfBand + i].y1 == y0;
             if (same && !open.empty()) {
                 for (size_t i = 0; i < open.size(); ++i) pieces_[firstOfBand + i].y1 = y1;
                 continue;
@@ -466,11 +473,12 @@ void SdlRenderer::sendPart(size_t command, const DamageTracker::Box* clip, bool 
 }
 
 void SdlRenderer::appendToBatch(const Recorded& r, const DamageTracker::Box* clip, bool opaque,
-                                const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount) {
+                                const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount) {
     const bool clipped = clip != nullptr;
     if (r.texture != batchTexture_ || opaque != batchOpaque_ || r.exact != batchExact_ ||
-        r.premultiplied != batchPremultiplied_ ||
-        clipped != batchClipped_ || (clipped && !(*clip == batchClip_))) {
+        r.premultiplied != batchPremultiplied_ || clipped != batchClipped_ ||
+        (clipped && !(*clip == batchClip_))) {
         sendBatch();
         batchTexture_ = r.texture;
         batchOpaque_ = opaque;
@@ -606,7 +614,8 @@ void SdlRenderer::fan(Vec2 centre, const std::vector<Vec2>& ring, Color4B color)
     const int firstVertex = int(frameVertices_.size());
     const int firstIndex = int(frameIndices_.size());
     frameVertices_.push_back(SDL_Vertex{SDL_FPoint{centre.x, centre.y}, c, SDL_FPoint{0, 0}});
-    for (const Vec2& p : ring) frameVertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, SDL_FPoint{0, 0}});
+    for (const Vec2& p : ring)
+        frameVertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, SDL_FPoint{0, 0}});
     const int n = int(ring.size());
     for (int i = 0; i < n; ++i) {
         frameIndices_.push_back(0);
@@ -641,7 +650,8 @@ QuadRenderer::TextTexture SdlRenderer::rasterise(const std::string& text, const 
 
 void SdlRenderer::applyClip(const PixelRect* clip) {
     clipped_ = clip != nullptr;
-    clip_ = clip ? DamageTracker::Box{clip->x, clip->y, clip->x + std::max(0, clip->w), clip->y + std::max(0, clip->h)}
+    clip_ = clip ? DamageTracker::Box{clip->x, clip->y, clip->x + std::max(0, clip->w),
+                                      clip->y + std::max(0, clip->h)}
                  : DamageTracker::Box{};
 }
 

@@ -81,11 +81,11 @@ private:
         SDL_Texture* texture = nullptr;
         int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         bool clipped = false;
-        bool opaque = false;  // an opaque picture at full tint: drawn without blending
-        bool exact = false;   // its texels land one to one on whole pixels: sampled without filtering
-        bool premultiplied = false;  // a kept picture: its colours already carry their alpha
-        DamageTracker::Box cover;  // pixels it paints fully opaque: what is under them is not drawn
-        DamageTracker::Box reach;  // the pixels it may touch, clip aside
+        bool opaque = false;          // an opaque picture at full tint: drawn without blending
+        bool exact = false;           // its texels land one to one on whole pixels: sampled without filtering
+        bool premultiplied = false;   // a kept picture: its colours already carry their alpha
+        DamageTracker::Box cover;     // pixels it paints fully opaque: what is under them is not drawn
+        DamageTracker::Box reach;     // the pixels it may touch, clip aside
         DamageTracker::Box ownCover;  // cover, clip aside
         DamageTracker::Command command;
     };
@@ -106,11 +106,12 @@ private:
     void clearBox(const DamageTracker::Box* box);
     void send(size_t command, const DamageTracker::Box* clip);
     // `pieces` of the command (disjoint, inside its bounds) under `outer` (null for none).
-    void sendPieces(size_t command, std::span<const DamageTracker::Box> pieces, const DamageTracker::Box* outer);
+    void sendPieces(size_t command, std::span<const DamageTracker::Box> pieces,
+                    const DamageTracker::Box* outer);
     // The command under `clip`, drawn unblended when `opaque`.
     void sendPart(size_t command, const DamageTracker::Box* clip, bool opaque);
-    void appendToBatch(const Recorded& r, const DamageTracker::Box* clip, bool opaque, const SDL_Vertex* vertices,
-                       int vertexCount, const int* indices, int indexCount);
+    void appendToBatch(const Recorded& r, const DamageTracker::Box* clip, bool opaque,
+                       const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
     // Sends `command` under `clip` less the covers of the commands drawn after it (covering_ from
     // `firstCover` on).
     void sendUncovered(size_t command, size_t firstCover, const DamageTracker::Box& clip);

@@ -39,7 +39,7 @@ const SdlText::MappedFile* SdlText::mapped(const std::string& file) {
     if (it != mapped_.end()) return it->second.get();
     auto m = std::make_unique<MappedFile>();
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
+    struct stat st {};
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         m->size = size_t(st.st_size);
         void* p = mmap(nullptr, m->size, PROT_READ, MAP_PRIVATE, fd, 0);
@@ -76,7 +76,8 @@ TTF_Font* SdlText::open(const std::string& file, int face, int pixelSize) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (failed_[file]) return nullptr;
     const MappedFile* bytes = mapped(file);
-    SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data, int(std::min<size_t>(bytes->size, INT32_MAX))) : nullptr;
+    SDL_RWops* rw =
+        bytes ? SDL_RWFromConstMem(bytes->data, int(std::min<size_t>(bytes->size, INT32_MAX))) : nullptr;
     TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, face) : nullptr;
     if (!f) {
         if (!rw) SDL_SetError("cannot read the file");

@@ -22,10 +22,12 @@ struct WindowSize {
     const double aspect = double(shape.width) / double(shape.height);
     const auto heightFor = [&](double w) { return int(std::lround(w / aspect)); };
     const auto widthFor = [&](double h) { return int(std::lround(h * aspect)); };
-    if (std::abs(heightFor(after.width) - after.height) <= 1 || std::abs(widthFor(after.height) - after.width) <= 1)
+    if (std::abs(heightFor(after.width) - after.height) <= 1 ||
+        std::abs(widthFor(after.height) - after.width) <= 1)
         return after;
     const double movedX = before.width > 0 ? std::abs(after.width - before.width) / double(before.width) : 0;
-    const double movedY = before.height > 0 ? std::abs(after.height - before.height) / double(before.height) : 0;
+    const double movedY =
+        before.height > 0 ? std::abs(after.height - before.height) / double(before.height) : 0;
     WindowSize out = movedX >= movedY ? WindowSize{after.width, heightFor(after.width)}
                                       : WindowSize{widthFor(after.height), after.height};
     if (bounds.width > 0 && bounds.height > 0 && (out.width > bounds.width || out.height > bounds.height)) {

@@ -136,7 +136,8 @@ WebAudio::WebAudio(Files* files) : files_(files) {
 std::string WebAudio::resolve(std::string_view path) const {
     if (!files_) return {};
     // Not waited for here: the sound side decodes it once it has come, and the frames go on.
-    if (AssetArrival* arrival = files_->arrival(); arrival && arrival->isComing(path) && !files_->searchPaths().empty())
+    if (AssetArrival* arrival = files_->arrival();
+        arrival && arrival->isComing(path) && !files_->searchPaths().empty())
         return files_->searchPaths().front() + "/" + std::string(path);
     return files_->fullPath(path).value_or(std::string{});
 }

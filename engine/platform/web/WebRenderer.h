@@ -60,8 +60,8 @@ private:
     std::vector<Vertex> vertices_;
     unsigned batchTexture_ = 0;
     bool batchOpaque_ = false;
-    bool blending_ = true;                         // GL_BLEND as last set
-    std::shared_ptr<int> alive_;                   // textures we made check it before deleting themselves
+    bool blending_ = true;        // GL_BLEND as last set
+    std::shared_ptr<int> alive_;  // textures we made check it before deleting themselves
 };
 
 }  // namespace engine

@@ -150,7 +150,8 @@ int WebText::lineSkip(Font& font, int px) const {
 
 std::vector<WebText::Line> WebText::layout(Font& font, std::string_view text, int px, int wrap) {
     const auto kern = [&](char32_t before, char32_t c) {
-        return int(std::lround(float(stbtt_GetCodepointKernAdvance(&font.info, int(before), int(c))) * font.scale(px)));
+        return int(std::lround(float(stbtt_GetCodepointKernAdvance(&font.info, int(before), int(c))) *
+                               font.scale(px)));
     };
     // Where the lines break is the engine's rule, measured with this font's advances.
     const std::string broken = breakLines(text, wrap, [&](std::string_view run) {

@@ -23,9 +23,9 @@ struct TextBitmap {
 
 // Text with stb_truetype from font files in the asset root: the same metrics and line breaking as the
 // desktop's SDL_ttf (the em is the pixel size; wrapped lines break at spaces, and between Han
-// and kana characters), so labels measure and wrap alike on both. A label's TTF path is an asset path. System-font
-// labels use the shipped Noto Sans CJK subset of the current face (kShippedLabelFaces: 0 JP, 1 KR, 2 SC,
-// 3 TC, 4 HK), or, in an asset root without them, the collection kFallbackFont with that face. A
+// and kana characters), so labels measure and wrap alike on both. A label's TTF path is an asset path.
+// System-font labels use the shipped Noto Sans CJK subset of the current face (kShippedLabelFaces: 0 JP, 1
+// KR, 2 SC, 3 TC, 4 HK), or, in an asset root without them, the collection kFallbackFont with that face. A
 // character the font lacks is drawn as its box, logged once. Glyph bitmaps are cached per font and
 // pixel size. Main thread.
 class WebText : public TextMeasurer {
