@@ -10,6 +10,7 @@ import re
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
+DESIGN_SIZE = "engine/core/DesignSize.h"
 HEADERS = ["game/ui/TopBar.h", "game/quiz/QuizLayout.h", "game/navigation/NavigationLayout.h",
            "game/rewards/RewardsLayout.h"]
 
@@ -23,8 +24,8 @@ class Vec2(tuple):
     def __new__(cls, x, y):
         return super().__new__(cls, (float(x), float(y)))
 
-    x = property(lambda self: self[0])
-    y = property(lambda self: self[1])
+    x = width = property(lambda self: self[0])
+    y = height = property(lambda self: self[1])
 
     def __add__(self, o):
         return Vec2(self[0] + o[0], self[1] + o[1])
@@ -46,7 +47,7 @@ def _evaluate(expr: str, scope: str, values: dict, where: str):
             if key not in values:
                 raise RuntimeError(f"{where}: {node.id} is not a known layout constant")
             return values[key]
-        if isinstance(node, ast.Attribute) and node.attr in ("x", "y"):
+        if isinstance(node, ast.Attribute) and node.attr in ("x", "y", "width", "height"):
             return getattr(value(node.value), node.attr)
         if isinstance(node, ast.UnaryOp) and isinstance(node.op, ast.USub):
             return -value(node.operand)
@@ -64,7 +65,11 @@ def _evaluate(expr: str, scope: str, values: dict, where: str):
 @functools.cache
 def tables() -> dict:
     """Every constant as "Table__kName" -> number or Vec2."""
-    values: dict = {}
+    # The design size, stated once for the engine and the game.
+    size = re.search(r"constexpr Size kDesignSize\{([^}]+)\};", (REPO / DESIGN_SIZE).read_text(encoding="utf-8"))
+    if not size:
+        raise RuntimeError(f"{DESIGN_SIZE}: expected `constexpr Size kDesignSize{{width, height}};`")
+    values: dict = {"engine__kDesignSize": _evaluate(f"({size[1]})", "engine", {}, DESIGN_SIZE)}
     for rel in HEADERS:
         scope = None
         for m in _LINE.finditer((REPO / rel).read_text(encoding="utf-8")):

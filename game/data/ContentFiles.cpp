@@ -27,10 +27,35 @@ std::string pictureId(const HCSVFile& stageTable, int stage, int quest) {
     return stageTable.getData(stageRow(stage), stagePictureColumn(quest));
 }
 
+int stageCount(const HCSVFile& stageTable) {
+    return stageTable.getRows();
+}
+
+int perQuestCount(const HCSVFile& perQuestTable) {
+    return perQuestTable.getRows();
+}
+
+int questCount(const HCSVFile& questTable) {
+    return questTable.getRows() / kQuestRows;
+}
+
 int questNumber(const HCSVFile& questTable, int m) {
     int number = 0;
-    convertFromString(number, questTable.getData(questRow(m), 0));
+    convertFromString(number, questTable.getData(questRow(m), kQuestNumberColumn));
     return number;
+}
+
+void forEachTag(const HCSVFile& questTable, int m, const std::function<void(std::string_view)>& visit) {
+    const int row = questRow(m);
+    const int n = questTable.getColsFromRow(row);
+    for (int col = kFirstTagColumn; col < n; ++col) {
+        const std::string_view cell = *questTable.cell(row, col);
+        // getData drops a carriage return (the last cell of a CR LF line); rare, so copy then.
+        if (cell.find('\r') == std::string_view::npos)
+            visit(cell);
+        else
+            visit(questTable.getData(row, col));
+    }
 }
 
 std::string category(const HCSVFile& categoryTable, int m) {
@@ -50,13 +75,13 @@ std::string filler(const HCSVFile& wordTable, int i) {
 }
 
 std::string descriptionLine(const HCSVFile& descriptionTable, int m) {
-    return descriptionTable.getData(descriptionRow(m), 1);
+    return descriptionTable.getData(descriptionRow(m), kDescriptionLineColumn);
 }
 
 std::string descriptionList(const HCSVFile& descriptionTable, int m) {
     const int row = descriptionListRow(m);
-    std::string list = descriptionTable.getData(row, 0);
-    for (int col = 1; col <= 11; ++col) {
+    std::string list = descriptionTable.getData(row, kFirstEntryColumn);
+    for (int col = kFirstEntryColumn + 1; col < kDescriptionListColumns; ++col) {
         const std::string cell = descriptionTable.getData(row, col);
         if (cell.empty() || cell == "0") break;
         list += "," + cell;

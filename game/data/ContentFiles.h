@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,23 +37,37 @@ inline constexpr const char* kPictureLinkFile = "PicRULData.csv";
     return (stage - 1) * kQuestsPerStage + quest;
 }
 
-// Quest file: the row holding the quest number and tags.
+// Quest file: three rows a quest, the first holding its number (column 0) and its tags (column 1 on),
+// then two answer lines of ten cells.
+inline constexpr int kQuestRows = 3;
+inline constexpr int kAnswerLines = 2;
+inline constexpr int kQuestNumberColumn = 0;
+inline constexpr int kFirstTagColumn = 1;
 [[nodiscard]] constexpr int questRow(int m) {
-    return 3 * (m - 1);
+    return kQuestRows * (m - 1);
+}
+// Answer line 0 or 1 of quest m.
+[[nodiscard]] constexpr int answerLineRow(int m, int line) {
+    return questRow(m) + 1 + line;
 }
 // Quest file: answer cell i (0..19) of quest m.
 [[nodiscard]] constexpr int answerRow(int m, int i) {
-    return 3 * (m - 1) + 1 + i / kAnswerColumns;
+    return answerLineRow(m, i / kAnswerColumns);
 }
 [[nodiscard]] constexpr int answerColumn(int i) {
     return i % kAnswerColumns;
 }
-// Description file: the description line (column 1) and the entry list row.
+// Description file: two rows a quest, the description line (column 1) and the entry list (from
+// column 0: the first entry, then entries 2 to 12 up to the first "0" or empty cell).
+inline constexpr int kDescriptionRows = 2;
+inline constexpr int kDescriptionLineColumn = 1;
+inline constexpr int kFirstEntryColumn = 0;
+inline constexpr int kDescriptionListColumns = 12;
 [[nodiscard]] constexpr int descriptionRow(int m) {
-    return 2 * (m - 1);
+    return kDescriptionRows * (m - 1);
 }
 [[nodiscard]] constexpr int descriptionListRow(int m) {
-    return 2 * (m - 1) + 1;
+    return descriptionRow(m) + 1;
 }
 // Category and picture-link files: row of quest m, value in column 1.
 [[nodiscard]] constexpr int perQuestRow(int m) {
@@ -71,10 +86,18 @@ inline constexpr int kPerQuestColumn = 1;
 inline constexpr int kFillerRow = 0;
 
 // The cells themselves, read from a table of the named file ("" or 0 where the table has none).
+// Stage file: one row a stage, so the stage count is its row count.
+[[nodiscard]] int stageCount(const HCSVFile& stageTable);
+// Category and picture-link files: one row a quest, over every stage they hold.
+[[nodiscard]] int perQuestCount(const HCSVFile& perQuestTable);
 // Stage file: the picture identifier of quest q of stage s.
 [[nodiscard]] std::string pictureId(const HCSVFile& stageTable, int stage, int quest);
-// Quest file: the quest number written in quest m's first row (0 when it holds no number).
+// Quest file: how many quests its rows hold, and the quest number written in quest m's first row (0
+// when it holds no number).
+[[nodiscard]] int questCount(const HCSVFile& questTable);
 [[nodiscard]] int questNumber(const HCSVFile& questTable, int m);
+// Quest file: each tag cell of quest m in column order, up to its row's end, without a carriage return.
+void forEachTag(const HCSVFile& questTable, int m, const std::function<void(std::string_view)>& visit);
 // Category file: "artist", "group" or "song" for quest m, as written.
 [[nodiscard]] std::string category(const HCSVFile& categoryTable, int m);
 // Picture-link file: the text posted for quest m when asking friends.

@@ -28,18 +28,12 @@ int tagIndex(std::string_view tag) {
 
 // The counter indices of the tag cells of each quest's first row, for every quest of the table.
 std::vector<std::vector<int8_t>> questTags(const HCSVFile& quests) {
-    std::vector<std::vector<int8_t>> tags(static_cast<size_t>(quests.getRows() / 3));
-    for (size_t i = 0; i < tags.size(); ++i) {
-        const int row = ContentFiles::questRow(static_cast<int>(i) + 1);
-        const int n = quests.getColsFromRow(row);
-        for (int col = 1; col < n; ++col) {
-            const std::string_view cell = *quests.cell(row, col);
-            // getData drops a carriage return (the last cell of a CR LF line); rare, so copy then.
-            const int k = cell.find('\r') == std::string_view::npos ? tagIndex(cell)
-                                                                    : tagIndex(quests.getData(row, col));
+    std::vector<std::vector<int8_t>> tags(static_cast<size_t>(ContentFiles::questCount(quests)));
+    for (size_t i = 0; i < tags.size(); ++i)
+        ContentFiles::forEachTag(quests, static_cast<int>(i) + 1, [&tags, i](std::string_view tag) {
+            const int k = tagIndex(tag);
             if (k >= 0) tags[i].push_back(static_cast<int8_t>(k));
-        }
-    }
+        });
     return tags;
 }
 
@@ -52,6 +46,10 @@ ContentTables& ContentTables::of(std::string_view languageCode) {
         tables.code_ = languageCode;
     }
     return tables;
+}
+
+int ContentTables::stageCount() {
+    return ContentFiles::stageCount(table(ContentFiles::kStageFile));
 }
 
 ContentTables::~ContentTables() {

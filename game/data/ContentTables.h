@@ -30,7 +30,7 @@ public:
     // parse still under way.
     void prepare(std::initializer_list<std::string_view> fileNames);
     // Rows of the stage table.
-    [[nodiscard]] int stageCount() { return table(kStages).getRows(); }
+    [[nodiscard]] int stageCount();
     // The counter indices (AchievementKinds order) of the tag cells of quest m's first row, in cell
     // order; a tag that counts for nothing is left out, one that occurs twice is there twice.
     [[nodiscard]] const std::vector<int8_t>& tagKinds(int m);
@@ -38,7 +38,6 @@ public:
     ~ContentTables();
 
 private:
-    static constexpr std::string_view kStages = "StageDataNormal.csv";
     void finishParses();
     struct Entry {
         std::string name;

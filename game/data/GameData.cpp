@@ -276,7 +276,7 @@ void GameData::getAchievementData(std::array<int, kAchievementCount>& counters) 
         const std::string_view mode = ContentFiles::kMode;
         std::string key;
         key.reserve(32);
-        const int stages = stageDataFile->getRows();
+        const int stages = ContentFiles::stageCount(*stageDataFile);
         clearsByStage_.assign(static_cast<size_t>(stages), 0);
         for (int s = 1; s <= stages; ++s) {
             // The stage part of the key is shared by the stage's 30 quests.

@@ -59,12 +59,11 @@ void prepareNextScene(int target) {
     if (target == 2) {
         const HCSVFile& stages = content.table(cf::kStageFile);
         for (int q = 1; q <= cf::kQuestsPerStage; ++q)
-            cache.prefetch(QuestScene::thumbnailPath(stages.getData(cf::stageRow(data.currentStage), q)));
+            cache.prefetch(QuestScene::thumbnailPath(cf::pictureId(stages, data.currentStage, q)));
     }
     if (target == 3) {
         const HCSVFile& stages = content.table(cf::kStageFile);
-        cache.prefetch(cf::picturePath(
-            stages.getData(cf::stageRow(data.currentStage), cf::stagePictureColumn(data.currentQuest))));
+        cache.prefetch(cf::picturePath(cf::pictureId(stages, data.currentStage, data.currentQuest)));
     }
 }
 

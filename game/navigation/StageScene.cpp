@@ -90,7 +90,7 @@ bool StageScene::init() {
 
     refreshAchievementBtn();
 
-    const int rows = stageFile.getRows();
+    const int rows = ContentFiles::stageCount(stageFile);
     totalCleared = data->clearedInStages(rows);
 
     // Every stage of the file has its row, however many there are.

@@ -33,7 +33,8 @@ constexpr DialogButton<StartScene> kButtons[] = {
 
 // Cleared quests over the whole stages of the category file, and all of its rows.
 std::string progressText(GameData* data) {
-    const int total = ContentTables::of(data->languageCode).table(ContentFiles::kCategoryFile).getRows();
+    const int total =
+        ContentFiles::perQuestCount(ContentTables::of(data->languageCode).table(ContentFiles::kCategoryFile));
     const int cleared = data->clearedInStages(total / ContentFiles::kQuestsPerStage);
     return Convert2String(cleared) + "/" + Convert2String(total);
 }

@@ -95,7 +95,7 @@ bool ResultLayer::InitLayer(int wasCleared) {
         addChild(label, ResultLayout::kDescriptionZ);
     }
 
-    const int stages = stageDataFile.getRows();
+    const int stages = ContentFiles::stageCount(stageDataFile);
     int clearedInStage = 0;
     for (int k = 1; k <= kQuestsPerStage; ++k)
         clearedInStage += data().getIsStageQuestClear(kMode, stage, k) == 1;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/core/DesignSize.h"
 #include "engine/core/Geometry.h"
 #include "engine/scene/ImageButton.h"
 
@@ -23,7 +24,8 @@ struct TopBar {
     static constexpr float kHeight = 93;
 
     // Where they stand on the design size (720 x 1136, exact fit), as a player taps them.
-    static constexpr engine::Vec2 kDesignCentre{360, 568};
+    static constexpr engine::Vec2 kDesignCentre{engine::kDesignSize.width / 2,
+                                                engine::kDesignSize.height / 2};
     static constexpr engine::Vec2 kBack = kDesignCentre + kBackOffset;
     static constexpr engine::Vec2 kCoinBox = kDesignCentre + kCoinOffset;
 

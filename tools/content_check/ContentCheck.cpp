@@ -74,7 +74,7 @@ public:
         for (size_t k = 0; k < kFiles.size(); ++k) load(kFiles[k], tables_[k]);
         Table& stage = tables_[0];
         if (!stage.present) return;
-        stages_ = stage.rows();
+        stages_ = cf::stageCount(stage.csv);
         if (stages_ == 0) {
             add(Severity::Error, stage, -1, -1, "found no rows, expected one row per stage");
             return;
@@ -150,7 +150,6 @@ private:
         const fs::path pictures = assetRoot_ / "images" / "QuestPic";
         std::error_code error;
         const bool havePictures = fs::is_directory(pictures, error);
-        const fs::path thumbnails = assetRoot_ / "images" / "QuestThumb";
         if (!havePictures)
             add(Severity::Error, t, -1, -1,
                 "picture folder " + pictures.string() +
@@ -164,18 +163,19 @@ private:
                 if (id.empty()) {
                     add(Severity::Error, t, row, col,
                         "found no picture identifier, expected one for quest " + std::to_string(q));
-                } else if (!engine::Files::isSafeRelativePath("images/QuestPic/" + id + ".png")) {
+                } else if (!engine::Files::isSafeRelativePath(cf::picturePath(id))) {
                     // The game reads pictures through its file service, which refuses these paths.
                     add(Severity::Error, t, row, col,
                         "found " + inQuotes(id) +
                             ", expected a picture name inside images/QuestPic/ (no \"..\", not absolute)");
-                } else if (havePictures && !fs::is_regular_file(pictures / (id + ".png"), error)) {
+                } else if (havePictures && !fs::is_regular_file(assetRoot_ / cf::picturePath(id), error)) {
                     add(Severity::Error, t, row, col,
-                        "found " + inQuotes(id) + ", expected the picture images/QuestPic/" + id +
-                            ".png to exist");
+                        "found " + inQuotes(id) + ", expected the picture " + cf::picturePath(id) +
+                            " to exist");
                 } else if (havePictures) {
                     report_.pictures.insert(id);
-                    if (fs::is_regular_file(thumbnails / (id + ".png"), error)) report_.thumbnails.insert(id);
+                    if (fs::is_regular_file(assetRoot_ / cf::thumbnailPath(id), error))
+                        report_.thumbnails.insert(id);
                 }
             }
             for (int col = cf::kQuestsPerStage + 1; col < t.csv.getCellCount(row); ++col)
@@ -199,13 +199,13 @@ private:
 
     void checkQuests() {
         Table& t = tables_[1];
-        if (!checkRowCount(t, 3 * cf::kQuestsPerStage, "rows of 3 per quest, i.e. rows")) return;
-        const int quests = std::min(t.rows() / 3, stages_ * cf::kQuestsPerStage);
+        if (!checkRowCount(t, cf::kQuestRows * cf::kQuestsPerStage, "rows of 3 per quest, i.e. rows")) return;
+        const int quests = std::min(cf::questCount(t.csv), stages_ * cf::kQuestsPerStage);
         for (int m = 1; m <= quests; ++m) {
             const int first = cf::questRow(m);
-            const std::string number = t.csv.getData(first, 0);
+            const std::string number = t.csv.getData(first, cf::kQuestNumberColumn);
             if (number != std::to_string(m))
-                add(Severity::Error, t, first, 0,
+                add(Severity::Error, t, first, cf::kQuestNumberColumn,
                     "found " + inQuotes(number) + ", expected the quest number " + std::to_string(m));
             checkTags(t, first);
             checkAnswer(t, m);
@@ -214,7 +214,7 @@ private:
 
     void checkTags(Table& t, int row) {
         const int n = t.csv.getColsFromRow(row);
-        for (int col = 1; col < n; ++col) {
+        for (int col = cf::kFirstTagColumn; col < n; ++col) {
             const std::string tag = t.csv.getData(row, col);
             const auto& kinds = achievementKinds();
             const bool known = std::any_of(kinds.begin(), kinds.end(),
@@ -234,8 +234,8 @@ private:
 
     void checkAnswer(Table& t, int m) {
         int letters = 0;
-        for (int line = 0; line < 2; ++line) {
-            const int row = cf::questRow(m) + 1 + line;
+        for (int line = 0; line < cf::kAnswerLines; ++line) {
+            const int row = cf::answerLineRow(m, line);
             for (int col = 0; col < t.csv.getCellCount(row); ++col) {
                 const std::string cell = t.csv.getData(row, col);
                 if (cell.empty()) continue;
@@ -253,7 +253,7 @@ private:
                             " characters), expected one character per answer cell");
             }
         }
-        const int answerRow = cf::questRow(m) + 1;
+        const int answerRow = cf::answerLineRow(m, 0);
         if (letters == 0)
             add(Severity::Error, t, answerRow, -1,
                 "found no letter in the answer of quest " + std::to_string(m) + ", expected 1 to 20");
@@ -265,22 +265,24 @@ private:
 
     void checkDescriptions() {
         Table& t = tables_[2];
-        if (!checkRowCount(t, 2 * cf::kQuestsPerStage, "rows of 2 per quest, i.e. rows")) return;
-        const int quests = std::min(t.rows() / 2, stages_ * cf::kQuestsPerStage);
+        if (!checkRowCount(t, cf::kDescriptionRows * cf::kQuestsPerStage, "rows of 2 per quest, i.e. rows"))
+            return;
+        const int quests = std::min(t.rows() / cf::kDescriptionRows, stages_ * cf::kQuestsPerStage);
         for (int m = 1; m <= quests; ++m) {
-            if (t.csv.getData(cf::descriptionRow(m), 1).empty())
-                add(Severity::Error, t, cf::descriptionRow(m), 1,
+            if (t.csv.getData(cf::descriptionRow(m), cf::kDescriptionLineColumn).empty())
+                add(Severity::Error, t, cf::descriptionRow(m), cf::kDescriptionLineColumn,
                     "found no description line, expected the text of quest " + std::to_string(m));
-            if (t.csv.getData(cf::descriptionListRow(m), 0).empty())
-                add(Severity::Warning, t, cf::descriptionListRow(m), 0,
+            if (t.csv.getData(cf::descriptionListRow(m), cf::kFirstEntryColumn).empty())
+                add(Severity::Warning, t, cf::descriptionListRow(m), cf::kFirstEntryColumn,
                     "found an empty entry list, expected at least one entry for quest " + std::to_string(m));
         }
     }
 
     void checkWords() {
         Table& t = tables_[3];
-        if (t.present && t.csv.getData(0, 0).empty())
-            add(Severity::Error, t, 0, 0, "found no filler characters, expected them in row 1 from column 1");
+        if (t.present && cf::filler(t.csv, 0).empty())
+            add(Severity::Error, t, cf::kFillerRow, 0,
+                "found no filler characters, expected them in row 1 from column 1");
     }
 
     void checkCategories() {

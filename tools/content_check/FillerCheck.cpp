@@ -34,14 +34,14 @@ int checkFillerCover(const fs::path& folder, Report& report) {
             quests ? readInLanguage(language / cf::kWordFile) : std::nullopt;
         if (!words) continue;
         std::set<std::string> fillers;
-        for (int col = 0; col < words->getColsFromRow(0); ++col) fillers.insert(words->getData(0, col));
+        for (int i = 0; i < cf::fillerCount(*words); ++i) fillers.insert(cf::filler(*words, i));
         int uncovered = 0;
         int first = 0;
         std::string letter;
-        for (int m = 1; m <= quests->getRows() / 3; ++m) {
+        for (int m = 1; m <= cf::questCount(*quests); ++m) {
             bool warned = false;
             for (int i = 0; i < cf::kAnswerCells && !warned; ++i) {
-                const std::string cell = quests->getData(cf::answerRow(m, i), cf::answerColumn(i));
+                const std::string cell = cf::answerCell(*quests, m, i);
                 if (cell.empty() || cf::specialMarkIndex(cell) >= 0 || fillers.count(cell)) continue;
                 warned = true;
                 if (!uncovered++) {

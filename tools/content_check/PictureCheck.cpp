@@ -42,9 +42,8 @@ std::vector<std::string> questPictures(const fs::path& data, const fs::path& ass
         std::string why;  // a refused table is reported by the language check
         const HCSVFile stages =
             readContentTable(language / cf::kStageFile, {language, assetRoot}, why).value_or(HCSVFile{","});
-        for (int s = 1; s <= stages.getRows(); ++s)
-            for (int q = 1; q <= cf::kQuestsPerStage; ++q)
-                ids.push_back(stages.getData(cf::stageRow(s), cf::stagePictureColumn(q)));
+        for (int s = 1; s <= cf::stageCount(stages); ++s)
+            for (int q = 1; q <= cf::kQuestsPerStage; ++q) ids.push_back(cf::pictureId(stages, s, q));
         if (!ids.empty()) break;
     }
     return ids;

@@ -171,11 +171,10 @@ std::vector<RivalLanguage> checkRivals(const fs::path& folder, const fs::path& a
         Pack& pack = packs[code];
         pack.quests = *quests;
         pack.summary.language = code;
-        for (int col = 0; col < words->getColsFromRow(0); ++col)
-            pack.fillers.push_back(words->getData(0, col));
-        for (int s = 1; s <= stages->getRows(); ++s)
+        for (int i = 0; i < cf::fillerCount(*words); ++i) pack.fillers.push_back(cf::filler(*words, i));
+        for (int s = 1; s <= cf::stageCount(*stages); ++s)
             for (int q = 1; q <= cf::kQuestsPerStage; ++q)
-                pack.pictures.push_back(stages->getData(cf::stageRow(s), cf::stagePictureColumn(q)));
+                pack.pictures.push_back(cf::pictureId(*stages, s, q));
     }
 
     for (int row = 0; row < rivals->getRows(); ++row) {
@@ -190,7 +189,7 @@ std::vector<RivalLanguage> checkRivals(const fs::path& folder, const fs::path& a
         }
         Pack& pack = found->second;
         const int m = std::atoi(number.c_str());
-        const int quests = std::min(static_cast<int>(pack.pictures.size()), pack.quests.getRows() / 3);
+        const int quests = std::min(static_cast<int>(pack.pictures.size()), cf::questCount(pack.quests));
         if (std::to_string(m) != number || m < 1 || m > quests) {
             add(row, 0,
                 "found \"" + number + "\", expected a quest number from 1 to " + std::to_string(quests));

@@ -30,17 +30,18 @@ std::vector<TierReach> checkAchievementTiers(const fs::path& folder, Report& rep
         // A pack shorter than the level achievements cannot hold what they count: a draft, warned.
         const HCSVFile stages =
             readContentTable(language / cf::kStageFile, roots, why).value_or(HCSVFile{","});
-        const bool full = stages.getRows() >= kLevelAchievements;
+        const bool full = cf::stageCount(stages) >= kLevelAchievements;
         std::vector<TierReach> reach;
         for (int i = 0; i < kAchievementCount; ++i) {
             const AchievementKind& kind = achievementKinds()[size_t(i)];
             reach.push_back({kind.tag, 0, kind.tiers, 0});
         }
         // Tags from column 1 up to the first empty cell, as the game reads them.
-        for (int row = 0; row < quests.getRows(); row += 3)
-            for (int col = 1; col < quests.getColsFromRow(row); ++col)
+        for (int m = 1; m <= cf::questCount(quests); ++m)
+            cf::forEachTag(quests, m, [&reach](std::string_view tag) {
                 for (TierReach& r : reach)
-                    if (quests.getData(row, col) == r.tag) ++r.quests;
+                    if (tag == r.tag) ++r.quests;
+            });
         for (size_t i = 0; i < reach.size(); ++i) {
             TierReach& r = reach[i];
             while (r.reachable < r.tiers && achievementTarget(int(i), r.reachable) <= r.quests) ++r.reachable;
@@ -50,7 +51,8 @@ std::vector<TierReach> checkAchievementTiers(const fs::path& folder, Report& rep
                      "found " + std::to_string(r.quests) + " quests tagged " + std::string(r.tag) +
                          ", expected at least " + std::to_string(achievementTarget(int(i), 0)) +
                          " so that its achievement can be earned" +
-                         (full ? "" : " (in a pack of " + std::to_string(stages.getRows()) + " stages)")});
+                         (full ? ""
+                               : " (in a pack of " + std::to_string(cf::stageCount(stages)) + " stages)")});
         }
         if (first.empty()) first = reach;
     }
