@@ -36,7 +36,7 @@ int perQuestCount(const HCSVFile& perQuestTable) {
 }
 
 int questCount(const HCSVFile& questTable) {
-    return questTable.getRows() / kQuestRows;
+    return (questTable.getRows() + kQuestRows - 1) / kQuestRows;
 }
 
 int questNumber(const HCSVFile& questTable, int m) {

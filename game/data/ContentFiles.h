@@ -92,8 +92,8 @@ inline constexpr int kFillerRow = 0;
 [[nodiscard]] int perQuestCount(const HCSVFile& perQuestTable);
 // Stage file: the picture identifier of quest q of stage s.
 [[nodiscard]] std::string pictureId(const HCSVFile& stageTable, int stage, int quest);
-// Quest file: how many quests its rows hold, and the quest number written in quest m's first row (0
-// when it holds no number).
+// Quest file: how many quests its rows hold (the last perhaps without its answer lines), and the
+// quest number written in quest m's first row (0 when it holds no number).
 [[nodiscard]] int questCount(const HCSVFile& questTable);
 [[nodiscard]] int questNumber(const HCSVFile& questTable, int m);
 // Quest file: each tag cell of quest m in column order, up to its row's end, without a carriage return.

@@ -23,9 +23,9 @@ public:
     // Stage buttons held in the fixed array; a longer stage file keeps the rest beside it.
     static constexpr int kMaxStages = 100;
     static constexpr int kAchievementIndex = 1000;
-    // Up to this many stages every row is built with the scene; a longer list builds its rows as
+    // Every row the fixed array holds is built with the scene; a longer list builds its rows as
     // they scroll near the view (stageButton(i) is null until then).
-    static constexpr int kEagerRows = 24;
+    static constexpr int kEagerRows = kMaxStages;
 
     static engine::Scene* createScene();
     static StageScene* create();

@@ -169,7 +169,7 @@ TEST(StageScene, TheCoinsOpenTheShopAndBackReturnsToTheStartScene) {
 }
 
 // Packs made by tools/gen_large_pack.py from the shipped content, with enough clears to open every
-// stage: each stage has its row, made as it scrolls near the view and drawn with its own picture; a
+// stage: each stage has its row (past 100, made as it scrolls near the view), drawn with its own picture; a
 // fling past the end springs back to a last row shown whole above the host's banner, and a tap on it
 // opens that stage's grid.
 TEST(StageScene, EveryStageOfALargePackIsReachedDrawnAndOpened) {
@@ -184,7 +184,10 @@ TEST(StageScene, EveryStageOfALargePackIsReachedDrawnAndOpened) {
         store.flush();
         StageScene* list = openStages(game);
         ASSERT_EQ(list->stageCount(), stages);
-        EXPECT_EQ(list->stageButton(stages / 2), nullptr) << "rows far from the view are not made yet";
+        if (stages > StageScene::kMaxStages)
+            EXPECT_EQ(list->stageButton(stages / 2), nullptr) << "rows far from the view are not made yet";
+        else
+            EXPECT_NE(list->stageButton(stages / 2), nullptr) << "every row the array holds is made at once";
 
         engine::ScrollView* view = list->stageScrollView();
         view->setContentOffset({0, view->maxContainerOffset().y - 300});  // a few rows before the end

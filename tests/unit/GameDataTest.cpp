@@ -240,10 +240,12 @@ TEST_F(GameDataTest, AchievementCountersFollowEachClear) {
 
     fs::create_directories(folder_ / "data/DE");
     std::ofstream(folder_ / "data/DE/StageDataNormal.csv") << "1\n";
-    std::ofstream(folder_ / "data/DE/QuestDataNormal.csv") << "1,level8\nA\n,\n";
+    // The file ends on quest 2's first row: its answer lines are missing, its tags still count.
+    std::ofstream(folder_ / "data/DE/QuestDataNormal.csv") << "1,level8\nA\n,\n2,veska_m\n";
     data().languageCode = "DE";
     const std::array<int, kAchievementCount> de = counts();
     EXPECT_EQ(de[16], 1);
+    EXPECT_EQ(de[5], 1);
     EXPECT_EQ(de[0], 0);
 }
 
