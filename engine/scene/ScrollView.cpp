@@ -12,6 +12,32 @@ constexpr float kCoastDecay = 0.92f;  // velocity kept each frame of 1/60 s
 constexpr float kCoastStop = 0.5f;    // below this (units a frame) coasting ends
 constexpr float kSpringRate = 12.0f;  // how fast an overscroll closes, per second
 constexpr float kSnapDistance = 0.5f;
+// Past an end a finger pulls the content freely for a short stretch (so a small pull reads as a
+// move, not a tap), then against a growing resistance, so the view never empties; the same share of
+// the view bounds how far a coast can carry it past.
+constexpr float kFreePull = 100.0f;
+constexpr float kMostPastShare = 0.3f;
+
+// How far `offset` lies past [lo, hi] on one axis (0 inside).
+float pastEnd(float offset, float lo, float hi) {
+    return offset < lo ? lo - offset : offset > hi ? offset - hi : 0.0f;
+}
+
+// One axis of a drag step from `from` by `delta` with the limits [lo, hi]: free inside and for the
+// first stretch past an end (kFreePull, or half of `most` in a small view), then each unit pulled
+// moves the content less, to at most `most` past.
+float pulled(float from, float delta, float lo, float hi, float most) {
+    const float to = from + delta;
+    const float free = std::min(kFreePull, most / 2);
+    const float past = pastEnd(to, lo, hi);
+    if (past <= free) return to;
+    const float already = std::max(free, pastEnd(from, lo, hi));
+    if (past <= already) return to;  // moving back towards the limits
+    const float room = most - already;
+    const float extra = past - already;
+    const float kept = already + room * extra / (extra + room);  // less and less, never `most`
+    return to < lo ? lo - kept : hi + kept;
+}
 }  // namespace
 
 ScrollView::ScrollView() = default;
@@ -154,8 +180,15 @@ void ScrollView::setTouchEnabled(bool enabled) {
                                                    convertToNodeSpace(touch->previousLocation()));
             if (delta == Vec2{}) return;
             touchMoved_ = true;
-            Vec2 offset = contentOffset() + delta;
-            if (!bounceable_) offset = clampOffset(offset);
+            const Vec2 from = contentOffset();
+            Vec2 offset = from + delta;
+            if (!bounceable_) {
+                offset = clampOffset(offset);
+            } else {
+                const Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
+                offset.x = pulled(from.x, delta.x, lo.x, hi.x, viewSize_.width * kMostPastShare);
+                offset.y = pulled(from.y, delta.y, lo.y, hi.y, viewSize_.height * kMostPastShare);
+            }
             velocity_ = offset - contentOffset();
             moveContainer(offset);
         };
@@ -199,8 +232,13 @@ void ScrollView::update(float dt) {
             if (clamped.y != offset.y) velocity_.y = 0;
             offset = clamped;
         } else if (clampOffset(offset) != offset) {
-            // Past an end: stop coasting and let the spring take it back.
+            // Past an end: stop coasting and let the spring take it back, never further out than a
+            // finger could pull it.
             velocity_ = velocity_ * 0.5f;
+            const Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
+            const Vec2 most{viewSize_.width * kMostPastShare, viewSize_.height * kMostPastShare};
+            offset = {std::clamp(offset.x, lo.x - most.x, hi.x + most.x),
+                      std::clamp(offset.y, lo.y - most.y, hi.y + most.y)};
         }
     } else {
         velocity_ = {};

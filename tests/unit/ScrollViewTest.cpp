@@ -66,6 +66,35 @@ TEST_F(ScrollViewTest, PastAnEndItBouncesBackAfterReleaseAndWithoutBounceItStops
     EXPECT_EQ(view->contentOffset(), Vec2(0, -700));
 }
 
+// A pull past an end follows the finger for a short stretch, then gives less and less, so however far
+// the finger goes (or a fling carries it) the content leaves the view at most 0.3 of it empty.
+TEST_F(ScrollViewTest, PullingFarPastAnEndNeverEmptiesTheView) {
+    h.touchDown(150, 390);
+    h.touchMove(150, 370);  // 20 past the top end: followed one for one
+    EXPECT_EQ(view->contentOffset(), Vec2(0, -720));
+    float last = -720;
+    for (float y = 360; y >= 110; y -= 50) {
+        h.touchMove(150, y);
+        const float now = view->contentOffset().y;
+        EXPECT_LE(now, last);  // never against the finger
+        EXPECT_GE(now, -700 - 0.3f * 300);
+        last = now;
+    }
+    EXPECT_LT(last, -760);  // but well past the free stretch
+    h.touchUp(150, 110);
+    h.step(120);
+    EXPECT_EQ(view->contentOffset(), Vec2(0, -700));
+
+    h.drag({150, 110}, {150, 390}, 2);  // a hard fling towards the other end
+    float furthest = view->contentOffset().y;
+    for (int i = 0; i < 200; ++i) {
+        h.step();
+        furthest = std::max(furthest, view->contentOffset().y);
+    }
+    EXPECT_LE(furthest, 0.3f * 300);
+    EXPECT_EQ(view->contentOffset(), Vec2(0, 0));
+}
+
 TEST_F(ScrollViewTest, AReleasedFlingCoastsToAStopInsideTheLimits) {
     h.drag({150, 150}, {150, 250}, 4);
     const float released = view->contentOffset().y;
