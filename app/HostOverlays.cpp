@@ -27,7 +27,8 @@ void HostOverlays::drawOverlay(engine::OverlayCanvas& canvas) {
     drawn_ = state;
     const engine::Size d = canvas.designSize();
     if (state.bannerVisible) {
-        canvas.fillRect(Rect(0, 0, d.width, 100), Color4B{30, 30, 36, 235});
+        // Opaque, as a real banner is: the list scrolling under it does not show through.
+        canvas.fillRect(Rect(0, 0, d.width, 100), Color4B{30, 30, 36, 255});
         // The badge is wide enough for the longest word of the languages ("Anzeige").
         canvas.fillRoundedRect(Rect(16, 22, 120, 56), 10, Color4B{250, 200, 60, 255});
         canvas.drawText(ownText(kTextAdBadge), 28, Rect(16, 22, 120, 56), Color4B{30, 30, 36, 255});
