@@ -150,12 +150,17 @@ def stage_button(n):
     c = P[STAGE_COLORS[(n - 1) % len(STAGE_COLORS)]]
     w, h = 640, 140
     grad = lingrad(f"st{n}", [(0, shade(c, 0.62)), (1, shade(c, 0.32))], vertical=False)
+    # The number's badge: a circle up to two digits, a pill as wide as the number beyond (a large
+    # pack's 1000 stays as big as a 10). The right end of the row is left to the lock and the count.
+    digits = len(str(n))
+    badge_w = 48 if digits <= 2 else 48 + 17 * (digits - 2)
+    badge = (f'<circle cx="64" cy="46" r="24" fill="{c}"/>' if digits <= 2 else
+             rrect(64 - badge_w / 2, 22, badge_w, 48, 24, c))
     body = (f'<g filter="url(#shadow)">{rrect(4, 4, w - 8, h - 14, 28, f"url(#st{n})", c, 3)}</g>'
             + rrect(10, 9, w - 20, 36, 18, "#ffffff", extra='opacity="0.10"')
-            + f'<circle cx="64" cy="46" r="24" fill="{c}"/>'
-            + text(str(n), 64, 46, 34, 34, family=LATIN_FACE, size=30, weight=700)
-            + icon("note", 150, 40, 26, "#ffffff").replace("<g ", '<g opacity="0.35" ', 1)
-            + icon("star", 575, 34, 18, "#ffffff").replace("<g ", '<g opacity="0.3" ', 1))
+            + badge
+            + text(str(n), 64, 46, badge_w - 14, 34, family=LATIN_FACE, size=30, weight=700)
+            + icon("note", 150, 40, 26, "#ffffff").replace("<g ", '<g opacity="0.35" ', 1))
     return svg(w, h, body, grad)
 
 
