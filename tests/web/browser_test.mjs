@@ -321,8 +321,8 @@ try {
     const [, hiddenWhole, picturesWhole] = await capture(true);
     assert.deepEqual([hiddenWhole, picturesWhole], [0, 0], "drawn draw by draw");
     await game.page.evaluate(() => Module._lumoDrawEverything(0));
-    // A kept picture rounds its edges' colours once more, and a cut filtered picture samples a hair
-    // off: a level now and then, never a pixel that looks different.
+    // A kept picture rounds the colours of its half-transparent edges once more: a level now and
+    // then, never a pixel that looks different.
     const [differing, most, total] = await game.page.evaluate(() => {
       const [a, b] = window.lumoCaptures;
       let n = 0, m = 0;
@@ -333,7 +333,7 @@ try {
       }
       return [n, m, a.length / 4];
     });
-    assert.ok(most <= 2 && differing < total * 0.05, `${differing} of ${total} pixels differ, by up to ${most} levels`);
+    assert.ok(most <= 1 && differing < total * 0.03, `${differing} of ${total} pixels differ, by up to ${most} levels`);
     await game.page.mouse.up();
     assert.deepEqual(game.errors(), []);
     await game.page.close();

@@ -118,6 +118,7 @@ WebRenderer::~WebRenderer() {
     for (auto& [key, picture] : pictures_) dropPicture(picture);
     for (auto& [key, picture] : copies_) dropPicture(picture);
     if (white_) forgetTexture(white_);
+    deleteUnused();
     if (buffer_) glDeleteBuffers(1, &buffer_);
     if (program_) glDeleteProgram(program_);
 }
@@ -167,10 +168,21 @@ unsigned WebRenderer::makeTexture(int width, int height, const uint8_t* rgba) {
 }
 
 void WebRenderer::forgetTexture(unsigned id) {
-    GLuint t = id;
-    glDeleteTextures(1, &t);
     textures_.erase(id);
     if (bound_ == id) bound_ = 0;
+    // A draw recorded in this frame may still use it (a label drawn again with new words lets its
+    // old texture go): it goes once the frame is sent, and no new texture takes its name meanwhile.
+    if (!sent_) {
+        unused_.push_back(id);
+        return;
+    }
+    GLuint t = id;
+    glDeleteTextures(1, &t);
+}
+
+void WebRenderer::deleteUnused() {
+    for (GLuint t : unused_) glDeleteTextures(1, &t);
+    unused_.clear();
 }
 
 void WebRenderer::setPixelSize(int width, int height) {
@@ -243,6 +255,7 @@ void WebRenderer::flush() {
     last_.hiddenShare = surface_.area() > 0 ? double(hiddenPixels_) / double(surface_.area()) : 0;
     last_.picturesShown = picturesShown_;
     fresh_.clear();
+    deleteUnused();
 }
 
 void WebRenderer::sendRecorded() {
@@ -288,7 +301,11 @@ void WebRenderer::sendPieces(size_t command, const std::vector<PixelBox>& pieces
 }
 
 void WebRenderer::addPart(const Recorded& r, Blend blend, const PixelBox& part, bool asRecorded) {
-    if (!r.upright || everything_) {
+    // A quad cut to whole pixels covers the same pixels, but the rasteriser places its texture a
+    // hair differently (it snaps the corners to its own grid): only where texels land one to one, or
+    // there is no texture, does that change nothing.
+    const bool cut = r.upright && !everything_ && (r.exact || r.texture == 0);
+    if (!cut) {
         // The command whole, as recorded, goes out under its own clip (so that it may share a draw
         // call with its neighbours); a part under a scissor of its own: the same triangles, so the
         // same pixels.
@@ -454,21 +471,12 @@ void WebRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint,
         auto whole = [](float f) { return std::fabs(f - std::round(f)) < 1e-3f; };
         exact = whole(m.tx) && whole(m.ty);
     }
-    const bool opaque = t && coversAll(solid, size);
+    Recorded r;
+    r.texture = t;
+    r.first = int(frameVertices_.size());
+    r.opaque = t && coversAll(solid, size);
+    r.exact = exact;
     // Content (0,0) is the bottom left, which is the texture's last row.
-    const Vec2 a = m.apply({0, 0}), b = m.apply({size.width, size.height});
-    if (m.b == 0 && m.c == 0) {
-        const float xy[4] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-        const float uv[4] = {a.x <= b.x ? 0.0f : 1.0f, a.y <= b.y ? 1.0f : 0.0f, a.x <= b.x ? 1.0f : 0.0f,
-                             a.y <= b.y ? 0.0f : 1.0f};
-        Recorded r;
-        r.texture = t;
-        r.opaque = opaque;
-        r.exact = exact;
-        r.ownCover = solidPixels(m, solid);
-        recordUpright(r, xy, uv, c);
-        return;
-    }
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
     const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     Vertex v[4];
@@ -476,12 +484,18 @@ void WebRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint,
         const Vec2 p = m.apply(corners[i]);
         v[i] = Vertex{p.x, p.y, uv[i][0], uv[i][1], c};
     }
-    Recorded r;
-    r.texture = t;
-    r.first = int(frameVertices_.size());
-    r.opaque = opaque;
-    r.exact = exact;
     for (int i : {0, 1, 2, 0, 2, 3}) frameVertices_.push_back(v[i]);
+    if (m.b == 0 && m.c == 0) {
+        // Its corners (0,0) and (size) in pixels, whichever way the transform turns them.
+        const Vertex& a = v[0];
+        const Vertex& b = v[2];
+        r.upright = true;
+        r.x0 = std::min(a.x, b.x), r.x1 = std::max(a.x, b.x);
+        r.y0 = std::min(a.y, b.y), r.y1 = std::max(a.y, b.y);
+        r.u0 = a.x <= b.x ? a.u : b.u, r.u1 = a.x <= b.x ? b.u : a.u;
+        r.v0 = a.y <= b.y ? a.v : b.v, r.v1 = a.y <= b.y ? b.v : a.v;
+        r.ownCover = solidPixels(m, solid);
+    }
     record(r);
 }
 

@@ -14,14 +14,15 @@ namespace engine {
 class WebText;
 
 // Draws the node tree with WebGL (OpenGL ES 2) by the desktop renderer's rules (QuadRenderer): one
-// shader, scroll-view clips as scissor rectangles. A frame is recorded and sent when it is flushed,
-// drawing less for a browser whose GPU may be a CPU rasteriser (SwiftShader): pixels that a later draw
-// paints fully opaque are left undrawn (what is left drawn in bands, CoverBands), a picture's large
+// shader, scroll-view clips as scissor rectangles. A frame is recorded and sent when it is flushed, with
+// less work for a browser whose GPU is a CPU rasteriser (SwiftShader) and the same pixels: what a later
+// draw paints fully opaque is left undrawn (what is left drawn in bands, CoverBands), a picture's large
 // opaque inside goes out without blending, and a picture whose texels land one to one on whole pixels
-// is sampled without filtering: the same pixels, for less work. A subtree drawn as one picture whose
-// draws stayed the same (moved by whole pixels) two frames running is kept in a texture and drawn
-// from it, one quad, until they change. Consecutive draws of one texture, blend, filter and scissor
-// go out as one draw call.
+// is sampled without filtering. A subtree drawn as one picture whose draws stayed the same (moved by
+// whole pixels) two frames running is kept in a texture and drawn from it, one quad, until they change
+// (its half-transparent edges may then be a colour level off); a large opaque picture drawn at another
+// scale on whole pixels (a screen's background) is kept at its drawn size the same way. Draws go out
+// in as few draw calls as their texture, blend, filter and scissor allow.
 // Engine textures are uploaded lazily and kept in Texture::gpu, their decoded pixels then freed; labels
 // are rasterised by WebText. Needs a current GL context. Main thread.
 class WebRenderer : public QuadRenderer {
@@ -86,9 +87,8 @@ private:
         PixelBox reach;              // the pixels it may touch, clip aside
         PixelBox cover;              // pixels it paints fully opaque, inside its clip
         PixelBox ownCover;           // the same, clip aside
-        // An upright quad: a part of it goes out as the quad cut to that part (so that parts share
-        // draw calls), not under a scissor of its own. Its extent in pixels, and the texture
-        // coordinates at its corners (x0, y0) and (x1, y1).
+        // An upright quad: its extent in pixels, and the texture coordinates at its corners (x0, y0)
+        // and (x1, y1), for cutting it to a part of it.
         bool upright = false;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -108,7 +108,7 @@ private:
         int width = 0, height = 0;
         bool nearest = false;
     };
-    // One draw call: vertices sent_[first, first + count).
+    // One draw call: sentVertices_[first, first + count).
     struct Batch {
         unsigned texture = 0;
         Blend blend = Blend::Straight;
@@ -121,6 +121,7 @@ private:
 
     [[nodiscard]] unsigned makeTexture(int width, int height, const uint8_t* rgba);
     void forgetTexture(unsigned id);
+    void deleteUnused();
     bool makeProgram();
     // Adds `r` (its texture, flags, own cover and shape filled in), drawn with the vertices from its
     // `first` on; sent at once when the frame already went out.
@@ -128,10 +129,12 @@ private:
     // An upright quad from (x0, y0) to (x1, y1) in pixels, (u0, v0) to (u1, v1) of its texture.
     void recordUpright(Recorded r, const float (&xy)[4], const float (&uv)[4], uint32_t rgba);
     void sendRecorded();
-    // The pieces of `command` that go out, each drawn unblended where `opaque`.
+    // The `pieces` of `command` that show (disjoint, inside its bounds; `whole`: its bounds alone, as
+    // recorded), split where its opaque inside may go out unblended.
     void sendPieces(size_t command, const std::vector<PixelBox>& pieces, bool whole);
-    // The draw call that `r` joins (the last one, when it has the same state), for `part` of it.
+    // The draw call that `r` joins: the last one when it has the same state, else a new one.
     Batch& batchFor(const Recorded& r, Blend blend, const PixelBox* scissor);
+    // `part` of `r` (all of it when `asRecorded`) into the draw calls.
     void addPart(const Recorded& r, Blend blend, const PixelBox& part, bool asRecorded);
     void drawBatches();
     void useBlend(Blend blend);
@@ -157,6 +160,7 @@ private:
     std::shared_ptr<int> alive_;  // textures we made check it before deleting themselves
     std::unordered_map<unsigned, TextureInfo> textures_;
     std::unordered_set<unsigned> fresh_;  // made since the last frame went out: a name may be reused
+    std::vector<unsigned> unused_;        // let go while a frame is recorded: deleted once it is sent
     PixelBox surface_;
     // The frame being recorded.
     std::vector<Vertex> frameVertices_;
