@@ -340,7 +340,8 @@ void WebRenderer::addPart(const Recorded& r, Blend blend, const PixelBox& part, 
 
 WebRenderer::Batch& WebRenderer::batchFor(const Recorded& r, Blend blend, const PixelBox* scissor) {
     const unsigned texture = r.texture ? r.texture : white_;
-    const bool nearest = r.exact && !everything_;
+    // One white texel: unfiltered, it is white all the same.
+    const bool nearest = texture == white_ || (r.exact && !everything_);
     const bool scissored = scissor != nullptr;
     if (!batches_.empty()) {
         Batch& last = batches_.back();
@@ -682,7 +683,7 @@ bool WebRenderer::renderPicture(Picture& picture, size_t start, size_t end, int 
         Batch b;
         b.texture = r.texture ? r.texture : white_;
         b.blend = r.opaque ? Blend::None : Blend::Straight;
-        b.nearest = r.exact;
+        b.nearest = r.exact || b.texture == white_;
         b.first = int(sentVertices_.size());
         b.count = r.count;
         for (int v = r.first; v < r.first + r.count; ++v) {
