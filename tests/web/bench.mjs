@@ -15,7 +15,8 @@
 //   behind the same link;
 // - the second start with the network off (the service worker and the stored files) beside the
 //   second start online, each from a local server (median of 3).
-//   node tests/web/bench.mjs   (prints [] where no Chromium or no build/web is found)
+//   node tests/web/bench.mjs          (prints [] where no Chromium or no build/web is found)
+//   node tests/web/bench.mjs --busy   only the busiest screen and the bare fill beside it
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 
@@ -155,18 +156,19 @@ async function secondStartRows() {
   ];
 }
 
+const onlyBusy = process.argv.includes("--busy");
 try {
-  rows.push(...(await firstVisitRows()), ...(await secondStartRows()));
+  if (!onlyBusy) rows.push(...(await firstVisitRows()), ...(await secondStartRows()));
 
   const loads = [];
-  for (let i = 0; i < 5; ++i) {
+  for (let i = 0; i < (onlyBusy ? 0 : 5); ++i) {
     const { context, game } = await newGame();
     await game.load(server.url);
     loads.push(await game.page.evaluate(() => window.lumoFirstFrameAt));
     await context.close();
   }
   loads.sort((a, b) => a - b);
-  rows.push({ name: "WebFirstFrame", real_time: loads[2], cpu_time: loads[2], time_unit: "ms" });
+  if (!onlyBusy) rows.push({ name: "WebFirstFrame", real_time: loads[2], cpu_time: loads[2], time_unit: "ms" });
 
   const { context, game } = await newGame();
   await game.load(server.url);

@@ -287,6 +287,58 @@ try {
     await game.page.close();
   });
 
+  await check("the busiest screen, its list held mid-drag, looks the same drawn with the renderer's savings as drawn draw by draw", async () => {
+    const game = new LumoPage(await session.context.newPage());
+    await game.load(server.url + "?lang=en");
+    await game.waitForTitleAlone();
+    await game.tap(await game.waitForNode("node", "Btn_play"));
+    await game.step(40);
+    await game.tap(await game.waitForNode("node", "achievement_icon"));
+    await game.step(120);  // the dialog's timeline has played
+    const row = (await game.shown()).filter((n) => n.what === "images/AchievementLayer/ClearBg.png")[1];
+    const [x, y] = [row.x + row.w * 0.2, row.y + row.h / 2];
+    await game.page.mouse.move(x, y);
+    await game.page.mouse.down();
+    // Up the list by lengths that leave its rows between whole pixels, a frame each.
+    for (let k = 1; k <= 6; ++k) {
+      await game.page.mouse.move(x, y - 7.3 * k);
+      await game.step(1);
+    }
+    await game.step(3);
+    // The next frame drawn (the finger holds still, so nothing else draws one), its pixels kept.
+    const capture = (everything) => game.page.evaluate(async (all) => {
+      Module._lumoDrawEverything(all);
+      const framesAt = Module._lumoFramesDrawn();
+      Module._lumoCaptureFrame();
+      while (Module._lumoFramesDrawn() === framesAt) await new Promise((done) => requestAnimationFrame(done));
+      const canvas = document.getElementById("canvas");
+      const size = canvas.width * canvas.height * 4;
+      (window.lumoCaptures ||= []).push(Module.HEAPU8.slice(Module._lumoCapturedPixels(), Module._lumoCapturedPixels() + size));
+      return Module.UTF8ToString(Module._lumoDrawCounts()).split(" ").map(Number);
+    }, everything ? 1 : 0);
+    const [, hidden, pictures] = await capture(false);
+    assert.ok(hidden > 0.5 && pictures >= 4, `the savings are at work (hidden ${hidden}, pictures ${pictures})`);
+    const [, hiddenWhole, picturesWhole] = await capture(true);
+    assert.deepEqual([hiddenWhole, picturesWhole], [0, 0], "drawn draw by draw");
+    await game.page.evaluate(() => Module._lumoDrawEverything(0));
+    // A kept picture rounds the colours of its half-transparent edges once more: a level now and
+    // then, never a pixel that looks different.
+    const [differing, most, total] = await game.page.evaluate(() => {
+      const [a, b] = window.lumoCaptures;
+      let n = 0, m = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+        if (d) ++n;
+        m = Math.max(m, d);
+      }
+      return [n, m, a.length / 4];
+    });
+    assert.ok(most <= 1 && differing < total * 0.03, `${differing} of ${total} pixels differ, by up to ${most} levels`);
+    await game.page.mouse.up();
+    assert.deepEqual(game.errors(), []);
+    await game.page.close();
+  });
+
   await check("a hidden page draws no frames and is silent, and goes on where it was when shown again", async () => {
     const game = new LumoPage(await session.context.newPage());
     await game.load(server.url);

@@ -81,6 +81,12 @@ DecodedImage wrap(RgbaPixels pixels) {
     return image;
 }
 
+// The fully opaque texels around the centre: what a later opaque draw of it hides need not be drawn.
+Rect solidOf(const DecodedImage& image) {
+    const auto& pixels = *static_cast<const RgbaPixels*>(image.pixels.get());
+    return findSolidTexels(pixels.bytes.data() + 3, pixels.width, pixels.height, 4, pixels.width * 4);
+}
+
 }  // namespace
 
 WebImageDecoder::WebImageDecoder() {
@@ -107,6 +113,7 @@ std::optional<DecodedImage> WebImageDecoder::decodePixels(const std::vector<uint
         DecodedImage image = wrap(std::move(pixels));
         // Nothing below it shows through, as for a PNG without alpha.
         image.opaque = opaque;
+        if (!opaque) image.solid = solidOf(image);
         return image;
     }
     int w = 0, h = 0, channels = 0;
@@ -123,6 +130,7 @@ std::optional<DecodedImage> WebImageDecoder::decodePixels(const std::vector<uint
     DecodedImage image = wrap(std::move(pixels));
     // Grey or colour without alpha in the file: nothing below it shows through.
     image.opaque = channels == 1 || channels == 3;
+    if (!image.opaque) image.solid = solidOf(image);
     return image;
 }
 

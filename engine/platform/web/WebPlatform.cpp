@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -116,6 +117,9 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
     return EM_FALSE;
 }
 
+// The platform that is open (one at a time), for what the page's tests ask below.
+WebPlatform* gOpen = nullptr;
+
 }  // namespace
 
 class WebPlatform::View : public GLView {
@@ -149,6 +153,7 @@ bool WebPlatform::open() {
         return false;
     }
     context_ = int(context);
+    gOpen = this;
     emscripten_webgl_make_context_current(context);
     text_.setFiles(options_.files);
     renderer_ = std::make_unique<WebRenderer>(text_);
@@ -172,6 +177,7 @@ bool WebPlatform::open() {
 }
 
 WebPlatform::~WebPlatform() {
+    if (gOpen == this) gOpen = nullptr;
     if (options_.files && options_.files->arrival() == &assets_) options_.files->setArrival(nullptr);
     renderer_.reset();
     if (context_ > 0) emscripten_webgl_destroy_context(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_));
@@ -242,8 +248,44 @@ bool WebPlatform::pollEvents(Director& director) {
 
 void WebPlatform::present() {
     sizeChanged_ = false;
+    redraw_ = false;
     overlays_.draw(*renderer_);
     renderer_->flush();
 }
 
 }  // namespace engine
+
+// What the page's tests ask of the renderer: they compare the pixels its savings draw with every draw
+// as recorded. Nothing a player does reaches them.
+extern "C" {
+
+// From the next frame on, every draw as recorded (1) or with the savings (0); the next frame is drawn.
+EMSCRIPTEN_KEEPALIVE void lumoDrawEverything(int everything) {
+    if (!engine::gOpen) return;
+    engine::gOpen->webRenderer().setDrawsEverything(everything != 0);
+    engine::gOpen->redrawNextFrame();
+}
+
+// The next frame is drawn, also when nothing changed, and its pixels kept for lumoCapturedPixels.
+EMSCRIPTEN_KEEPALIVE void lumoCaptureFrame() {
+    if (!engine::gOpen) return;
+    engine::gOpen->webRenderer().captureNextFrame();
+    engine::gOpen->redrawNextFrame();
+}
+
+// The kept pixels: RGBA, rows top down, the canvas's width by its height; null before a capture.
+EMSCRIPTEN_KEEPALIVE const uint8_t* lumoCapturedPixels() {
+    if (!engine::gOpen || engine::gOpen->webRenderer().capturedPixels().empty()) return nullptr;
+    return engine::gOpen->webRenderer().capturedPixels().data();
+}
+
+// Of the last frame drawn: "draw-calls hidden-share pictures-shown".
+EMSCRIPTEN_KEEPALIVE const char* lumoDrawCounts() {
+    static char text[64];
+    if (!engine::gOpen) return "";
+    const engine::WebRenderer::FrameCounts& c = engine::gOpen->webRenderer().lastFrame();
+    std::snprintf(text, sizeof text, "%d %.4f %d", c.drawCalls, c.hiddenShare, c.picturesShown);
+    return text;
+}
+
+}  // extern "C"

@@ -47,7 +47,7 @@ public:
     bool pollEvents(Director& director) override;
     Renderer& renderer() override { return *renderer_; }
     void present() override;
-    bool needsRedraw() override { return sizeChanged_ || overlays_.needsRedraw(); }
+    bool needsRedraw() override { return sizeChanged_ || redraw_ || overlays_.needsRedraw(); }
     Audio& audio() override { return audio_; }
     MessageBoxPresenter& messageBoxPresenter() override { return overlays_.messageBox(); }
     ImageDecoder& imageDecoder() override { return decoder_; }
@@ -60,6 +60,8 @@ public:
     void removeOverlay(OverlaySource* overlay) { overlays_.removeOverlay(overlay); }
     [[nodiscard]] MessageBoxOverlay& messageBox() { return overlays_.messageBox(); }
     [[nodiscard]] WebRenderer& webRenderer() { return *renderer_; }
+    // The next frame is drawn also when nothing changed.
+    void redrawNextFrame() { redraw_ = true; }
     // The page's asset loader; the options' file service asks it for files still on their way.
     [[nodiscard]] WebAssets& assets() { return assets_; }
 
@@ -101,6 +103,7 @@ private:
     double cssWidth_ = kDesignSize.width;
     double cssHeight_ = kDesignSize.height;
     bool sizeChanged_ = true;  // since the last present
+    bool redraw_ = false;
 };
 
 }  // namespace engine
