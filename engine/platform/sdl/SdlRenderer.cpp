@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlText.h"
@@ -55,8 +56,17 @@ Size SdlRenderer::outputPixels() const {
     return {float(w), float(h)};
 }
 
+void SdlRenderer::madeTexture(SDL_Texture* texture) {
+    damage_.markFresh(reinterpret_cast<uintptr_t>(texture));
+    ++texturesMade_;
+}
+
 void SdlRenderer::setKeepsFrames(bool keeps) {
     keepsFrames_ = keeps;
+    SDL_RendererInfo info;
+    const bool gl = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                    std::string_view(info.name).starts_with("opengl");
+    finish_ = keeps && gl ? reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish")) : nullptr;
     damage_.invalidate();
 }
 
@@ -82,9 +92,9 @@ void SdlRenderer::beginFrame() {
 
 void SdlRenderer::endFrame() {
     finishFrame();
-    // Pictures not shown for two seconds belong to rows gone or scrolled away.
+    // Pictures not shown for ten seconds belong to rows gone, or scrolled away for long.
     if (++frames_ % 60 == 0)
-        std::erase_if(pictures_, [&](const auto& kv) { return kv.second.lastFrame + 120 < frames_; });
+        std::erase_if(pictures_, [&](const auto& kv) { return kv.second.lastFrame + 600 < frames_; });
 }
 
 namespace {
@@ -162,10 +172,14 @@ void SdlRenderer::endPicture() {
         mix(&frameIndices_[size_t(r.firstIndex)], sizeof(int) * size_t(r.indexCount));
     }
     Picture& picture = pictures_[pictureKey_];
-    // Kept only across consecutive frames: any texture made in between was marked fresh when made.
+    // A texture made since the picture was last drawn may carry the name of one it shows: one made
+    // this frame is marked fresh; across frames out of sight, a row scrolled away and back, the
+    // picture is kept only while no texture was made in between.
     const bool shownLast = picture.lastFrame + 1 == frames_;
+    const bool namesKept = shownLast || picture.texturesMade == texturesMade_;
     picture.lastFrame = frames_;
-    if (fresh || !shownLast || picture.hash != hash || picture.width != w || picture.height != h) {
+    picture.texturesMade = texturesMade_;
+    if (fresh || !namesKept || picture.hash != hash || picture.width != w || picture.height != h) {
         picture.hash = hash;
         picture.width = w;
         picture.height = h;
@@ -174,6 +188,7 @@ void SdlRenderer::endPicture() {
     }
     // Drawn the same twice: keep it, and from then on draw the kept picture instead.
     if (!picture.ready && !renderPicture(picture, start, end, ox, oy)) return;
+    picture.texturesMade = texturesMade_;  // its own texture, if just made, shows nothing of another's
     recorded_.resize(start);
     damage_.keepFirst(start);
     while (!covering_.empty() && covering_.back() >= start) covering_.pop_back();
@@ -207,6 +222,7 @@ bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int 
             picturesWork_ = false;
             return false;
         }
+        ++texturesMade_;
         std::weak_ptr<int> weak = alive_;
         picture.texture = std::shared_ptr<SDL_Texture>(t, [weak](SDL_Texture* p) {
             if (!weak.expired()) SDL_DestroyTexture(p);
@@ -243,9 +259,14 @@ bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int 
         if (r.ownCover.area() > cover.area()) cover = r.ownCover;
     }
     SDL_SetRenderTarget(renderer_, before);
+    // llvmpipe remembers a finished drawing's target until it reuses that drawing's slot, and stops
+    // to wait for all drawing whenever a remembered target is sampled: waited for here, a picture's
+    // drawing leaves its slot free for the next one, so showing the picture later waits for nothing.
+    if (finish_) finish_();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     picture.cover = cover.moved(-ox, -oy);
     picture.ready = true;
+    // New pixels under the same name: frames built on the kept one draw it again.
     damage_.markFresh(reinterpret_cast<uintptr_t>(target));
     return true;
 }
@@ -567,7 +588,7 @@ QuadRenderer::Handle SdlRenderer::upload(Texture& texture) {
         return 0;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    damage_.markFresh(reinterpret_cast<uintptr_t>(t));
+    madeTexture(t);
     auto gpu = std::make_shared<GpuTexture>();
     gpu->texture = t;
     gpu->owner = renderer_;
@@ -578,8 +599,23 @@ QuadRenderer::Handle SdlRenderer::upload(Texture& texture) {
     return Handle(t);
 }
 
-void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint, const Rect& solid) {
+void SdlRenderer::quad(Handle texture, const Affine& at, Size size, Color4B tint, const Rect& solid) {
     const SDL_Color c{tint.r, tint.g, tint.b, tint.a};
+    auto* t = reinterpret_cast<SDL_Texture*>(texture);
+    Affine m = at;
+    bool exact = false;
+    int tw = 0, th = 0;
+    if (t && SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) == 0 && atOwnSize(m, size, tw, th)) {
+        auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+        exact = whole(m.tx) && whole(m.ty);
+    }
+    // Texel for texel on whole pixels but for the float error a moved parent brought: on them
+    // exactly, the same pixels, and the same triangles wherever the parent moved by whole pixels
+    // (a kept row stays kept).
+    if (exact) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
     // Content (0,0) is the bottom left, which is the texture's last row.
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
     const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -590,14 +626,7 @@ void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint,
         frameVertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, uv[i]});
     }
     for (int i : {0, 1, 2, 0, 2, 3}) frameIndices_.push_back(i);
-    auto* t = reinterpret_cast<SDL_Texture*>(texture);
     const bool axisAligned = m.b == 0 && m.c == 0;
-    bool exact = false;
-    int tw = 0, th = 0;
-    if (t && SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) == 0 && atOwnSize(m, size, tw, th)) {
-        auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
-        exact = whole(m.tx) && whole(m.ty);
-    }
     DamageTracker::Box cover;
     if (axisAligned && solid.size.width > 0 && solid.size.height > 0) {
         // The whole pixels inside the solid part.
@@ -635,7 +664,7 @@ QuadRenderer::TextTexture SdlRenderer::rasterise(const std::string& text, const 
     }
     std::shared_ptr<SDL_Texture> texture = makeTextTexture(renderer_, s, alive_);
     if (texture) {
-        damage_.markFresh(reinterpret_cast<uintptr_t>(texture.get()));
+        madeTexture(texture.get());
         out.handle = Handle(texture.get());
         out.owner = std::move(texture);
         out.width = s->w;

@@ -97,9 +97,12 @@ private:
         bool ready = false;        // texture holds the draws of `hash`
         DamageTracker::Box cover;  // relative to its origin
         uint64_t lastFrame = 0;
+        uint64_t texturesMade = 0;  // textures made before it was last drawn
     };
     // Draws recorded_[start, end) into `picture`'s texture, moved by -origin; false if it cannot.
     bool renderPicture(Picture& picture, size_t start, size_t end, int ox, int oy);
+    // A texture made: its name may be a freed one's.
+    void madeTexture(SDL_Texture* texture);
     void record(SDL_Texture* texture, int firstVertex, int firstIndex, bool opaque, bool exact = false,
                 DamageTracker::Box cover = {});
     void drawRecorded(const DamageTracker::Box* within);
@@ -152,7 +155,10 @@ private:
     int pictureDepth_ = 0;
     bool picturesWork_ = true;  // render targets and the blend modes they need
     uint64_t frames_ = 0;
+    uint64_t texturesMade_ = 0;
     int picturesShown_ = 0;
+    // glFinish, on a CPU rasteriser's GL (see renderPicture); null elsewhere.
+    void (*finish_)() = nullptr;
 };
 
 }  // namespace engine
