@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -39,6 +40,11 @@ std::shared_ptr<SDL_Texture> makeTextTexture(SDL_Renderer* renderer, SDL_Surface
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlText& text)
     : renderer_(renderer), text_(text), alive_(std::make_shared<int>(0)) {
+    // SDL's own rasteriser steps texture coordinates in fixed point from a triangle's corners: a
+    // part cut out may sample a texel over. GL interpolates them exactly enough.
+    SDL_RendererInfo info;
+    cutsQuads_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::string_view(info.name) != "software";
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     frameVertices_.reserve(8192);
     frameIndices_.reserve(12288);
@@ -475,8 +481,13 @@ void SdlRenderer::sendPieces(size_t command, std::span<const DamageTracker::Box>
     }
     // The one piece asked for, left whole: drawn as recorded under the clip given.
     const bool asGiven = pieces.size() == 1 && pieces[0] == (outer ? *outer : r.command.bounds);
+    const bool cut = cuttable(r);
     for (const bool opaque : {false, true}) {
         for (const DamageTracker::Box& part : opaque ? opaqueParts_ : parts_) {
+            if (cut && !(asGiven && part == pieces[0] && !outer)) {
+                sendCut(r, part, opaque);
+                continue;
+            }
             if (asGiven && part == pieces[0]) {
                 sendPart(command, outer, opaque);
                 continue;
@@ -485,6 +496,55 @@ void SdlRenderer::sendPieces(size_t command, std::span<const DamageTracker::Box>
             sendPart(command, &part, opaque);
         }
     }
+}
+
+bool SdlRenderer::cuttable(const Recorded& r) const {
+    if (!cutsQuads_ || !r.exact || r.vertexCount != 4 || r.indexCount != 6) return false;
+    const SDL_Vertex* v = &frameVertices_[size_t(r.firstVertex)];
+    const float x0 = std::min({v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x});
+    const float y0 = std::min({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y});
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Vertex& a = v[i];
+        if (a.position.x != std::round(a.position.x) || a.position.y != std::round(a.position.y) ||
+            std::memcmp(&a.color, &v[0].color, sizeof a.color) != 0)
+            return false;
+        // Texture coordinates that follow x and y alone: an axis-aligned rectangle, turned by no
+        // quarter turn.
+        for (int j = 0; j < 4; ++j) {
+            const SDL_Vertex& b = v[j];
+            if ((a.position.x == b.position.x) != (a.tex_coord.x == b.tex_coord.x) ||
+                (a.position.y == b.position.y) != (a.tex_coord.y == b.tex_coord.y))
+                return false;
+        }
+    }
+    return std::count_if(v, v + 4, [&](const SDL_Vertex& a) { return a.position.x == x0; }) == 2 &&
+           std::count_if(v, v + 4, [&](const SDL_Vertex& a) { return a.position.y == y0; }) == 2;
+}
+
+void SdlRenderer::sendCut(const Recorded& r, const DamageTracker::Box& part, bool opaque) {
+    const SDL_Vertex* v = &frameVertices_[size_t(r.firstVertex)];
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    float u0 = v[0].tex_coord.x, u1 = u0, t0 = v[0].tex_coord.y, t1 = t0;
+    for (int i = 1; i < 4; ++i) {
+        if (v[i].position.x < x0) x0 = v[i].position.x, u0 = v[i].tex_coord.x;
+        if (v[i].position.x > x1) x1 = v[i].position.x, u1 = v[i].tex_coord.x;
+        if (v[i].position.y < y0) y0 = v[i].position.y, t0 = v[i].tex_coord.y;
+        if (v[i].position.y > y1) y1 = v[i].position.y, t1 = v[i].tex_coord.y;
+    }
+    const DamageTracker::Box quad{int(x0), int(y0), int(x1), int(y1)};
+    const DamageTracker::Box piece = part.intersection(quad);
+    if (piece.empty()) return;
+    // The part's own corners on the quad's texture: every pixel inside samples the texel it did.
+    auto u = [&](int x) { return u0 + (u1 - u0) * (float(x) - x0) / (x1 - x0); };
+    auto t = [&](int y) { return t0 + (t1 - t0) * (float(y) - y0) / (y1 - y0); };
+    const SDL_Color c = v[0].color;
+    const float px0 = float(piece.x0), px1 = float(piece.x1), py0 = float(piece.y0), py1 = float(piece.y1);
+    const SDL_Vertex corners[4] = {{{px0, py0}, c, {u(piece.x0), t(piece.y0)}},
+                                   {{px1, py0}, c, {u(piece.x1), t(piece.y0)}},
+                                   {{px1, py1}, c, {u(piece.x1), t(piece.y1)}},
+                                   {{px0, py1}, c, {u(piece.x0), t(piece.y1)}}};
+    constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    appendToBatch(r, nullptr, opaque, corners, 4, kIndices, 6);
 }
 
 void SdlRenderer::sendPart(size_t command, const DamageTracker::Box* clip, bool opaque) {
