@@ -89,13 +89,13 @@ inline std::unique_ptr<engine::SdlPlatform> desktopPlatform(BenchServices& s) {
 }
 
 // SDL alone, for the reference programs: the same driver and size as desktopPlatform. Null window
-// (and SDL quit) where there is none.
-inline SDL_Window* bareWindow() {
+// where there is none (and SDL quit, unless `quitOnFailure` is false: a game shares it).
+inline SDL_Window* bareWindow(bool quitOnFailure = true) {
     if (!inWindow()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     SDL_Window* window =
         SDL_CreateWindow("", 0, 0, 720, 1136, inWindow() ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    if (!window) SDL_Quit();
+    if (!window && quitOnFailure) SDL_Quit();
     return window;
 }
 

@@ -3,8 +3,8 @@
 // its own, so the calling thread's CPU alone says little. Beside it, in the same run, a bare SDL
 // program filling the same visible pixels with one picture a frame.
 //   - the achievements screen during real flings: a finger flicks the list up, lets go, the list
-//     coasts to a stop, and the next flick goes the other way; process CPU a frame (target: at most
-//     1.2 times the bare fill);
+//     coasts to a stop, and the next flick goes the other way; process CPU a frame, in turns with the
+//     bare fill in the same process (target: at most 1.2 times the bare fill);
 //   - a still title screen in the game's own frame loop (events polled, paced to 60 Hz): process
 //     CPU a frame (target: under 5 % of a 60 Hz frame);
 //   - the quest grid opened the first time: from the tap on its stage, through the loading overlay's
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/FrameLoop.h"
 #include "bench/BenchGame.h"
@@ -103,37 +104,63 @@ void measureFrames(benchmark::State& state, Frame frame) {
 }
 
 // The reference: SDL alone, on the same GL, filling the 720 x 1136 visible pixels once a frame with a
-// full-screen texture, presenting (and, offscreen, finishing) the frame as the game's loop does.
-void BM_BareSdlFill(benchmark::State& state) {
-    SDL_Window* window = bench::bareWindow();
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no SDL renderer");
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        return;
+// full-screen texture, presenting (and, offscreen, finishing) the frame as the game's loop does. It
+// opens a window of its own, so it also runs beside a launched game in the same process.
+class BareFill {
+public:
+    BareFill() {
+        window_ = bench::bareWindow(false);
+        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!renderer_) return;
+        if (!bench::inWindow()) finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return;
+        for (int y = 0; y < 1136; ++y)
+            for (int x = 0; x < 720; ++x)
+                static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] =
+                    0xFF000000u | uint32_t(x * y);
+        texture_ = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        // A bare program's default, whatever scale quality a game in the same process asked for.
+        if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     }
-    auto finish =
-        bench::inWindow() ? nullptr : reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < 1136; ++y)
-        for (int x = 0; x < 720; ++x)
-            static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] =
-                0xFF000000u | uint32_t(x * y);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_FreeSurface(surface);
-    measureFrames(state, [&] {
+    ~BareFill() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+    BareFill(const BareFill&) = delete;
+    BareFill& operator=(const BareFill&) = delete;
+
+    [[nodiscard]] bool ok() const { return texture_ != nullptr; }
+    // One frame: events polled, the screen cleared and filled, presented (and finished offscreen).
+    void frame() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
-        if (finish) finish();
-    });
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        // glFinish acts on the current context: SDL made the fill's current for the present.
+        if (finish_) finish_();
+    }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    void (*finish_)() = nullptr;
+};
+
+void BM_BareSdlFill(benchmark::State& state) {
+    {
+        BareFill bare;
+        if (!bare.ok()) {
+            state.SkipWithError("no SDL renderer");
+        } else {
+            measureFrames(state, [&] { bare.frame(); });
+        }
+    }
     SDL_Quit();
 }
 BENCHMARK(BM_BareSdlFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -143,13 +170,28 @@ void fourStagesCleared(bench::BenchServices& s) {
     s.clearStages(4);
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 // The achievements dialog over the stage list, as the player opens it, flung as a player flings it:
 // the finger put down, moved 60 units a frame for six frames, lifted; the list coasts until it stops,
 // and the next flick goes the other way. Every frame moves the list, so every frame draws.
+// On a shared machine the CPU a frame drifts by a third within a minute, so the bare fill runs in
+// the same process, in turns with the game: each iteration is one round trip of the list (a flick
+// up, its coast, a flick down, its coast), then as many bare frames; the multiple is the median of
+// the turns' multiples.
 void BM_AchievementsScreenFrame(benchmark::State& state) {
     bench::LaunchedGame g(fourStagesCleared);
     if (!g.ok()) {
         state.SkipWithError("no SDL renderer");
+        return;
+    }
+    BareFill bare;
+    if (!bare.ok()) {
+        state.SkipWithError("no SDL renderer for the bare fill");
         return;
     }
     g.director().replaceScene(StageScene::createScene());
@@ -169,8 +211,9 @@ void BM_AchievementsScreenFrame(benchmark::State& state) {
     int move = 0;  // frames of the flick so far; past 7 the list coasts
     Vec2 finger{360, 400};
     float last = list->contentOffset().y;
-    const uint64_t drawn = g.director().frameStats().framesDrawn;
-    measureFrames(state, [&] {
+    double midDraws = 0, midPictures = 0, midHidden = 0, midRedrawn = 0;
+    // One frame of the fling; true when the list came to rest after a flick down (a round trip).
+    auto flingFrame = [&] {
         if (move == 0) {
             finger = {360, dy > 0 ? 300.0f : 900.0f};
             g.touch(TouchPhase::Began, finger);
@@ -184,23 +227,61 @@ void BM_AchievementsScreenFrame(benchmark::State& state) {
         g.platform().pollEvents(g.director());
         g.director().tick(bench::kFrame);
         const float now = list->contentOffset().y;
+        if (move == 4) {  // the flick's middle frame, for the counters below
+            midDraws = double(g.director().frameStats().lastDrawCalls);
+            midPictures = double(g.platform().sdlRenderer().picturesShown());
+            midHidden = g.platform().sdlRenderer().lastHiddenShare();
+            midRedrawn = g.platform().sdlRenderer().lastRedrawShare();
+        }
+        bool tripDone = false;
         if (move > 8 && now == last) {  // it rests: the next flick, the other way
             move = 0;
+            tripDone = dy < 0;
             dy = -dy;
         }
         last = now;
-    });
+        return tripDone;
+    };
+    // The first round trip makes the rows' labels; the turns start at rest with a flick up.
+    for (int i = 0; i < 2000 && !flingFrame(); ++i) {
+    }
+    const uint64_t drawn = g.director().frameStats().framesDrawn;
+    std::vector<double> game, reference, multiples;
+    long gameFrames = 0;
+    for (auto _ : state) {
+        int frames = 1;
+        double start = bench::processCpuSeconds();
+        for (; frames < 2000 && !flingFrame(); ++frames) {
+        }
+        const double gameMs = (bench::processCpuSeconds() - start) * 1e3 / frames;
+        start = bench::processCpuSeconds();
+        for (int i = 0; i < frames; ++i) bare.frame();
+        const double bareMs = (bench::processCpuSeconds() - start) * 1e3 / frames;
+        gameFrames += frames;
+        game.push_back(gameMs);
+        reference.push_back(bareMs);
+        multiples.push_back(bareMs > 0 ? gameMs / bareMs : 0);
+    }
+    state.counters["process_ms"] = median(game);
+    state.counters["bare_ms"] = median(reference);
+    state.counters["multiple"] = median(multiples);
+    state.counters["multiple_min"] =
+        multiples.empty() ? 0 : *std::min_element(multiples.begin(), multiples.end());
+    state.counters["multiple_max"] =
+        multiples.empty() ? 0 : *std::max_element(multiples.begin(), multiples.end());
+    state.counters["frames_a_trip"] =
+        state.iterations() ? double(gameFrames) / double(state.iterations()) : 0;
     state.counters["frames_drawn_percent"] =
-        state.iterations()
-            ? double(g.director().frameStats().framesDrawn - drawn) * 100 / double(state.iterations())
-            : 0;
-    state.counters["draws"] = double(g.director().frameStats().lastDrawCalls);
-    // Rows drawn from their kept pictures, and the share of the screen left undrawn under covers.
-    state.counters["pictures"] = double(g.platform().sdlRenderer().picturesShown());
-    state.counters["hidden_percent"] = g.platform().sdlRenderer().lastHiddenShare() * 100;
+        gameFrames ? double(g.director().frameStats().framesDrawn - drawn) * 100 / double(gameFrames) : 0;
+    // In a flick's middle frame: draws, rows drawn from their kept pictures, the share of the screen
+    // drawn again and the share left undrawn under covers.
+    state.counters["draws"] = midDraws;
+    state.counters["redrawn_percent"] = midRedrawn * 100;
+    state.counters["pictures"] = midPictures;
+    state.counters["hidden_percent"] = midHidden * 100;
     state.SetLabel(g.renderer());
 }
-BENCHMARK(BM_AchievementsScreenFrame)->Unit(benchmark::kMillisecond)->Iterations(1200);
+BENCHMARK(BM_AchievementsScreenFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The title screen of a launched game once its logo has gone, in the game's own frame loop (events
 // polled, the frame ticked, the rest of the 60 Hz frame slept): nothing changes, so nothing is drawn

@@ -10,7 +10,8 @@ higher-is-better, so a ratio at or below 1.0 meets the target.
 A row whose figure depends on the machine names its reference, measured in the same run:
 "reference": {"benchmark", "metric", "label"} (and "unit" when it is not the row's: a ratio's base
 in MB). The reference figure is shown beside it; with "relative": true the target is a multiple of
-the reference ("≤ 1.2 × ref"). A row with "target": null is shown for what it tells, with its multiple
+the reference ("≤ 1.2 × ref"), and "multiple" may name a counter in which the benchmark gives that
+multiple itself (measured in turns with its reference). A row with "target": null is shown for what it tells, with its multiple
 of the reference, and has no verdict. A metric "a+b" is the sum of two counters.
 
 One entry with "kind": "flow" prints the navigation flow as a table of its own: each step's longest
@@ -157,6 +158,11 @@ def main():
                 continue
             goal = t["target"] * ref_value if relative else t["target"]
             ratio = value / goal if lower else (goal / value if value else float("inf"))
+            # A benchmark that ran its reference in turns with it gives its own multiple (the median
+            # of the turns'), steadier on a busy machine than the ratio of the two medians.
+            multiple = bench.get(t["multiple"]) if relative and t.get("multiple") else None
+            if multiple is not None:
+                ratio = multiple / t["target"] if lower else t["target"] / multiple
             rows.append((label, f"{value:.4g} {t['unit']}", ref_text, target_text,
                          f"{ratio:.2f}", "met" if ratio <= 1.0 else "MISSED"))
 

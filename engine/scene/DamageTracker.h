@@ -62,8 +62,9 @@ public:
     // Compares the frame recorded since begin with the last one, which it then replaces.
     [[nodiscard]] Damage finish();
 
-    // Above this share of the surface a full redraw costs no more than the boxes.
-    static constexpr double kFullShare = 0.85;
+    // Above this share of the surface a full redraw costs no more than the boxes (a scrolled list
+    // that leaves a screen's top bar and edges as they were is drawn in its box).
+    static constexpr double kFullShare = 0.95;
     // Beyond this many boxes they are merged into one.
     static constexpr size_t kMaxBoxes = 16;
 

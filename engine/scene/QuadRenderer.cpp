@@ -113,10 +113,13 @@ void QuadRenderer::drawTextEntry(const TextEntry& entry, const Affine& transform
     const Affine offset{1, 0, 0, 1, x, y};
     Affine m = toPixels_ * transform * offset;
     // Text drawn at the size it was rasterised at sits on whole pixels: filtering it between two
-    // would blur every glyph.
+    // would blur every glyph. A place half way between two pixels (an odd-sized text centred) goes
+    // the same way whatever float error a moved parent brought, or it would hop by a pixel as its
+    // row scrolls by whole pixels.
     if (atOwnSize(m, q, entry.texture.width, entry.texture.height)) {
-        m.tx = std::round(m.tx);
-        m.ty = std::round(m.ty);
+        constexpr float kTie = 1e-3f;
+        m.tx = std::round(m.tx + std::copysign(kTie, m.tx));
+        m.ty = std::round(m.ty + std::copysign(kTie, m.ty));
     }
     quad(entry.texture.handle, m, q, tint, Rect{});
 }

@@ -392,6 +392,88 @@ TEST_F(SdlPlatformTest, ARowKeptAsOnePictureLooksAsItsPieces) {
     EXPECT_GE(kept, 4) << "unchanged rows were drawn from the kept picture";
 }
 
+// A list row scrolled as a fling scrolls it: to places a fraction of a unit apart, which the row's
+// snap to whole pixels leaves with a float error in every piece (a centred text half a pixel off
+// included), and out of sight and back. It is drawn from its kept picture whenever it is unchanged,
+// also in the frame it comes back in, unless a texture was made meanwhile (its name may be one the
+// row shows); and it always looks as its pieces.
+TEST_F(SdlPlatformTest, AScrolledRowStaysKeptThroughFloatErrorAndAfterBeingOutOfSight) {
+    SdlRenderer& r = platform_->sdlRenderer();
+    (void)platform_->createView("scrolled");
+    DecodedImage bg{kW, kH, solidSurface(kW, kH, 0xFF305070u)};
+    bg.opaque = true;
+    RefPtr<Texture> back = Texture::create("bg", bg);
+    DecodedImage panel{40, 30, panelSurface()};
+    auto* p = static_cast<SDL_Surface*>(panel.pixels.get());
+    panel.solid = findSolidTexels(static_cast<const uint8_t*>(p->pixels) + 3, 40, 30, 4, p->pitch);
+    RefPtr<Texture> card = Texture::create("card", panel);
+    RefPtr<Texture> dot = Texture::create("dot", DecodedImage{10, 10, solidSurface(10, 10, 0x80FFE040u)});
+    RefPtr<Label> text = Label::createWithSystemFont("30", "", 20);
+    const Size fit = text->contentSize();
+    // One unit more than the text on each side: centred, it sits half a pixel between two.
+    RefPtr<Label> centred = Label::createWithSystemFont("30", "", 20, Size{fit.width + 1, fit.height + 1},
+                                                        TextHAlign::Center, TextVAlign::Center);
+    const int key = 0;
+    struct Step {
+        float y;            // the row's place; NAN: out of sight
+        float error;        // in every piece's place
+        bool makeTexture;   // a texture made in this frame, elsewhere on the screen
+        int shownFromKept;  // rows drawn from the kept picture; -1: either
+    };
+    // Each piece's place carries a float error that changes from frame to frame, as the sums of a
+    // fling's offsets bring (a thousandth of a pixel at most); the text sits half a pixel off.
+    const float errors[] = {6e-5f, -6e-5f, 0, 1.2e-4f, -1.2e-4f};
+    std::vector<Step> steps;
+    float y = 300;
+    for (int i = 0; i < 10; ++i, ++y) steps.push_back({y, errors[i % 5], false, i < 2 ? -1 : 1});
+    steps.push_back({NAN, 0, false, 0});
+    steps.push_back({y + 40, 6e-5f, false, 1});  // back from out of sight: still kept
+    steps.push_back({NAN, 0, true, 0});
+    steps.push_back({y + 80, 0, false, 0});  // a texture made meanwhile: drawn afresh
+    steps.push_back({y + 81, -6e-5f, false, -1});
+    steps.push_back({y + 82, 0, false, 1});
+    std::vector<RefPtr<Texture>> made;
+    auto draw = [&](const Step& step, bool asPicture) {
+        return frame([&](SdlRenderer& rr) {
+            rr.drawTexture(*back, Affine{}, Size{kW, kH}, Color4B{255, 255, 255, 255});
+            if (step.makeTexture && asPicture) {
+                made.push_back(Texture::create("new", DecodedImage{8, 8, solidSurface(8, 8, 0xFF20C040u)}));
+                rr.drawTexture(*made.back(), Affine{1, 0, 0, 1, 600, 100}, Size{8, 8},
+                               Color4B{255, 255, 255, 255});
+            }
+            if (std::isnan(step.y)) return;
+            Affine at{1, 0, 0, 1, 100.4f, step.y};
+            at = asPicture ? rr.beginPicture(&key, at) : rr.QuadRenderer::beginPicture(&key, at);
+            const float e = step.error;
+            rr.drawTexture(*card, at * Affine{1, 0, 0, 1, 13 + e, 7 - e}, Size{40, 30},
+                           Color4B{255, 255, 255, 255});
+            rr.drawTexture(*dot, at * Affine{1, 0, 0, 1, 33 - e, 17 + e}, Size{10, 10},
+                           Color4B{255, 255, 255, 255});
+            rr.drawLabel(*centred, at * Affine{1, 0, 0, 1, 16 + e, 9 + e}, Color4B{77, 37, 15, 255});
+            if (asPicture) rr.endPicture();
+        });
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SDL_Surface* pieces = draw(steps[i], false);
+        SDL_Surface* picture = draw(steps[i], true);
+        ASSERT_NE(pieces, nullptr);
+        ASSERT_NE(picture, nullptr);
+        if (steps[i].shownFromKept >= 0) {
+            EXPECT_EQ(r.picturesShown(), steps[i].shownFromKept) << "step " << i << " at y " << steps[i].y;
+        }
+        int worst = 0;
+        for (int yy = 0; yy < kH; ++yy)
+            for (int x = 0; x < 560; ++x) {
+                const uint32_t a = pixel(picture, x, yy), b = pixel(pieces, x, yy);
+                for (int shift : {0, 8, 16})
+                    worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            }
+        EXPECT_LE(worst, 2) << "step " << i;
+        SDL_FreeSurface(picture);
+        SDL_FreeSurface(pieces);
+    }
+}
+
 // One texture drawn at its own size (sampled texel for texel) and scaled (filtered) in one frame:
 // each copy keeps its own sampling.
 TEST_F(SdlPlatformTest, APictureAtItsOwnSizeShowsItsTexelsAndScaledItIsFiltered) {

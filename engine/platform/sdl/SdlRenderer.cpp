@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlText.h"
@@ -38,6 +40,11 @@ std::shared_ptr<SDL_Texture> makeTextTexture(SDL_Renderer* renderer, SDL_Surface
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlText& text)
     : renderer_(renderer), text_(text), alive_(std::make_shared<int>(0)) {
+    // SDL's own rasteriser steps texture coordinates in fixed point from a triangle's corners: a
+    // part cut out may sample a texel over. GL interpolates them exactly enough.
+    SDL_RendererInfo info;
+    cutsQuads_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::string_view(info.name) != "software";
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     frameVertices_.reserve(8192);
     frameIndices_.reserve(12288);
@@ -55,8 +62,17 @@ Size SdlRenderer::outputPixels() const {
     return {float(w), float(h)};
 }
 
+void SdlRenderer::madeTexture(SDL_Texture* texture) {
+    damage_.markFresh(reinterpret_cast<uintptr_t>(texture));
+    ++texturesMade_;
+}
+
 void SdlRenderer::setKeepsFrames(bool keeps) {
     keepsFrames_ = keeps;
+    SDL_RendererInfo info;
+    const bool gl = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                    std::string_view(info.name).starts_with("opengl");
+    finish_ = keeps && gl ? reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish")) : nullptr;
     damage_.invalidate();
 }
 
@@ -82,9 +98,9 @@ void SdlRenderer::beginFrame() {
 
 void SdlRenderer::endFrame() {
     finishFrame();
-    // Pictures not shown for two seconds belong to rows gone or scrolled away.
+    // Pictures not shown for ten seconds belong to rows gone, or scrolled away for long.
     if (++frames_ % 60 == 0)
-        std::erase_if(pictures_, [&](const auto& kv) { return kv.second.lastFrame + 120 < frames_; });
+        std::erase_if(pictures_, [&](const auto& kv) { return kv.second.lastFrame + 600 < frames_; });
 }
 
 namespace {
@@ -162,10 +178,14 @@ void SdlRenderer::endPicture() {
         mix(&frameIndices_[size_t(r.firstIndex)], sizeof(int) * size_t(r.indexCount));
     }
     Picture& picture = pictures_[pictureKey_];
-    // Kept only across consecutive frames: any texture made in between was marked fresh when made.
+    // A texture made since the picture was last drawn may carry the name of one it shows: one made
+    // this frame is marked fresh; across frames out of sight, a row scrolled away and back, the
+    // picture is kept only while no texture was made in between.
     const bool shownLast = picture.lastFrame + 1 == frames_;
+    const bool namesKept = shownLast || picture.texturesMade == texturesMade_;
     picture.lastFrame = frames_;
-    if (fresh || !shownLast || picture.hash != hash || picture.width != w || picture.height != h) {
+    picture.texturesMade = texturesMade_;
+    if (fresh || !namesKept || picture.hash != hash || picture.width != w || picture.height != h) {
         picture.hash = hash;
         picture.width = w;
         picture.height = h;
@@ -174,6 +194,7 @@ void SdlRenderer::endPicture() {
     }
     // Drawn the same twice: keep it, and from then on draw the kept picture instead.
     if (!picture.ready && !renderPicture(picture, start, end, ox, oy)) return;
+    picture.texturesMade = texturesMade_;  // its own texture, if just made, shows nothing of another's
     recorded_.resize(start);
     damage_.keepFirst(start);
     while (!covering_.empty() && covering_.back() >= start) covering_.pop_back();
@@ -207,6 +228,7 @@ bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int 
             picturesWork_ = false;
             return false;
         }
+        ++texturesMade_;
         std::weak_ptr<int> weak = alive_;
         picture.texture = std::shared_ptr<SDL_Texture>(t, [weak](SDL_Texture* p) {
             if (!weak.expired()) SDL_DestroyTexture(p);
@@ -243,9 +265,14 @@ bool SdlRenderer::renderPicture(Picture& picture, size_t start, size_t end, int 
         if (r.ownCover.area() > cover.area()) cover = r.ownCover;
     }
     SDL_SetRenderTarget(renderer_, before);
+    // llvmpipe remembers a finished drawing's target until it reuses that drawing's slot, and stops
+    // to wait for all drawing whenever a remembered target is sampled: waited for here, a picture's
+    // drawing leaves its slot free for the next one, so showing the picture later waits for nothing.
+    if (finish_) finish_();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     picture.cover = cover.moved(-ox, -oy);
     picture.ready = true;
+    // New pixels under the same name: frames built on the kept one draw it again.
     damage_.markFresh(reinterpret_cast<uintptr_t>(target));
     return true;
 }
@@ -454,8 +481,13 @@ void SdlRenderer::sendPieces(size_t command, std::span<const DamageTracker::Box>
     }
     // The one piece asked for, left whole: drawn as recorded under the clip given.
     const bool asGiven = pieces.size() == 1 && pieces[0] == (outer ? *outer : r.command.bounds);
+    const bool cut = cuttable(r);
     for (const bool opaque : {false, true}) {
         for (const DamageTracker::Box& part : opaque ? opaqueParts_ : parts_) {
+            if (cut && !(asGiven && part == pieces[0] && !outer)) {
+                sendCut(r, part, opaque);
+                continue;
+            }
             if (asGiven && part == pieces[0]) {
                 sendPart(command, outer, opaque);
                 continue;
@@ -464,6 +496,55 @@ void SdlRenderer::sendPieces(size_t command, std::span<const DamageTracker::Box>
             sendPart(command, &part, opaque);
         }
     }
+}
+
+bool SdlRenderer::cuttable(const Recorded& r) const {
+    if (!cutsQuads_ || !r.exact || r.vertexCount != 4 || r.indexCount != 6) return false;
+    const SDL_Vertex* v = &frameVertices_[size_t(r.firstVertex)];
+    const float x0 = std::min({v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x});
+    const float y0 = std::min({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y});
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Vertex& a = v[i];
+        if (a.position.x != std::round(a.position.x) || a.position.y != std::round(a.position.y) ||
+            std::memcmp(&a.color, &v[0].color, sizeof a.color) != 0)
+            return false;
+        // Texture coordinates that follow x and y alone: an axis-aligned rectangle, turned by no
+        // quarter turn.
+        for (int j = 0; j < 4; ++j) {
+            const SDL_Vertex& b = v[j];
+            if ((a.position.x == b.position.x) != (a.tex_coord.x == b.tex_coord.x) ||
+                (a.position.y == b.position.y) != (a.tex_coord.y == b.tex_coord.y))
+                return false;
+        }
+    }
+    return std::count_if(v, v + 4, [&](const SDL_Vertex& a) { return a.position.x == x0; }) == 2 &&
+           std::count_if(v, v + 4, [&](const SDL_Vertex& a) { return a.position.y == y0; }) == 2;
+}
+
+void SdlRenderer::sendCut(const Recorded& r, const DamageTracker::Box& part, bool opaque) {
+    const SDL_Vertex* v = &frameVertices_[size_t(r.firstVertex)];
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    float u0 = v[0].tex_coord.x, u1 = u0, t0 = v[0].tex_coord.y, t1 = t0;
+    for (int i = 1; i < 4; ++i) {
+        if (v[i].position.x < x0) x0 = v[i].position.x, u0 = v[i].tex_coord.x;
+        if (v[i].position.x > x1) x1 = v[i].position.x, u1 = v[i].tex_coord.x;
+        if (v[i].position.y < y0) y0 = v[i].position.y, t0 = v[i].tex_coord.y;
+        if (v[i].position.y > y1) y1 = v[i].position.y, t1 = v[i].tex_coord.y;
+    }
+    const DamageTracker::Box quad{int(x0), int(y0), int(x1), int(y1)};
+    const DamageTracker::Box piece = part.intersection(quad);
+    if (piece.empty()) return;
+    // The part's own corners on the quad's texture: every pixel inside samples the texel it did.
+    auto u = [&](int x) { return u0 + (u1 - u0) * (float(x) - x0) / (x1 - x0); };
+    auto t = [&](int y) { return t0 + (t1 - t0) * (float(y) - y0) / (y1 - y0); };
+    const SDL_Color c = v[0].color;
+    const float px0 = float(piece.x0), px1 = float(piece.x1), py0 = float(piece.y0), py1 = float(piece.y1);
+    const SDL_Vertex corners[4] = {{{px0, py0}, c, {u(piece.x0), t(piece.y0)}},
+                                   {{px1, py0}, c, {u(piece.x1), t(piece.y0)}},
+                                   {{px1, py1}, c, {u(piece.x1), t(piece.y1)}},
+                                   {{px0, py1}, c, {u(piece.x0), t(piece.y1)}}};
+    constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    appendToBatch(r, nullptr, opaque, corners, 4, kIndices, 6);
 }
 
 void SdlRenderer::sendPart(size_t command, const DamageTracker::Box* clip, bool opaque) {
@@ -567,7 +648,7 @@ QuadRenderer::Handle SdlRenderer::upload(Texture& texture) {
         return 0;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    damage_.markFresh(reinterpret_cast<uintptr_t>(t));
+    madeTexture(t);
     auto gpu = std::make_shared<GpuTexture>();
     gpu->texture = t;
     gpu->owner = renderer_;
@@ -578,8 +659,23 @@ QuadRenderer::Handle SdlRenderer::upload(Texture& texture) {
     return Handle(t);
 }
 
-void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint, const Rect& solid) {
+void SdlRenderer::quad(Handle texture, const Affine& at, Size size, Color4B tint, const Rect& solid) {
     const SDL_Color c{tint.r, tint.g, tint.b, tint.a};
+    auto* t = reinterpret_cast<SDL_Texture*>(texture);
+    Affine m = at;
+    bool exact = false;
+    int tw = 0, th = 0;
+    if (t && SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) == 0 && atOwnSize(m, size, tw, th)) {
+        auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+        exact = whole(m.tx) && whole(m.ty);
+    }
+    // Texel for texel on whole pixels but for the float error a moved parent brought: on them
+    // exactly, the same pixels, and the same triangles wherever the parent moved by whole pixels
+    // (a kept row stays kept).
+    if (exact) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
     // Content (0,0) is the bottom left, which is the texture's last row.
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
     const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -590,14 +686,7 @@ void SdlRenderer::quad(Handle texture, const Affine& m, Size size, Color4B tint,
         frameVertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, uv[i]});
     }
     for (int i : {0, 1, 2, 0, 2, 3}) frameIndices_.push_back(i);
-    auto* t = reinterpret_cast<SDL_Texture*>(texture);
     const bool axisAligned = m.b == 0 && m.c == 0;
-    bool exact = false;
-    int tw = 0, th = 0;
-    if (t && SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) == 0 && atOwnSize(m, size, tw, th)) {
-        auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
-        exact = whole(m.tx) && whole(m.ty);
-    }
     DamageTracker::Box cover;
     if (axisAligned && solid.size.width > 0 && solid.size.height > 0) {
         // The whole pixels inside the solid part.
@@ -635,7 +724,7 @@ QuadRenderer::TextTexture SdlRenderer::rasterise(const std::string& text, const 
     }
     std::shared_ptr<SDL_Texture> texture = makeTextTexture(renderer_, s, alive_);
     if (texture) {
-        damage_.markFresh(reinterpret_cast<uintptr_t>(texture.get()));
+        madeTexture(texture.get());
         out.handle = Handle(texture.get());
         out.owner = std::move(texture);
         out.width = s->w;

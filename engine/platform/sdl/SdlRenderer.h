@@ -97,9 +97,12 @@ private:
         bool ready = false;        // texture holds the draws of `hash`
         DamageTracker::Box cover;  // relative to its origin
         uint64_t lastFrame = 0;
+        uint64_t texturesMade = 0;  // textures made before it was last drawn
     };
     // Draws recorded_[start, end) into `picture`'s texture, moved by -origin; false if it cannot.
     bool renderPicture(Picture& picture, size_t start, size_t end, int ox, int oy);
+    // A texture made: its name may be a freed one's.
+    void madeTexture(SDL_Texture* texture);
     void record(SDL_Texture* texture, int firstVertex, int firstIndex, bool opaque, bool exact = false,
                 DamageTracker::Box cover = {});
     void drawRecorded(const DamageTracker::Box* within);
@@ -110,6 +113,11 @@ private:
                     const DamageTracker::Box* outer);
     // The command under `clip`, drawn unblended when `opaque`.
     void sendPart(size_t command, const DamageTracker::Box* clip, bool opaque);
+    // Whether the command is a rectangle on whole pixels drawn texel for texel, whose parts can be
+    // cut out of its triangles rather than scissored: the same pixels, and parts of one picture
+    // (a page around the cards over it) go out in one call.
+    [[nodiscard]] bool cuttable(const Recorded& r) const;
+    void sendCut(const Recorded& r, const DamageTracker::Box& part, bool opaque);
     void appendToBatch(const Recorded& r, const DamageTracker::Box* clip, bool opaque,
                        const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
     // Sends `command` under `clip` less the covers of the commands drawn after it (covering_ from
@@ -151,8 +159,12 @@ private:
     size_t pictureStart_ = 0;
     int pictureDepth_ = 0;
     bool picturesWork_ = true;  // render targets and the blend modes they need
+    bool cutsQuads_ = false;    // see cuttable()
     uint64_t frames_ = 0;
+    uint64_t texturesMade_ = 0;
     int picturesShown_ = 0;
+    // glFinish, on a CPU rasteriser's GL (see renderPicture); null elsewhere.
+    void (*finish_)() = nullptr;
 };
 
 }  // namespace engine
