@@ -125,7 +125,13 @@ bool SdlPlatform::open() {
 
     if (sdlReady_ && !(options_.headless && options_.software)) {
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (!options_.headless) flags |= SDL_WINDOW_RESIZABLE;
+        if (!options_.headless) {
+            flags |= SDL_WINDOW_RESIZABLE;
+            // The renderer never tests depth or stencil; without those buffers a CPU rasteriser takes
+            // its fast paths. (Headless shots keep the default surface, so they stay as they were.)
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        }
         window_ = SDL_CreateWindow(options_.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (window_) SDL_GetWindowSize(window_, &shapedSize_.width, &shapedSize_.height);
