@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlText.h"
+#include "engine/scene/CoverBands.h"
 #include "engine/scene/Label.h"
 #include "engine/services/Texture.h"
 
@@ -391,57 +392,14 @@ void SdlRenderer::sendUncovered(size_t command, size_t firstCover, const DamageT
     constexpr size_t kMaxPieces = 64;
     const Recorded& r = recorded_[command];
     const DamageTracker::Box& bounds = r.command.bounds;
-    // What of `clip` no later cover hides, as few rectangles as bands across it give: the edges of
-    // the holes cut it into bands, each band is the clip's width less the holes across all of it,
-    // and a band that leaves the same spans open as the one above only makes those taller. Cards
-    // stacked in a column (a list's rows) leave a strip each side of each card and one between two.
+    // What of `clip` no later cover hides, cut in bands (engine/scene/CoverBands).
     split_.clear();
     for (size_t k = firstCover; k < covering_.size(); ++k) {
         const DamageTracker::Box hole = recorded_[covering_[k]].cover.intersection(clip);
         if (!hole.empty() && hole.intersects(bounds)) split_.push_back(hole);
     }
     pieces_.clear();
-    if (split_.empty()) {
-        pieces_.push_back(clip);
-    } else {
-        std::vector<int>& ys = bandEdges_;
-        ys.assign({clip.y0, clip.y1});
-        for (const DamageTracker::Box& h : split_) {
-            ys.push_back(h.y0);
-            ys.push_back(h.y1);
-        }
-        std::sort(ys.begin(), ys.end());
-        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-        std::vector<std::pair<int, int>>& open = openSpans_;  // this band's open spans
-        std::vector<std::pair<int, int>>& covered = coveredSpans_;
-        size_t firstOfBand = 0;  // pieces_ of the band above, which this band may extend
-        for (size_t b = 0; b + 1 < ys.size(); ++b) {
-            const int y0 = ys[b], y1 = ys[b + 1];
-            covered.clear();
-            for (const DamageTracker::Box& h : split_)
-                if (h.y0 <= y0 && h.y1 >= y1) covered.emplace_back(h.x0, h.x1);
-            std::sort(covered.begin(), covered.end());
-            open.clear();
-            int x = clip.x0;
-            for (const auto& [c0, c1] : covered) {
-                if (c0 > x) open.emplace_back(x, c0);
-                x = std::max(x, c1);
-            }
-            if (x < clip.x1) open.emplace_back(x, clip.x1);
-            const size_t above = pieces_.size() - firstOfBand;
-            bool same = above == open.size();
-            for (size_t i = 0; same && i < open.size(); ++i)
-                same = pieces_[firstOfBand + i].x0 == open[i].first &&
-                       pieces_[firstOfBand + i].x1 == open[i].second && pieces_[firstOfBand + i].y1 == y0;
-            if (same && !open.empty()) {
-                for (size_t i = 0; i < open.size(); ++i) pieces_[firstOfBand + i].y1 = y1;
-                continue;
-            }
-            firstOfBand = pieces_.size();
-            for (const auto& [x0, x1] : open) pieces_.push_back(DamageTracker::Box{x0, y0, x1, y1});
-        }
-        if (pieces_.size() > kMaxPieces) pieces_.assign(1, clip);
-    }
+    appendUncovered(clip, split_, pieces_, kMaxPieces);
     hiddenPixels_ += clip.area();
     for (const DamageTracker::Box& p : pieces_) hiddenPixels_ -= p.area();
     const DamageTracker::Box* outer = r.clipped || !(clip == bounds) ? &clip : nullptr;

@@ -134,8 +134,6 @@ private:
     std::vector<Recorded> recorded_;
     std::vector<size_t> covering_;  // recorded commands with a cover, in drawing order
     std::vector<DamageTracker::Box> pieces_, split_, parts_, opaqueParts_;
-    std::vector<int> bandEdges_;
-    std::vector<std::pair<int, int>> openSpans_, coveredSpans_;
     std::vector<SDL_Vertex> frameVertices_;
     std::vector<int> frameIndices_;
     DamageTracker::Box clip_;  // the clip new commands are drawn under
