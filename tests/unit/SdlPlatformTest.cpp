@@ -333,19 +333,27 @@ TEST_F(SdlSoftwareTest, WhatAnOpaqueInsideHidesIsNotDrawnAndTheFrameIsTheSame) {
     checkHiddenPixels();
 }
 
+// A list row's pictures: an opaque page behind it, a card with an opaque inside it knows, a
+// half-transparent dot.
+struct RowPictures {
+    RefPtr<Texture> back, card, dot;
+};
+RowPictures rowPictures() {
+    DecodedImage bg{kW, kH, solidSurface(kW, kH, 0xFF305070u)};
+    bg.opaque = true;
+    DecodedImage panel{40, 30, panelSurface()};
+    auto* p = static_cast<SDL_Surface*>(panel.pixels.get());
+    panel.solid = findSolidTexels(static_cast<const uint8_t*>(p->pixels) + 3, 40, 30, 4, p->pitch);
+    return {Texture::create("bg", bg), Texture::create("card", panel),
+            Texture::create("dot", DecodedImage{10, 10, solidSurface(10, 10, 0x80FFE040u)})};
+}
+
 // A row drawn as one picture looks as its pieces drawn one by one, frame after frame, while it is
 // kept and moved by whole pixels, moved by a fraction, changed, and faded.
 TEST_F(SdlPlatformTest, ARowKeptAsOnePictureLooksAsItsPieces) {
     SdlRenderer& r = platform_->sdlRenderer();
     (void)platform_->createView("pictures");
-    DecodedImage bg{kW, kH, solidSurface(kW, kH, 0xFF305070u)};
-    bg.opaque = true;
-    RefPtr<Texture> back = Texture::create("bg", bg);
-    DecodedImage panel{40, 30, panelSurface()};
-    auto* p = static_cast<SDL_Surface*>(panel.pixels.get());
-    panel.solid = findSolidTexels(static_cast<const uint8_t*>(p->pixels) + 3, 40, 30, 4, p->pitch);
-    RefPtr<Texture> card = Texture::create("card", panel);
-    RefPtr<Texture> dot = Texture::create("dot", DecodedImage{10, 10, solidSurface(10, 10, 0x80FFE040u)});
+    const auto [back, card, dot] = rowPictures();
     const int key = 0;
     struct Step {
         float y;
@@ -400,14 +408,7 @@ TEST_F(SdlPlatformTest, ARowKeptAsOnePictureLooksAsItsPieces) {
 TEST_F(SdlPlatformTest, AScrolledRowStaysKeptThroughFloatErrorAndAfterBeingOutOfSight) {
     SdlRenderer& r = platform_->sdlRenderer();
     (void)platform_->createView("scrolled");
-    DecodedImage bg{kW, kH, solidSurface(kW, kH, 0xFF305070u)};
-    bg.opaque = true;
-    RefPtr<Texture> back = Texture::create("bg", bg);
-    DecodedImage panel{40, 30, panelSurface()};
-    auto* p = static_cast<SDL_Surface*>(panel.pixels.get());
-    panel.solid = findSolidTexels(static_cast<const uint8_t*>(p->pixels) + 3, 40, 30, 4, p->pitch);
-    RefPtr<Texture> card = Texture::create("card", panel);
-    RefPtr<Texture> dot = Texture::create("dot", DecodedImage{10, 10, solidSurface(10, 10, 0x80FFE040u)});
+    const auto [back, card, dot] = rowPictures();
     RefPtr<Label> text = Label::createWithSystemFont("30", "", 20);
     const Size fit = text->contentSize();
     // One unit more than the text on each side: centred, it sits half a pixel between two.
